@@ -1,0 +1,22 @@
+// The calendar rules of a calculation: which dates are accepted and their
+// Julian Day Numbers.
+#pragma once
+
+#include <cstdint>
+
+namespace qsez {
+
+// Gregorian leap-year rule, applied to every year.
+bool IsLeapYear(unsigned year);
+
+// Tests the low 16 bits of each value: 1 <= year <= 9999, 1 <= month <= 12,
+// 1 <= day <= days of that month (Gregorian rule for every year).
+bool IsValidDate(std::int32_t year, std::int32_t month, std::int32_t day);
+
+// Julian Day Number of the date (the day beginning at noon), Julian calendar
+// before 15 October 1582 and Gregorian from then on. Any 32-bit values are
+// accepted; dates far outside the calendar's range give day numbers beyond
+// 32 bits, hence the 64-bit result.
+std::int64_t JulDay(std::int32_t month, std::int32_t day, std::int32_t year);
+
+}  // namespace qsez

@@ -1,0 +1,40 @@
+#include "DegSignMin.h"
+
+#include <cmath>
+
+namespace qsez {
+
+std::string DegSignMin(double longitude)
+{
+    if (!std::isfinite(longitude)) {
+        const std::string word = std::isnan(longitude) ? "NAN" : longitude < 0 ? "-INF" : "INF";
+        return std::string(7 - word.size(), ' ') + word;
+    }
+    if (longitude < 0.0 || longitude >= 360.0) {
+        longitude = std::fmod(longitude, 360.0);
+        if (longitude < 0.0) longitude += 360.0;
+    }
+
+    // Half an arcminute added, so that truncating to whole minutes rounds.
+    const double x = longitude + 1.0 / 120.0;
+    // x lies below 361 here, so the conversions are in range. The sign is
+    // taken from the whole degrees, which keeps degrees in 0..29 even where
+    // x / 30 would round up to the next integer.
+    const int wholeDegrees = static_cast<int>(std::trunc(x));
+    const int sign = wholeDegrees / 30;
+    const int degrees = wholeDegrees - 30 * sign;
+    const int minutes = static_cast<int>(std::trunc((x - std::trunc(x)) * 60.0));
+
+    std::string text(7, ' ');
+    text[1] = degrees >= 10 ? static_cast<char>('0' + degrees / 10) : ' ';
+    text[2] = static_cast<char>('0' + degrees % 10);
+    // 359 degrees 59.5 minutes and more reach sign 12, which is Aries again.
+    const char* abbr = SignAbbr[static_cast<std::size_t>(sign % 12)];
+    text[3] = abbr[0];
+    text[4] = abbr[1];
+    text[5] = static_cast<char>('0' + minutes / 10);
+    text[6] = static_cast<char>('0' + minutes % 10);
+    return text;
+}
+
+}  // namespace qsez

@@ -1,0 +1,19 @@
+// The zodiac position text of a longitude.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace qsez {
+
+// Two-letter abbreviations of the signs, one for each 30 degrees from 0.
+inline constexpr std::array<const char*, 12> SignAbbr = {"AR", "TA", "GE", "CN", "LE", "VI",
+                                                         "LI", "SC", "SA", "CP", "AQ", "PI"};
+
+// Seven characters: degrees within the sign right-justified in 3, the sign's
+// abbreviation, then arcminutes in 2 digits, rounded to the nearest minute.
+// Longitudes outside 0..360 are taken modulo 360; a non-finite one gives
+// NAN, INF or -INF right-justified in 7.
+std::string DegSignMin(double longitude);
+
+}  // namespace qsez

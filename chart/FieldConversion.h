@@ -1,0 +1,28 @@
+// Text-to-integer conversion of the input fields, and the wording of the
+// failures that end an action.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace qsez {
+
+// Raised when a field's text is not an integer; what() is the message the
+// user sees.
+class ConversionError : public std::runtime_error {
+public:
+    explicit ConversionError(std::string_view text);
+};
+
+// Leading spaces, an optional sign, then decimal digits within the signed
+// 32-bit range or a hexadecimal number ($, x, X, 0x, 0X) of at most 32 bits
+// read as two's complement. Anything else throws ConversionError.
+std::int32_t StrToInt(std::string_view text);
+
+// The message as the default error box shows it: a full stop is added unless
+// the text already ends in a character that sorts at or below '.'.
+std::string WithFullStop(std::string message);
+
+}  // namespace qsez
