@@ -1,1 +1,90 @@
 #include <gtest/gtest.h>
+#include <swephexp.h>
+
+#include <climits>
+
+#include "Calendar.h"
+
+namespace {
+
+struct DateCase {
+    const char* name;
+    std::int32_t year, month, day;
+    bool valid;
+};
+
+class DateCheck : public testing::TestWithParam<DateCase> {};
+
+TEST_P(DateCheck, AcceptsOnlyRealGregorianDates)
+{
+    const DateCase& c = GetParam();
+    EXPECT_EQ(qsez::IsValidDate(c.year, c.month, c.day), c.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DateCheck,
+    testing::Values(DateCase{"DesignTimeDefaults", 1999, 10, 30, true},
+                    DateCase{"LeapDay2000", 2000, 2, 29, true},
+                    DateCase{"LeapDay1900IsNot", 1900, 2, 29, false},
+                    DateCase{"LeapDay1500GregorianRule", 1500, 2, 29, false},
+                    DateCase{"LeapDay2024", 2024, 2, 29, true},
+                    DateCase{"Feb31", 2001, 2, 31, false}, DateCase{"Apr31", 2001, 4, 31, false},
+                    DateCase{"Dec31", 2001, 12, 31, true}, DateCase{"Month0", 2001, 0, 1, false},
+                    DateCase{"Month13", 2001, 13, 1, false}, DateCase{"Day0", 2001, 1, 0, false},
+                    DateCase{"Day32", 2001, 1, 32, false}, DateCase{"Year0", 0, 1, 1, false},
+                    DateCase{"Year1", 1, 1, 1, true}, DateCase{"Year9999", 9999, 12, 31, true},
+                    DateCase{"Year10000", 10000, 1, 1, false},
+                    DateCase{"NegativeYear", -1, 1, 1, false},
+                    DateCase{"DayLow16BitsOnly", 1999, 10, 30 + 65536, true},
+                    DateCase{"MonthLow16BitsOnly", 1999, 10 + 65536, 30, true},
+                    DateCase{"YearLow16BitsOnly", 1999 + 65536, 10, 30, true},
+                    DateCase{"MinusOneIs65535", 1999, 10, -1, false},
+                    DateCase{"Extremes", INT_MAX, INT_MIN, INT_MAX, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JulDay, KnownDayNumbers)
+{
+    EXPECT_EQ(qsez::JulDay(1, 1, 2000), 2451545);
+    EXPECT_EQ(qsez::JulDay(10, 30, 1999), 2451545 - 63);
+    EXPECT_EQ(qsez::JulDay(10, 15, 1582), 2299161);
+    EXPECT_EQ(qsez::JulDay(10, 4, 1582), 2299160);
+    EXPECT_EQ(qsez::JulDay(1, 1, -4713), 0);  // 1 January 4713 BC, the epoch
+}
+
+TEST(JulDay, AgreesWithTheLibraryOnBothSidesOfTheCalendarSwitch)
+{
+    // The library counts a year 0; JulDay counts 1 BC as -1.
+    int compared = 0;
+    for (int year = -4800; year <= 4000; year += 7) {
+        for (int month = 1; month <= 12; ++month) {
+            for (const int day : {1, 4, 5, 14, 15, 28}) {
+                if (year == 0) continue;
+                const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
+                const int astronomicalYear = year < 0 ? year + 1 : year;
+                const double expected =
+                    swe_julday(astronomicalYear, month, day, 12.0, gregorian ? SE_GREG_CAL : SE_JUL_CAL);
+                ASSERT_EQ(static_cast<double>(qsez::JulDay(month, day, year)), expected)
+                    << month << "/" << day << "/" << year;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 80000);
+}
+
+TEST(JulDay, DayAboveTheMonthCountsOnLinearly)
+{
+    EXPECT_EQ(qsez::JulDay(10, 30 + 65536, 1999), qsez::JulDay(10, 30, 1999) + 65536);
+    EXPECT_EQ(qsez::JulDay(1, 1, 2000) - qsez::JulDay(12, 31, 1999), 1);
+}
+
+TEST(JulDay, ExtremeFieldsGiveFiniteMonotoneResults)
+{
+    // Beyond 32 bits, but computed without overflow (the sanitizer build checks).
+    EXPECT_GT(qsez::JulDay(1, 1, INT_MAX), qsez::JulDay(1, 1, INT_MAX - 1));
+    EXPECT_LT(qsez::JulDay(1, 1, INT_MIN), qsez::JulDay(1, 1, INT_MIN + 1));
+    EXPECT_GT(qsez::JulDay(INT_MAX, INT_MAX, INT_MAX), qsez::JulDay(1, 1, INT_MAX));
+    EXPECT_LT(qsez::JulDay(INT_MIN, INT_MIN, INT_MIN), qsez::JulDay(1, 1, INT_MIN));
+}
+
+}  // namespace
