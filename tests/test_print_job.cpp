@@ -1,0 +1,293 @@
+// Real print jobs through Qt's PDF engine, read back with poppler's tools.
+#include <QFile>
+#include <QFontMetrics>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "print_test_support.h"
+
+#include "Chart.h"
+#include "FieldConversion.h"
+#include "PrinterTextOutput.h"
+#include "ReportPrinter.h"
+#include "SwissEphemeris.h"
+
+namespace {
+
+class LinesReport final : public qsez::Report {
+public:
+    void Clear() override { lines.clear(); }
+    void Append(const std::string& line) override { lines.push_back(line); }
+    int Count() const override { return static_cast<int>(lines.size()); }
+    std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
+    std::vector<std::string> lines;
+};
+
+class RecordedNotices final : public qsez::Notices {
+public:
+    void ShowError(const std::string& text) override { shown.push_back(text); }
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct Word {
+    QString text;
+    double xMin;
+    double yMin;
+};
+
+// Word boxes of the first page, in points.
+std::vector<Word> PdfWords(const QString& pdf)
+{
+    const QString xhtml = RunTool(PDFTOTEXT, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    static const QRegularExpression word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (const auto& match : word.globalMatch(xhtml))
+        words.push_back({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
+    return words;
+}
+
+class PrintJobTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    QString PathOf(const QString& name) const { return dir_.filePath(name); }
+
+    // The text of a PDF printed by printer_, laid out by pdftotext in
+    // columns one character of the print font wide, counted from the paper's
+    // left edge: margins and column alignment show as spaces. Every page
+    // ends in a form feed.
+    QString PdfText(const QString& pdf) const
+    {
+        return RunTool(PDFTOTEXT, {"-fixed", QString::number(Pitch(), 'f', 4), pdf, "-"});
+    }
+
+    // The character width of the print font, in points.
+    double Pitch() const
+    {
+        const int dpi = printer_.resolution();
+        return QFontMetricsF(qsez::PrintFont(dpi), &printer_).horizontalAdvance(u' ') * 72.0 / dpi;
+    }
+
+    // The printable area's left edge in PdfText() columns.
+    QString Indent() const
+    {
+        const double left = printer_.pageLayout().paintRect(QPageLayout::Point).left();
+        return QString(qRound(left / Pitch()), u' ');
+    }
+
+    // What PdfText() gives for lines printed on one page: the columns of the
+    // printable area's left edge, no lines above the first text and none of
+    // the spaces that end a line.
+    QString OnOnePage(const QStringList& printedLines) const
+    {
+        QStringList lines;
+        for (const QString& line : printedLines) {
+            QString text = Indent() + line;
+            while (text.endsWith(u' ')) text.chop(1);
+            lines.append(text);
+        }
+        while (!lines.isEmpty() && lines.first().isEmpty()) lines.removeFirst();
+        return lines.join(u'\n') + QStringLiteral("\n\f");
+    }
+
+    // A printer as the window's print dialog hands it over, set to a PDF file.
+    QString PrintToPdf(const qsez::PrintSnapshot& snapshot, const QString& name = "out.pdf")
+    {
+        printer_.setOutputFileName(PathOf(name));
+        qsez::PrintReport(printer_, snapshot);
+        return PathOf(name);
+    }
+
+    // The window's design-time fields, calculated with the real library.
+    qsez::PrintSnapshot CalculatedSnapshot(const std::string& hour)
+    {
+        qsez::SwissEphemeris ephemeris;
+        RecordedNotices notices;
+        qsez::Chart chart(ephemeris, report_, notices);
+        qsez::ChartInput input{"10", "30", "1999", hour, "45", "0"};
+        try {
+            chart.Calculate(input);
+        } catch (const qsez::ConversionError& failure) {
+            conversionFailure_ = failure.what();
+        }
+        ephemeris.Close();
+        EXPECT_TRUE(notices.shown.empty());
+        return {kName, qsez::DateLine("10", "30", "1999", QString::fromStdString(hour), "45", "0"),
+                qsez::ReportLines(report_)};
+    }
+
+    const QString kName = QStringLiteral("Today (add Time Zone to GMT)");
+    QTemporaryDir dir_;
+    QPrinter printer_{QPrinter::HighResolution};
+    LinesReport report_;
+    std::string conversionFailure_;
+};
+
+TEST_F(PrintJobTest, FullReportPrintsTheHeadingThenTheTwentySixLinesInOrder)
+{
+    const qsez::PrintSnapshot snapshot = CalculatedSnapshot("22");
+    ASSERT_EQ(snapshot.reportLines.size(), 26);
+    ASSERT_EQ(snapshot.reportLines.first(), "Geocentric Tropical Zodiac");
+
+    const QString text = PdfText(PrintToPdf(snapshot));
+
+    EXPECT_EQ(text, OnOnePage(qsez::PrintedLines(snapshot)));
+    EXPECT_TRUE(text.contains("\n" + Indent() + "      10/30/1999 GMT: 22:45:0\n\n" + Indent() +
+                              "      Geocentric Tropical Zodiac\n"))
+        << "date line and report after the margin";
+}
+
+TEST_F(PrintJobTest, EmptyReportAfterAFailedHourPrintsTheHeadingOnly)
+{
+    CalculatedSnapshot("22");
+    ASSERT_EQ(report_.Count(), 26);
+    const qsez::PrintSnapshot snapshot = CalculatedSnapshot("x");
+    EXPECT_EQ(conversionFailure_, "'x' is not a valid integer value");
+    ASSERT_EQ(report_.Count(), 0) << "the failed hour comes after the report was cleared";
+
+    EXPECT_EQ(PdfText(PrintToPdf(snapshot)),
+              OnOnePage({"      Today (add Time Zone to GMT)", "      10/30/1999 GMT: x:45:0"}));
+}
+
+// The layout in points: the six-space margin from the printable area's left
+// edge, and lines one cell height plus two device pixels apart.
+TEST_F(PrintJobTest, MarginAndLineHeightOnThePage)
+{
+    const QString pdf = PrintToPdf(CalculatedSnapshot("22"));
+    const std::vector<Word> words = PdfWords(pdf);
+    const auto first = [&](const QString& text) {
+        for (const Word& word : words)
+            if (word.text == text) return word;
+        ADD_FAILURE() << "no word " << text.toStdString();
+        return Word{};
+    };
+    const Word name = first("Today");
+    const Word date = first("10/30/1999");
+    const Word report = first("Geocentric");
+
+    const int dpi = printer_.resolution();
+    const QFontMetricsF metrics(qsez::PrintFont(dpi), &printer_);
+    const double pointsPerPixel = 72.0 / dpi;
+    const double margin = metrics.horizontalAdvance(qsez::kPrintMargin) * pointsPerPixel;
+    const double left = printer_.pageLayout().paintRect(QPageLayout::Point).left();
+    const double lineHeight = (QFontMetrics(qsez::PrintFont(dpi), &printer_).height() + 2) * pointsPerPixel;
+    EXPECT_GT(margin, 20.0);
+    for (const Word& word : {name, date, report}) EXPECT_NEAR(word.xMin, left + margin, 0.1) << word.text.toStdString();
+    EXPECT_NEAR(date.yMin - name.yMin, lineHeight, 0.05);
+    // Name, date, the one-space line, then the first report line.
+    EXPECT_NEAR(report.yMin - date.yMin, 2 * lineHeight, 0.05);
+    // Four one-space lines above the name.
+    const double top = printer_.pageLayout().paintRect(QPageLayout::Point).top();
+    EXPECT_NEAR(name.yMin - top, 4 * lineHeight, lineHeight / 2);
+
+    EXPECT_TRUE(RunTool(PDFFONTS, {pdf}).contains("LiberationMono")) << "the face standing in for Courier New";
+}
+
+TEST_F(PrintJobTest, PrinterThatCannotBeOpenedFailsBeforeAnythingIsDrawn)
+{
+    const QString unwritable = PathOf("no-such-folder/out.pdf");
+    printer_.setOutputFileName(unwritable);
+    try {
+        qsez::PrintReport(printer_, CalculatedSnapshot("22"));
+        FAIL() << "printed to " << unwritable.toStdString();
+    } catch (const qsez::PrintError& failure) {
+        EXPECT_EQ(failure.what(), "Cannot print to the file \"" + unwritable.toStdString() + "\"");
+    }
+    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(QFile::exists(unwritable));
+
+    // Nothing is left open: the next job prints.
+    EXPECT_TRUE(PdfText(PrintToPdf(CalculatedSnapshot("22"))).contains("Gal. Center"));
+}
+
+TEST_F(PrintJobTest, FailureWhileWritingClosesTheJobWithWhatWasWritten)
+{
+    printer_.setOutputFileName(PathOf("cut.pdf"));
+    EXPECT_THROW(
+        {
+            qsez::PrinterJob job(printer_);
+            job.SetFont(qsez::PrintFont(job.Resolution()));
+            qsez::PrinterTextOutput output(job);
+            output.WriteLine("written before the failure");
+            throw std::runtime_error("drawing failed");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_EQ(PdfText(PathOf("cut.pdf")), OnOnePage({"written before the failure"}));
+}
+
+// Events handled while the job is spooled can start a second print and
+// change the window's report; the open job goes on with what it took.
+TEST_F(PrintJobTest, EventsDuringSpoolingCannotStartASecondJobOrChangeThePrintout)
+{
+    qsez::PrintSnapshot snapshot{kName, "10/30/1999 GMT: 22:45:0", {}};
+    for (int i = 1; i <= 200; ++i) snapshot.reportLines.append(QStringLiteral("line %1").arg(i, 3, 10, QChar('0')));
+    const qsez::PrintSnapshot expected = snapshot;
+
+    std::string secondPrint = "did not run";
+    bool jobOpenMeanwhile = false;
+    QTimer::singleShot(0, [&] {
+        jobOpenMeanwhile = qsez::PrinterJob::InProgress();
+        snapshot.reportLines = QStringList{"a calculation meanwhile"};
+        QPrinter other(QPrinter::HighResolution);
+        other.setOutputFileName(PathOf("second.pdf"));
+        try {
+            qsez::PrintReport(other, snapshot);
+            secondPrint = "printed";
+        } catch (const qsez::PrintError& failure) {
+            secondPrint = failure.what();
+        }
+    });
+    const QString text = PdfText(PrintToPdf(snapshot));
+
+    EXPECT_TRUE(jobOpenMeanwhile);
+    EXPECT_EQ(secondPrint, "Printing in progress");
+    EXPECT_FALSE(QFile::exists(PathOf("second.pdf")));
+    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(text.contains("meanwhile"));
+    EXPECT_GE(text.count(u'\f'), 2) << "the report needs more than one page";
+    QStringList printed;
+    for (const QString& line : text.split(QRegularExpression("[\n\f]")))
+        if (line.trimmed().startsWith("line ")) printed.append(line.trimmed());
+    EXPECT_EQ(printed, expected.reportLines);
+}
+
+// Events are handled also when a one-page job is closed, still inside it.
+TEST_F(PrintJobTest, ClosingTheJobHandlesPendingEventsWhileItIsOpen)
+{
+    bool jobOpenMeanwhile = false;
+    QTimer::singleShot(0, [&] { jobOpenMeanwhile = qsez::PrinterJob::InProgress(); });
+    PrintToPdf({kName, "d", {"one line"}});
+    EXPECT_TRUE(jobOpenMeanwhile);
+    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+}
+
+TEST_F(PrintJobTest, JobHasAnEmptyDocumentName)
+{
+    printer_.setDocName("left over");
+    PrintToPdf({kName, "d", {}});
+    EXPECT_EQ(printer_.docName(), "");
+    EXPECT_FALSE(RunTool(PDFTOTEXT, {"-bbox", PathOf("out.pdf"), "-"}).contains("left over"));
+}
+
+}  // namespace
