@@ -22,9 +22,9 @@ constexpr std::size_t kPositionTextLimit = 32;
 constexpr std::size_t kNameWidth = 17;
 
 // Appends to a position text, which keeps only its first 32 characters.
-void AppendCut(std::string& positionText, const std::string& more)
+void AppendCut(std::string& positionText, std::string_view gap, std::string_view more = {})
 {
-    positionText += more;
+    positionText.append(gap).append(more);
     if (positionText.size() > kPositionTextLimit) positionText.resize(kPositionTextLimit);
 }
 
@@ -102,9 +102,9 @@ void Chart::PlanetRow(std::int32_t body)
         } else {
             // NaN is not >= 0, so it marks the row retrograde as well.
             AppendCut(positionText, position_[3] >= 0 ? " " : "R");
-            AppendCut(positionText, " " + FormatFixed(position_[1], 7, 3, decimalSeparator_));
-            AppendCut(positionText, " " + FormatFixed(position_[2], 7, 3, decimalSeparator_));
-            AppendCut(positionText, " " + FormatFixed(position_[3], 7, 4, decimalSeparator_));
+            AppendCut(positionText, " ", FormatFixed(position_[1], 7, 3, decimalSeparator_));
+            AppendCut(positionText, " ", FormatFixed(position_[2], 7, 3, decimalSeparator_));
+            AppendCut(positionText, " ", FormatFixed(position_[3], 7, 4, decimalSeparator_));
         }
         report_.Append(NameField(name, libraryName.size()) + positionText);
     } catch (const std::exception& failure) {
@@ -123,7 +123,7 @@ void Chart::StarRow(std::string_view starName)
             notices_.LibraryError(errorText_);
         } else {
             positionText = DegSignMin(position_[0]);
-            AppendCut(positionText, "  " + FormatFixed(position_[1], 7, 3, decimalSeparator_));
+            AppendCut(positionText, "  ", FormatFixed(position_[1], 7, 3, decimalSeparator_));
         }
         report_.Append(NameField(star, star.size()) + positionText);
     } catch (const std::exception& failure) {
