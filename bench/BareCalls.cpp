@@ -21,7 +21,7 @@ void BareReportCalls(double tjdUt, const BareCallsOptions& options,
     const double tjdEt = tjdUt + swe_deltat(tjdUt);
     for (const int32 body : bodies) {
         swe_calc(tjdEt, body, bodyFlags, xx, serr);
-        swe_get_planet_name(body, name);
+        if (options.lookUpNames) swe_get_planet_name(body, name);
     }
     for (const char* starName : stars) {
         std::strncpy(star, starName, sizeof star - 1);
