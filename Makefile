@@ -19,7 +19,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD)/bench/qsez_bench
+	scripts/bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,8 +1,9 @@
 #include "NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <stdexcept>
 
 namespace qsez {
 
@@ -10,73 +11,70 @@ namespace {
 
 constexpr int kSignificantDigits = 18;
 
-std::string PadLeft(std::string text, int width)
-{
-    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
-    return text;
-}
-
-// Adds one unit at the last digit of a string of decimal digits; returns true
+// Adds one unit at the last digit of a run of decimal digits; returns true
 // when the carry runs out of the front (999 -> 000).
-bool IncrementDigits(std::string& digits)
+bool IncrementDigits(char* first, char* last)
 {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
+    while (last != first) {
+        --last;
+        if (*last != '9') {
+            ++*last;
             return false;
         }
-        *it = '0';
+        *last = '0';
     }
     return true;
 }
 
 }  // namespace
 
+// Built in one string with no temporaries: this runs four times per report
+// row, and the report is rebuilt on every keystroke in the window.
 std::string FormatFixed(double value, int width, int decimals, char separator)
 {
-    if (std::isnan(value)) return PadLeft("NAN", width);
-    if (std::isinf(value)) return PadLeft(value < 0 ? "-INF" : "INF", width);
-
-    // 18 significant digits of the magnitude, d.ddd...e±XX.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, kSignificantDigits - 1);
-    const std::string_view scientific(buffer, result.ptr - buffer);
-    const std::size_t e = scientific.find('e');
-    std::string digits;
-    for (const char c : scientific.substr(0, e))
-        if (c != '.') digits += c;
-    const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
-
-    // Split into integer digits and fraction digits at the decimal point.
-    std::string integerPart;
-    std::string fraction;
-    if (exponent >= 0) {
-        const std::size_t integerCount = static_cast<std::size_t>(exponent) + 1;
-        if (digits.size() < integerCount) digits.append(integerCount - digits.size(), '0');
-        integerPart = digits.substr(0, integerCount);
-        fraction = digits.substr(integerCount);
+    std::string text;
+    if (std::isnan(value)) {
+        text = "NAN";
+    } else if (std::isinf(value)) {
+        text = value < 0 ? "-INF" : "INF";
+    } else if (decimals < 0) {
+        throw std::invalid_argument("FormatFixed: negative number of decimals");
     } else {
-        integerPart = "0";
-        fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    }
+        // 18 significant digits of the magnitude, d.ddd...e±XX.
+        char scientific[32];
+        const auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                          std::chars_format::scientific, kSignificantDigits - 1);
+        const char* e = std::find(scientific, result.ptr, 'e');
+        int exponent = 0;
+        std::from_chars(e + 1 + (e[1] == '+'), result.ptr, exponent);
+        char digits[kSignificantDigits];
+        const std::size_t digitCount = std::remove_copy(static_cast<const char*>(scientific), e, digits, '.') - digits;
 
-    // Half away from zero at the last shown decimal.
-    const std::size_t shown = static_cast<std::size_t>(decimals);
-    const bool roundUp = fraction.size() > shown && fraction[shown] >= '5';
-    fraction.resize(shown, '0');
-    if (roundUp && IncrementDigits(fraction) && IncrementDigits(integerPart))
-        integerPart.insert(0, 1, '1');
+        // All digits shown, integer part first; the decimal string of the
+        // magnitude is the significant digits after any leading zeros.
+        const std::size_t integerCount = exponent >= 0 ? static_cast<std::size_t>(exponent) + 1 : 1;
+        const std::size_t leadingZeros = exponent >= 0 ? 0 : static_cast<std::size_t>(-exponent);
+        const std::size_t shown = integerCount + static_cast<std::size_t>(decimals);
+        text.reserve(shown + 2);
+        text.push_back('-');
+        text.append(std::min(leadingZeros, shown), '0');
+        text.append(digits, std::min(digitCount, shown - std::min(leadingZeros, shown)));
+        text.resize(1 + shown, '0');
 
-    const bool isZero = integerPart.find_first_not_of('0') == std::string::npos &&
-                        fraction.find_first_not_of('0') == std::string::npos;
-    std::string text = (value < 0 && !isZero) ? "-" : "";
-    text += integerPart;
-    if (decimals > 0) {
-        text += separator;
-        text += fraction;
+        // Half away from zero at the last shown decimal: look at the first
+        // digit not shown.
+        const std::size_t next = shown;  // index into the decimal string
+        const bool roundUp = next >= leadingZeros && next - leadingZeros < digitCount &&
+                             digits[next - leadingZeros] >= '5';
+        if (roundUp && IncrementDigits(text.data() + 1, text.data() + text.size()))
+            text.insert(1, 1, '1');
+
+        const bool isZero = text.find_first_not_of('0', 1) == std::string::npos;
+        if (decimals > 0) text.insert(text.size() - static_cast<std::size_t>(decimals), 1, separator);
+        if (value >= 0 || isZero) text.erase(0, 1);
     }
-    return PadLeft(std::move(text), width);
+    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+    return text;
 }
 
 char DecimalSeparatorFrom(std::string_view localeDecimalPoint)

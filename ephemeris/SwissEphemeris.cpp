@@ -45,9 +45,11 @@ std::int32_t SwissEphemeris::Calc(double tjdEt, std::int32_t body, std::int32_t 
 
 std::string SwissEphemeris::PlanetName(std::int32_t body)
 {
+    const auto known = names_.find(body);
+    if (known != names_.end()) return known->second;
     char name[kBodyNameSize] = {};
     swe_get_planet_name(body, name);
-    return TextOf(name, sizeof name);
+    return names_.emplace(body, TextOf(name, sizeof name)).first->second;
 }
 
 std::int32_t SwissEphemeris::FixStar(std::string& star, double tjdEt, std::int32_t flags,
@@ -67,6 +69,7 @@ std::int32_t SwissEphemeris::FixStar(std::string& star, double tjdEt, std::int32
 
 void SwissEphemeris::Close()
 {
+    names_.clear();
     swe_close();
 }
 

@@ -1,6 +1,8 @@
 // The Ephemeris interface bound to the Swiss Ephemeris C library.
 #pragma once
 
+#include <unordered_map>
+
 #include "Ephemeris.h"
 
 namespace qsez {
@@ -15,6 +17,13 @@ public:
     std::int32_t FixStar(std::string& star, double tjdEt, std::int32_t flags, Position& xx,
                          std::string& errorText) override;
     void Close() override;
+
+private:
+    // The library's name for a body does not change while the program runs,
+    // and a look-up can be slow: for a numbered asteroid without its data
+    // file the library scans its whole asteroid-name file on every call. So
+    // each body's name is asked once and kept until Close().
+    std::unordered_map<std::int32_t, std::string> names_;
 };
 
 }  // namespace qsez

@@ -1,0 +1,116 @@
+// SwissEphemeris keeps each body's name after its first look-up. The kept
+// name must be the library's, and reports must not change because of it.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Chart.h"
+#include "SwissEphemeris.h"
+// Last: its flag macros share names with the chart's constants.
+#include <swephexp.h>
+
+namespace {
+
+class LinesReport final : public qsez::Report {
+public:
+    void Clear() override { lines.clear(); }
+    void Append(const std::string& line) override { lines.push_back(line); }
+    int Count() const override { return static_cast<int>(lines.size()); }
+    std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
+
+    std::vector<std::string> lines;
+};
+
+class LinesNotices final : public qsez::Notices {
+public:
+    void ShowError(const std::string& text) override { lines.push_back("error: " + text); }
+    void ShowMessage(const std::string& text) override { lines.push_back("message: " + text); }
+    void LibraryError(const std::string& text) override { lines.push_back("library: " + text); }
+
+    std::vector<std::string> lines;
+};
+
+struct Outcome {
+    std::vector<std::string> report;
+    std::vector<std::string> notices;
+};
+
+Outcome CalculateWith(qsez::SwissEphemeris& ephemeris, const qsez::ChartInput& input)
+{
+    LinesReport report;
+    LinesNotices notices;
+    qsez::Chart chart(ephemeris, report, notices);
+    EXPECT_TRUE(chart.Calculate(input));
+    return {report.lines, notices.lines};
+}
+
+TEST(NameCache, KeptNameIsTheLibrarysName)
+{
+    qsez::SwissEphemeris ephemeris;
+    for (const std::int32_t body : qsez::kBodies) {
+        char name[AS_MAXCH] = {};
+        swe_get_planet_name(body, name);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ephemeris.PlanetName(body), name);  // first look-up
+        EXPECT_EQ(ephemeris.PlanetName(body), name);  // kept
+    }
+    ephemeris.Close();
+    char name[AS_MAXCH] = {};
+    swe_get_planet_name(1009001, name);
+    EXPECT_EQ(ephemeris.PlanetName(1009001), name);  // looked up again after Close
+    ephemeris.Close();
+}
+
+struct Moment {
+    const char* name;
+    qsez::ChartInput input;
+};
+
+void PrintTo(const Moment& moment, std::ostream* out)
+{
+    *out << moment.name;
+}
+
+class NameCacheReport : public testing::TestWithParam<Moment> {};
+
+// A report made with names kept from earlier calculations (other dates, the
+// other zodiac) is byte-identical to one from a fresh binding, whose names all
+// come straight from the library, and so are its notices.
+TEST_P(NameCacheReport, SameLinesWithKeptNames)
+{
+    qsez::SwissEphemeris fresh;
+    const Outcome first = CalculateWith(fresh, GetParam().input);
+    fresh.Close();
+    ASSERT_EQ(first.report.size(), 26u);
+
+    qsez::SwissEphemeris longLived;
+    for (const auto& other : {qsez::ChartInput{"3", "5", "2006", "7", "9", "3", qsez::ZodiacMode::Sidereal},
+                              qsez::ChartInput{"1", "1", "1750", "0", "0", "0", qsez::ZodiacMode::Tropical}})
+        CalculateWith(longLived, other);
+    const Outcome again = CalculateWith(longLived, GetParam().input);
+    const Outcome third = CalculateWith(longLived, GetParam().input);
+    longLived.Close();
+
+    EXPECT_EQ(again.report, first.report);
+    EXPECT_EQ(again.notices, first.notices);
+    EXPECT_EQ(third.report, first.report);
+}
+
+qsez::ChartInput At(const char* month, const char* day, const char* year, qsez::ZodiacMode zodiac)
+{
+    return {month, day, year, "22", "45", "0", zodiac};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, NameCacheReport,
+    testing::Values(Moment{"DesignTimeTropical", At("10", "30", "1999", qsez::ZodiacMode::Tropical)},
+                    Moment{"DesignTimeSidereal", At("10", "30", "1999", qsez::ZodiacMode::Sidereal)},
+                    Moment{"Year2100Tropical", At("6", "15", "2100", qsez::ZodiacMode::Tropical)},
+                    // Outside the data: rows without data, their notices and
+                    // the range notice must come out the same as well.
+                    Moment{"Year1700Sidereal", At("2", "1", "1700", qsez::ZodiacMode::Sidereal)}),
+    [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+}  // namespace
