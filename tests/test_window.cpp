@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -201,6 +202,7 @@ private slots:
     void failureEscapingAnyHandlerReachesDefaultBox();
     void rowFailureShowsPlainBox();
     void memoMirrorsReportLines();
+    void decimalSeparatorFromSystemLocale();
     void exitClosesWindow();
 };
 
@@ -775,6 +777,29 @@ void WindowTest::memoMirrorsReportLines()
     QCOMPARE(report.Line(1), std::string(" "));
     QCOMPARE(memo.toPlainText(), QString("\n \nlast"));
     QCOMPARE(memo.blockCount(), 3);
+}
+
+void WindowTest::decimalSeparatorFromSystemLocale()
+{
+    // ctest runs this also under a German locale, where it expects a comma.
+    const QByteArray expected = qgetenv("QSEZ_EXPECTED_DECIMAL_SEPARATOR");
+    const char separator = expected.isEmpty() ? '.' : expected.front();
+    const char other = separator == '.' ? ',' : '.';
+    BoxWatch boxes;
+    auto form = MakeForm();
+    const auto check = [&] {
+        // The Sun's row: latitude, distance and motion, each with one separator.
+        const std::string sun = form->Report().Line(3);
+        QCOMPARE(std::count(sun.begin(), sun.end(), separator), 3);
+        QCOMPARE(std::count(sun.begin(), sun.end(), other), 0);
+    };
+    check();
+    // Read again when the system announces a change; the locale is the same.
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(form.get(), &change);
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+    check();
+    QVERIFY(boxes.seen.empty());
 }
 
 void WindowTest::exitClosesWindow()
