@@ -794,6 +794,7 @@ void WindowTest::decimalSeparatorFromSystemLocale()
         QCOMPARE(std::count(sun.begin(), sun.end(), other), 0);
     };
     check();
+    if (QTest::currentTestFailed()) return;
     // Read again when the system announces a change; the locale is the same.
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(form.get(), &change);

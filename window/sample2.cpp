@@ -60,7 +60,11 @@ TForm1::TForm1(qsez::MessageBoxes& boxes, Clock clock, QWidget* parent)
     Guarded(&TForm1::FormCreate);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // QWidget's destructor still moves the focus, when this is no TForm1 any more.
+    disconnect(focusFollower_);
+}
 
 void TForm1::PlaceControls()
 {
@@ -174,8 +178,8 @@ void TForm1::ConnectHandlers()
     // QComboBox picks the item matching its text when the focus leaves it;
     // here the item changes only by the list or by typing.
     disconnect(cbAyanamsa->lineEdit(), &QLineEdit::editingFinished, cbAyanamsa, nullptr);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { FollowFocusWithDefaultFrame(now); });
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget*, QWidget* now) { FollowFocusWithDefaultFrame(now); });
 }
 
 void TForm1::Guarded(void (TForm1::*handler)())

@@ -96,6 +96,7 @@ private:
     qsez::BoxNotices notices_{boxes_, this};
     qsez::Chart chart_{ephemeris_, report_, notices_};
     qsez::ZodiacMode zodiac_ = qsez::ZodiacMode::Tropical;
+    QMetaObject::Connection focusFollower_;
     // Set while the window itself rewrites the zodiac box's text.
     bool completingZodiac_ = false;
 };
