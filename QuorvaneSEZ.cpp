@@ -25,12 +25,14 @@ bool DisplayReachable()
 int main(int argc, char** argv)
 {
     if (!DisplayReachable()) {
-        std::fputs("QuorvaneSEZ: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                   "Start it on a desktop, or under a virtual X server:\n"
-                   "  xvfb-run -a QuorvaneSEZ\n"
-                   "The same table on the command line, without a window:\n"
-                   "  sez-report [--sidereal] [MONTH DAY YEAR HOUR MINUTE SECOND]\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "QuorvaneSEZ: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Start it on a desktop, or under a virtual X server:\n"
+                     "  xvfb-run -a %s\n"
+                     "The same table on the command line, without a window (sez-report is\n"
+                     "installed next to QuorvaneSEZ; in a build directory it is tools/sez-report):\n"
+                     "  sez-report [--sidereal] [MONTH DAY YEAR HOUR MINUTE SECOND]\n",
+                     argc > 0 ? argv[0] : "QuorvaneSEZ");
         return 1;
     }
 

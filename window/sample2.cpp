@@ -367,7 +367,7 @@ bool TForm1::TypeIntoZodiacBox(QKeyEvent* event)
 void TForm1::FollowFocusWithDefaultFrame(QWidget* focused)
 {
     // A button with the focus wears the default frame; otherwise btnPrint does.
+    const bool onButton = focused == btnCalculate || focused == btnPrint || focused == btnExit;
     for (QPushButton* button : {btnCalculate, btnPrint, btnExit})
-        button->setDefault(button == focused);
-    if (focused != btnCalculate && focused != btnExit) btnPrint->setDefault(true);
+        button->setDefault(onButton ? button == focused : button == btnPrint);
 }
