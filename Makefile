@@ -12,8 +12,9 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Starts the window; without a display it says how to run it instead.
 run: build
-	$(BUILD)/tools/sez-report
+	$(BUILD)/QuorvaneSEZ
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

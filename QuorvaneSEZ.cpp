@@ -1,0 +1,48 @@
+// QuorvaneSEZ: the program entry. Starts the application under its title,
+// creates the main window (which shows the report for the clock's moment)
+// and runs the event loop until the window closes.
+#include <cstdio>
+#include <cstdlib>
+
+#include "Application.h"
+#include "sample2.h"
+
+namespace {
+
+// Qt aborts when it cannot reach a display; say instead how to run the window
+// without one, and where the same table is had on the command line.
+bool DisplayReachable()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!DisplayReachable()) {
+        std::fprintf(stderr,
+                     "QuorvaneSEZ: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Start it on a desktop, or under a virtual X server:\n"
+                     "  xvfb-run -a %s\n"
+                     "The same table on the command line, without a window (sez-report is\n"
+                     "installed next to QuorvaneSEZ; in a build directory it is tools/sez-report):\n"
+                     "  sez-report [--sidereal] [MONTH DAY YEAR HOUR MINUTE SECOND]\n",
+                     argc > 0 ? argv[0] : "QuorvaneSEZ");
+        return 1;
+    }
+
+    qsez::Application app(argc, argv);
+    app.SetTitle(QStringLiteral("Quorvane SE test"));
+    QApplication::setApplicationName(QStringLiteral("QuorvaneSEZ"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane-sez"));
+
+    TForm1 form(app.Boxes());
+    QApplication::setWindowIcon(form.windowIcon());
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,824 @@
+// The main window driven through its real controls on Qt's offscreen
+// platform, against the real ephemeris library. Message boxes are answered
+// through the MessageBoxes seam (one test runs them modally and answers them
+// by key); the print dialog is answered from a timer.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "BoxNotices.h"
+#include "Chart.h"
+#include "MemoReport.h"
+#include "NumberFormat.h"
+#include "SwissEphemeris.h"
+#include "sample2.h"
+
+namespace {
+
+qsez::Application& App() { return *static_cast<qsez::Application*>(qApp); }
+
+// What the user saw and heard, in order.
+struct Shown {
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    bool plainText = false;
+    bool okOnly = false;  // one OK button, also the Enter and the Esc button
+    bool beep = false;
+};
+
+// Answers every box at once through the seam and records it.
+class BoxWatch {
+public:
+    BoxWatch()
+    {
+        App().Boxes().SetAnswerer([this](QMessageBox& box) {
+            Shown shown;
+            shown.caption = box.windowTitle();
+            shown.icon = box.icon();
+            shown.text = box.text();
+            shown.plainText = box.textFormat() == Qt::PlainText;
+            shown.okOnly = box.standardButtons() == QMessageBox::Ok &&
+                           box.escapeButton() == box.button(QMessageBox::Ok) &&
+                           box.defaultButton() == box.button(QMessageBox::Ok);
+            seen.push_back(shown);
+        });
+        App().Boxes().SetBeepWatcher([this] {
+            Shown beep;
+            beep.beep = true;
+            seen.push_back(beep);
+        });
+    }
+    ~BoxWatch()
+    {
+        App().Boxes().SetAnswerer({});
+        App().Boxes().SetBeepWatcher({});
+    }
+    BoxWatch(const BoxWatch&) = delete;
+    BoxWatch& operator=(const BoxWatch&) = delete;
+
+    std::vector<Shown> seen;
+};
+
+class ListReport final : public qsez::Report {
+public:
+    void Clear() override { lines.clear(); }
+    void Append(const std::string& line) override { lines.push_back(line); }
+    int Count() const override { return static_cast<int>(lines.size()); }
+    std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
+    std::vector<std::string> lines;
+};
+
+class QuietNotices final : public qsez::Notices {
+public:
+    void ShowError(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
+};
+
+// The report the chart code writes for these fields, to hold the window's
+// report against.
+std::vector<std::string> ReportFor(const QStringList& mdyHms, qsez::ZodiacMode zodiac)
+{
+    qsez::SwissEphemeris ephemeris;
+    ListReport report;
+    QuietNotices notices;
+    qsez::Chart chart(ephemeris, report, notices);
+    chart.SetDecimalSeparator(
+        qsez::DecimalSeparatorFrom(QLocale::system().decimalPoint().toStdString()));
+    qsez::ChartInput input;
+    input.month = mdyHms[0].toStdString();
+    input.day = mdyHms[1].toStdString();
+    input.year = mdyHms[2].toStdString();
+    input.hour = mdyHms[3].toStdString();
+    input.minute = mdyHms[4].toStdString();
+    input.second = mdyHms[5].toStdString();
+    input.zodiac = zodiac;
+    chart.Calculate(input);
+    return report.lines;
+}
+
+std::vector<std::string> LinesOf(const qsez::Report& report)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < report.Count(); ++i) lines.push_back(report.Line(i));
+    return lines;
+}
+
+// 5 March 2006, 07:09:03: every field shows a leading zero.
+const QDateTime kClock(QDate(2006, 3, 5), QTime(7, 9, 3));
+const QStringList kClockFields = {"03", "05", "2006", "07", "09", "03"};
+const QStringList kFieldNames = {"month", "day", "year", "hour", "minute", "second"};
+
+std::unique_ptr<TForm1> MakeForm(const QDateTime& clock = kClock)
+{
+    return std::make_unique<TForm1>(App().Boxes(), [clock] { return clock; });
+}
+
+template <typename T>
+T* Control(TForm1& form, const char* name)
+{
+    T* control = form.findChild<T*>(QString::fromLatin1(name));
+    if (!control) qFatal("no control %s", name);
+    return control;
+}
+
+void ShowActive(TForm1& form)
+{
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+void Retype(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+// Answers the modal dialogs that open while it lives: notes their class and
+// rejects them.
+class ModalCatcher : public QObject {
+public:
+    ModalCatcher()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            classes.push_back(QString::fromLatin1(modal->metaObject()->className()));
+            if (auto* print = qobject_cast<QPrintDialog*>(modal)) printOptions = print->options();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        });
+        timer_.start(20);
+    }
+    QStringList classes;
+    QAbstractPrintDialog::PrintDialogOptions printOptions;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpFillsFieldsFromClockAndShowsReport();
+    void startUpUsesLocalClock();
+    void controlsFollowTable_data();
+    void controlsFollowTable();
+    void tabSequence();
+    void calculateReadsTypedFields_data();
+    void calculateReadsTypedFields();
+    void zodiacPickedFromList();
+    void typingSThenBackspace();
+    void typingInZodiacBox_data();
+    void typingInZodiacBox();
+    void enterPressesPrint_data();
+    void enterPressesPrint();
+    void escapeDoesNothing();
+    void defaultFrameFollowsFocusedButton();
+    void notAnIntegerShowsDefaultErrorBox_data();
+    void notAnIntegerShowsDefaultErrorBox();
+    void dateNotices_data();
+    void dateNotices();
+    void errorBoxClosedByKey_data();
+    void errorBoxClosedByKey();
+    void failureInFormCreateLetsStartUpGoOn();
+    void failureEscapingAnyHandlerReachesDefaultBox();
+    void rowFailureShowsPlainBox();
+    void memoMirrorsReportLines();
+    void decimalSeparatorFromSystemLocale();
+    void exitClosesWindow();
+};
+
+void WindowTest::startUpFillsFieldsFromClockAndShowsReport()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+
+    for (int i = 0; i < kFieldNames.size(); ++i)
+        QCOMPARE(Control<QLineEdit>(*form, qPrintable(kFieldNames[i]))->text(), kClockFields[i]);
+    QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Tropical));
+    QCOMPARE(form->Report().Count(), 26);
+    QCOMPARE(form->Zodiac(), qsez::ZodiacMode::Tropical);
+    QVERIFY(boxes.seen.empty());
+
+    auto* memo = Control<QPlainTextEdit>(*form, "outfld");
+    QStringList expected;
+    for (const std::string& line : LinesOf(form->Report())) expected << QString::fromStdString(line);
+    QCOMPARE(memo->toPlainText(), expected.join('\n'));
+
+    auto* zodiac = Control<QComboBox>(*form, "cbAyanamsa");
+    QCOMPARE(zodiac->currentIndex(), -1);
+    QCOMPARE(zodiac->currentText(), QString("Tropical"));
+    QCOMPARE(form->focusWidget(), Control<QLineEdit>(*form, "edtName"));
+    QCOMPARE(Control<QLineEdit>(*form, "edtName")->text(), QString("Today (add Time Zone to GMT)"));
+}
+
+void WindowTest::startUpUsesLocalClock()
+{
+    BoxWatch boxes;
+    const QString before = QDateTime::currentDateTime().toString("MM dd yyyy hh mm ss");
+    auto form = std::make_unique<TForm1>(App().Boxes());
+    const QString after = QDateTime::currentDateTime().toString("MM dd yyyy hh mm ss");
+
+    QStringList shown;
+    for (const QString& name : kFieldNames) shown << Control<QLineEdit>(*form, qPrintable(name))->text();
+    const QString fields = shown.join(' ');
+    QVERIFY2(fields == before || fields == after, qPrintable(fields));
+    QCOMPARE(form->Report().Count(), 26);
+}
+
+void WindowTest::controlsFollowTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Bevel1") << "Bevel1" << QRect(4, 8, 279, 73) << "";
+    QTest::newRow("lblName") << "lblName" << QRect(12, 14, 64, 13) << "Name/Event:";
+    QTest::newRow("edtName") << "edtName" << QRect(78, 10, 199, 21) << "Today (add Time Zone to GMT)";
+    QTest::newRow("month") << "month" << QRect(12, 41, 23, 21) << "";
+    QTest::newRow("day") << "day" << QRect(38, 41, 23, 21) << "";
+    QTest::newRow("year") << "year" << QRect(65, 41, 33, 21) << "";
+    QTest::newRow("hour") << "hour" << QRect(111, 41, 24, 21) << "";
+    QTest::newRow("minute") << "minute" << QRect(138, 41, 23, 21) << "";
+    QTest::newRow("second") << "second" << QRect(164, 41, 23, 21) << "";
+    QTest::newRow("Label1") << "Label1" << QRect(26, 65, 51, 13) << "Date (mdy)";
+    QTest::newRow("Lbl_Time") << "Lbl_Time" << QRect(115, 65, 67, 13) << "GMT (24 hms)";
+    QTest::newRow("cbAyanamsa") << "cbAyanamsa" << QRect(200, 40, 77, 21) << "";
+    QTest::newRow("lblZodiac") << "lblZodiac" << QRect(214, 64, 33, 13) << "Zodiac";
+    QTest::newRow("btnCalculate") << "btnCalculate" << QRect(286, 4, 75, 25) << "&Calculate";
+    QTest::newRow("btnPrint") << "btnPrint" << QRect(286, 32, 75, 25) << "&Print";
+    QTest::newRow("btnExit") << "btnExit" << QRect(286, 60, 75, 25) << "E&xit";
+    QTest::newRow("outfld") << "outfld" << QRect(4, 86, 357, 385) << "";
+}
+
+void WindowTest::controlsFollowTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    QCOMPARE(form->windowTitle(), QString("Quorvane SEZ"));
+    QCOMPARE(form->minimumSize(), QSize(365, 475));
+    QCOMPARE(form->maximumSize(), QSize(365, 475));
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    auto* control = form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        // Labels keep their place and grow to their text.
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QCOMPARE(label->height(), geometry.height());
+        QVERIFY(label->width() >= geometry.width());
+        QVERIFY(label->width() >= label->sizeHint().width());
+        return;
+    }
+    QCOMPARE(control->geometry(), geometry);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(button->text(), text);
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(!button->icon().pixmap(16, 16).isNull());
+    }
+    if (name == "edtName") QVERIFY(control->font().bold());
+    if (name == "outfld") {
+        auto* memo = static_cast<QPlainTextEdit*>(control);
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(QFontInfo(memo->font()).fixedPitch());
+        QCOMPARE(QFontInfo(memo->font()).pixelSize(), 11);
+        // All 26 lines fit inside the shown memo, the widest one included.
+        ShowActive(*form);
+        const QFontMetrics metrics(memo->font());
+        const int margins = 2 * qCeil(memo->document()->documentMargin());
+        QVERIFY(26 * metrics.lineSpacing() + margins <= memo->viewport()->height());
+        int widest = 0;
+        for (const std::string& line : LinesOf(form->Report()))
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(line)));
+        QVERIFY2(widest + margins <= memo->viewport()->width(),
+                 qPrintable(QString("%1 + %2 > %3").arg(widest).arg(margins).arg(memo->viewport()->width())));
+    }
+}
+
+void WindowTest::tabSequence()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const QStringList expected = {"edtName",      "month",    "day",     "year",
+                                  "hour",         "minute",   "second",  "btnCalculate",
+                                  "btnPrint",     "btnExit",  "cbAyanamsa", "edtName"};
+    QStringList visited = {QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+    QCOMPARE(Control<QPlainTextEdit>(*form, "outfld")->focusPolicy(), Qt::ClickFocus);
+}
+
+void WindowTest::calculateReadsTypedFields_data()
+{
+    QTest::addColumn<bool>("byAccelerator");
+    QTest::newRow("mouse on Calculate") << false;
+    QTest::newRow("Alt+C") << true;
+}
+
+void WindowTest::calculateReadsTypedFields()
+{
+    QFETCH(bool, byAccelerator);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const auto startReport = LinesOf(form->Report());
+
+    const QStringList typed = {"2", "29", "2000", "23", "59", "59"};
+    for (int i = 0; i < kFieldNames.size(); ++i)
+        Retype(Control<QLineEdit>(*form, qPrintable(kFieldNames[i])), typed[i]);
+    // Changing the fields alone does not recalculate.
+    QCOMPARE(LinesOf(form->Report()), startReport);
+
+    if (byAccelerator)
+        QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
+    else
+        QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+    QTRY_COMPARE(LinesOf(form->Report()), ReportFor(typed, qsez::ZodiacMode::Tropical));
+    QVERIFY(LinesOf(form->Report()) != startReport);
+    QVERIFY(boxes.seen.empty());
+}
+
+void WindowTest::zodiacPickedFromList()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    auto* zodiac = Control<QComboBox>(*form, "cbAyanamsa");
+
+    const auto pick = [zodiac](int index) {
+        zodiac->showPopup();
+        QAbstractItemView* list = zodiac->view();
+        QTRY_VERIFY(list->isVisible());
+        // The open list ignores a release that follows its opening too closely.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QPoint where = list->visualRect(list->model()->index(index, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
+        QTRY_VERIFY(!list->isVisible());
+    };
+
+    pick(1);
+    QCOMPARE(zodiac->currentIndex(), 1);
+    QCOMPARE(form->Zodiac(), qsez::ZodiacMode::Sidereal);
+    QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Sidereal));
+    QCOMPARE(form->Report().Line(0), std::string("Geocentric Sidereal Zodiac (Fagan/Bradley ayan.)"));
+
+    pick(0);
+    QCOMPARE(zodiac->currentIndex(), 0);
+    QCOMPARE(form->Zodiac(), qsez::ZodiacMode::Tropical);
+    QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Tropical));
+    QVERIFY(boxes.seen.empty());
+}
+
+void WindowTest::typingSThenBackspace()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    auto* zodiac = Control<QComboBox>(*form, "cbAyanamsa");
+    zodiac->setFocus();
+    zodiac->lineEdit()->selectAll();
+
+    QTest::keyClick(zodiac, Qt::Key_S);
+    QCOMPARE(zodiac->currentIndex(), 1);
+    QCOMPARE(zodiac->currentText(), QString("sidereal"));
+    QCOMPARE(zodiac->lineEdit()->selectedText(), QString("idereal"));
+    QCOMPARE(form->Zodiac(), qsez::ZodiacMode::Sidereal);
+    QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Sidereal));
+
+    // A changed field shows that Backspace recalculates.
+    QStringList fields = kClockFields;
+    fields[2] = "2007";
+    Control<QLineEdit>(*form, "year")->setText(fields[2]);
+    QTest::keyClick(zodiac, Qt::Key_Backspace);
+    QCOMPARE(zodiac->currentIndex(), -1);
+    QCOMPARE(zodiac->currentText(), QString("s"));
+    QCOMPARE(form->Zodiac(), qsez::ZodiacMode::Sidereal);
+    QCOMPARE(LinesOf(form->Report()), ReportFor(fields, qsez::ZodiacMode::Sidereal));
+    QVERIFY(boxes.seen.empty());
+}
+
+void WindowTest::typingInZodiacBox_data()
+{
+    QTest::addColumn<int>("startIndex");
+    QTest::addColumn<QString>("startText");
+    QTest::addColumn<int>("selectFrom");  // -1: no selection, caret at the end
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("recalculates");
+
+    QTest::newRow("t over all picks Tropical") << -1 << "Tropical" << 0 << "t" << "tropical" << "ropical" << 0 << true;
+    QTest::newRow("S over all keeps Sidereal: no run") << 1 << "Sidereal" << 0 << "S" << "Sidereal" << "idereal" << 1 << false;
+    QTest::newRow("completes the text before the selection") << -1 << "Sidereal" << 1 << "I" << "SIdereal" << "dereal" << 1 << true;
+    QTest::newRow("x over all entered as typed") << -1 << "Tropical" << 0 << "x" << "x" << "" << -1 << true;
+    QTest::newRow("appended without a match") << 0 << "Tropical" << -1 << "a" << "Tropicala" << "" << 0 << true;
+}
+
+void WindowTest::typingInZodiacBox()
+{
+    QFETCH(int, startIndex);
+    QFETCH(QString, startText);
+    QFETCH(int, selectFrom);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, selected);
+    QFETCH(int, index);
+    QFETCH(bool, recalculates);
+
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    auto* zodiac = Control<QComboBox>(*form, "cbAyanamsa");
+    zodiac->setCurrentIndex(startIndex);
+    zodiac->setEditText(startText);
+    zodiac->setFocus();
+    if (selectFrom >= 0)
+        zodiac->lineEdit()->setSelection(selectFrom, static_cast<int>(startText.size()) - selectFrom);
+    else
+        zodiac->lineEdit()->end(false);
+
+    const auto before = LinesOf(form->Report());
+    QStringList fields = kClockFields;
+    fields[2] = "2007";
+    Control<QLineEdit>(*form, "year")->setText(fields[2]);
+
+    QTest::keyClicks(zodiac, typed);
+    QCOMPARE(zodiac->currentText(), shown);
+    QCOMPARE(zodiac->lineEdit()->selectedText(), selected);
+    QCOMPARE(zodiac->currentIndex(), index);
+    if (recalculates) {
+        const auto mode = index == 0 ? qsez::ZodiacMode::Tropical : qsez::ZodiacMode::Sidereal;
+        QCOMPARE(form->Zodiac(), mode);
+        QCOMPARE(LinesOf(form->Report()), ReportFor(fields, mode));
+    } else {
+        QCOMPARE(LinesOf(form->Report()), before);
+    }
+    QVERIFY(boxes.seen.empty());
+}
+
+void WindowTest::enterPressesPrint_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("opensDialog");
+    QTest::newRow("name field") << "edtName" << true;
+    QTest::newRow("month field") << "month" << true;
+    QTest::newRow("second field") << "second" << true;
+    QTest::newRow("closed zodiac box") << "cbAyanamsa" << true;
+    QTest::newRow("memo keeps Enter") << "outfld" << false;
+}
+
+void WindowTest::enterPressesPrint()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, opensDialog);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    auto* zodiac = Control<QComboBox>(*form, "cbAyanamsa");
+    QWidget* target = form->findChild<QWidget*>(focus);
+    target->setFocus();
+    const auto report = LinesOf(form->Report());
+
+    ModalCatcher catcher;
+    QTest::keyClick(target, Qt::Key_Return);
+    if (opensDialog) {
+        QTRY_COMPARE(catcher.classes, QStringList{"QPrintDialog"});
+        QVERIFY(!catcher.printOptions.testFlag(QAbstractPrintDialog::PrintPageRange));
+        QVERIFY(!catcher.printOptions.testFlag(QAbstractPrintDialog::PrintSelection));
+        QVERIFY(!catcher.printOptions.testFlag(QAbstractPrintDialog::PrintCurrentPage));
+        QVERIFY(catcher.printOptions.testFlag(QAbstractPrintDialog::PrintToFile));
+    } else {
+        QTest::qWait(100);
+        QVERIFY(catcher.classes.isEmpty());
+    }
+    // Enter picks no zodiac item and recalculates nothing.
+    QCOMPARE(zodiac->currentIndex(), -1);
+    QCOMPARE(zodiac->currentText(), QString("Tropical"));
+    QCOMPARE(LinesOf(form->Report()), report);
+    QVERIFY(form->isVisible());
+    QVERIFY(boxes.seen.empty());
+}
+
+void WindowTest::escapeDoesNothing()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const auto report = LinesOf(form->Report());
+    ModalCatcher catcher;
+    for (const char* name : {"edtName", "year", "cbAyanamsa", "btnCalculate", "btnExit"}) {
+        QWidget* target = Control<QWidget>(*form, name);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
+    QTest::qWait(100);
+    QVERIFY(catcher.classes.isEmpty());
+    QVERIFY(form->isVisible());
+    QCOMPARE(LinesOf(form->Report()), report);
+    QCOMPARE(Control<QLineEdit>(*form, "year")->text(), QString("2006"));
+    QVERIFY(boxes.seen.empty());
+}
+
+void WindowTest::defaultFrameFollowsFocusedButton()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    auto* print = Control<QPushButton>(*form, "btnPrint");
+    auto* exit = Control<QPushButton>(*form, "btnExit");
+    QVERIFY(print->isDefault());
+    exit->setFocus();
+    QVERIFY(exit->isDefault());
+    QVERIFY(!print->isDefault());
+    Control<QLineEdit>(*form, "month")->setFocus();
+    QVERIFY(print->isDefault());
+    QVERIFY(!exit->isDefault());
+}
+
+void WindowTest::notAnIntegerShowsDefaultErrorBox_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("reportKept");
+
+    QTest::newRow("day 12a") << "day" << "12a" << "'12a' is not a valid integer value." << true;
+    QTest::newRow("month empty") << "month" << "" << "'' is not a valid integer value." << true;
+    QTest::newRow("year with trailing space") << "year" << "2006 " << "'2006 ' is not a valid integer value." << true;
+    QTest::newRow("hour x") << "hour" << "x" << "'x' is not a valid integer value." << false;
+    QTest::newRow("minute out of range") << "minute" << "2147483648" << "'2147483648' is not a valid integer value." << false;
+    QTest::newRow("second as markup") << "second" << "<b>7</b>" << "'<b>7</b>' is not a valid integer value." << false;
+}
+
+void WindowTest::notAnIntegerShowsDefaultErrorBox()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(bool, reportKept);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const auto report = LinesOf(form->Report());
+    auto* memo = Control<QPlainTextEdit>(*form, "outfld");
+    const QString memoText = memo->toPlainText();
+
+    Control<QLineEdit>(*form, qPrintable(field))->setText(text);
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    const Shown& box = boxes.seen.front();
+    QCOMPARE(box.caption, QString("Quorvane SE test"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, message);
+    QVERIFY(box.plainText);
+    QVERIFY(box.okOnly);
+    if (reportKept) {
+        QCOMPARE(LinesOf(form->Report()), report);
+        QCOMPARE(memo->toPlainText(), memoText);
+    } else {
+        QCOMPARE(form->Report().Count(), 0);
+        QCOMPARE(memo->toPlainText(), QString());
+    }
+
+    // The window stays usable.
+    QVERIFY(form->isVisible());
+    Control<QLineEdit>(*form, qPrintable(field))->setText(kClockFields[kFieldNames.indexOf(field)]);
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+    QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Tropical));
+}
+
+void WindowTest::dateNotices_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("reportKept");
+
+    QTest::newRow("31 February") << QStringList{"2", "31", "2006", "12", "0", "0"}
+                                 << "The date entered:2/31/2006 is not a valid date, cannot proceed." << true;
+    QTest::newRow("29 February 1900") << QStringList{"02", "29", "1900", "12", "0", "0"}
+                                      << "The date entered:2/29/1900 is not a valid date, cannot proceed." << true;
+    QTest::newRow("year 1799") << QStringList{"12", "31", "1799", "12", "0", "0"}
+                               << "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD." << false;
+    QTest::newRow("hour 25") << QStringList{"3", "5", "2006", "25", "0", "0"}
+                             << "The GMT hour should be between 0 and 24." << false;
+}
+
+void WindowTest::dateNotices()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, notice);
+    QFETCH(bool, reportKept);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const auto report = LinesOf(form->Report());
+
+    for (int i = 0; i < kFieldNames.size(); ++i)
+        Control<QLineEdit>(*form, qPrintable(kFieldNames[i]))->setText(fields[i]);
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+
+    // The beep comes first, then the box, which makes no sound of its own.
+    QCOMPARE(boxes.seen.size(), std::size_t(2));
+    QVERIFY(boxes.seen[0].beep);
+    const Shown& box = boxes.seen[1];
+    QVERIFY(!box.beep);
+    QCOMPARE(box.caption, QString("Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, notice);
+    QVERIFY(box.okOnly);
+    if (reportKept)
+        QCOMPARE(LinesOf(form->Report()), report);
+    else
+        QCOMPARE(LinesOf(form->Report()), ReportFor(fields, qsez::ZodiacMode::Tropical));
+}
+
+void WindowTest::errorBoxClosedByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void WindowTest::errorBoxClosedByKey()
+{
+    QFETCH(int, key);
+    auto form = MakeForm();
+    ShowActive(*form);
+    const QStringList fields = {"3", "5", "2006", "25", "0", "0"};
+    for (int i = 0; i < kFieldNames.size(); ++i)
+        Control<QLineEdit>(*form, qPrintable(kFieldNames[i]))->setText(fields[i]);
+
+    // The real modal box, answered by a key from a timer.
+    QString caption;
+    QString text;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        caption = box->windowTitle();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    answer.start(20);
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+    answer.stop();
+
+    QCOMPARE(caption, QString("Error"));
+    QCOMPARE(text, QString("The GMT hour should be between 0 and 24."));
+    QVERIFY(!QApplication::activeModalWidget());
+    // The box closed and the calculation went on to the full report.
+    QCOMPARE(LinesOf(form->Report()), ReportFor(fields, qsez::ZodiacMode::Tropical));
+}
+
+void WindowTest::failureInFormCreateLetsStartUpGoOn()
+{
+    BoxWatch boxes;
+    auto form = MakeForm(QDateTime());  // an invalid clock reading formats as ""
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].caption, QString("Quorvane SE test"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.seen[0].text, QString("'' is not a valid integer value."));
+    // The report still holds the memo's one empty line.
+    QCOMPARE(form->Report().Count(), 1);
+    QCOMPARE(form->Report().Line(0), std::string());
+
+    ShowActive(*form);
+    const QStringList fields = {"10", "30", "1999", "22", "45", "0"};
+    for (int i = 0; i < kFieldNames.size(); ++i)
+        Control<QLineEdit>(*form, qPrintable(kFieldNames[i]))->setText(fields[i]);
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+    QCOMPARE(LinesOf(form->Report()), ReportFor(fields, qsez::ZodiacMode::Tropical));
+}
+
+void WindowTest::failureEscapingAnyHandlerReachesDefaultBox()
+{
+    // The application's net for failures that escape an event handler.
+    class Failing : public QObject {
+    public:
+        bool event(QEvent* event) override
+        {
+            if (event->type() == QEvent::User) throw std::runtime_error("It went wrong!");
+            return QObject::event(event);
+        }
+    } failing;
+    BoxWatch boxes;
+    QEvent event(QEvent::User);
+    QVERIFY(QApplication::sendEvent(&failing, &event));
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].caption, QString("Quorvane SE test"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+    // Ends in a character that sorts below the full stop: none is added.
+    QCOMPARE(boxes.seen[0].text, QString("It went wrong!"));
+}
+
+void WindowTest::rowFailureShowsPlainBox()
+{
+    BoxWatch boxes;
+    QWidget parent;
+    qsez::BoxNotices notices(App().Boxes(), &parent);
+    notices.LibraryError("SwissEph file 'seas_18.se1' not found");
+    notices.ShowMessage("row failed");
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].caption, QString("Quorvane SE test"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes.seen[0].text, QString("row failed"));
+    QVERIFY(boxes.seen[0].okOnly);
+}
+
+void WindowTest::memoMirrorsReportLines()
+{
+    QPlainTextEdit memo;
+    qsez::MemoReport report(memo);
+    QCOMPARE(report.Count(), 1);
+    QCOMPARE(memo.toPlainText(), QString());
+
+    report.Clear();
+    QCOMPARE(report.Count(), 0);
+    QCOMPARE(memo.toPlainText(), QString());
+
+    report.Append("");
+    QCOMPARE(report.Count(), 1);
+    QCOMPARE(memo.toPlainText(), QString());
+    report.Append(" ");
+    report.Append("last");
+    QCOMPARE(report.Count(), 3);
+    QCOMPARE(report.Line(1), std::string(" "));
+    QCOMPARE(memo.toPlainText(), QString("\n \nlast"));
+    QCOMPARE(memo.blockCount(), 3);
+}
+
+void WindowTest::decimalSeparatorFromSystemLocale()
+{
+    // ctest runs this also under a German locale, where it expects a comma.
+    const QByteArray expected = qgetenv("QSEZ_EXPECTED_DECIMAL_SEPARATOR");
+    const char separator = expected.isEmpty() ? '.' : expected.front();
+    const char other = separator == '.' ? ',' : '.';
+    BoxWatch boxes;
+    auto form = MakeForm();
+    const auto check = [&] {
+        // The Sun's row: latitude, distance and motion, each with one separator.
+        const std::string sun = form->Report().Line(3);
+        QCOMPARE(std::count(sun.begin(), sun.end(), separator), 3);
+        QCOMPARE(std::count(sun.begin(), sun.end(), other), 0);
+    };
+    check();
+    if (QTest::currentTestFailed()) return;
+    // Read again when the system announces a change; the locale is the same.
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(form.get(), &change);
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+    check();
+    QVERIFY(boxes.seen.empty());
+}
+
+void WindowTest::exitClosesWindow()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    QTest::mouseClick(Control<QPushButton>(*form, "btnExit"), Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QVERIFY(boxes.seen.empty());
+}
+
+int main(int argc, char** argv)
+{
+    qsez::Application app(argc, argv);
+    app.SetTitle(QStringLiteral("Quorvane SE test"));
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window.moc"

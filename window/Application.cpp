@@ -1,0 +1,19 @@
+#include "Application.h"
+
+#include <exception>
+
+namespace qsez {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& failure) {
+        boxes_.DefaultErrorBox(activeWindow(), QString::fromStdString(failure.what()));
+        return true;
+    }
+}
+
+}  // namespace qsez

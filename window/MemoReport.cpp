@@ -1,0 +1,33 @@
+#include "MemoReport.h"
+
+#include <QTextCursor>
+
+namespace qsez {
+
+MemoReport::MemoReport(QPlainTextEdit& memo) : memo_(memo), lines_{std::string()}
+{
+    memo_.clear();
+}
+
+void MemoReport::Clear()
+{
+    lines_.clear();
+    memo_.clear();
+}
+
+void MemoReport::Append(const std::string& line)
+{
+    const QString text = QString::fromStdString(line);
+    if (lines_.empty()) {
+        memo_.setPlainText(text);
+    } else {
+        // appendPlainText would fill an empty first block instead of adding one.
+        QTextCursor end(memo_.document());
+        end.movePosition(QTextCursor::End);
+        end.insertBlock();
+        end.insertText(text);
+    }
+    lines_.push_back(line);
+}
+
+}  // namespace qsez

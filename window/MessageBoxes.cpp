@@ -1,0 +1,48 @@
+#include "MessageBoxes.h"
+
+#include <QApplication>
+
+#include "FieldConversion.h"
+
+namespace qsez {
+
+void MessageBoxes::Beep()
+{
+    if (beepWatcher_)
+        beepWatcher_();
+    else
+        QApplication::beep();
+}
+
+void MessageBoxes::ErrorBox(QWidget* parent, const QString& text)
+{
+    Run(QMessageBox::Critical, QStringLiteral("Error"), text, parent);
+}
+
+void MessageBoxes::PlainBox(QWidget* parent, const QString& text)
+{
+    Run(QMessageBox::NoIcon, title_, text, parent);
+}
+
+void MessageBoxes::DefaultErrorBox(QWidget* parent, const QString& message)
+{
+    Run(QMessageBox::Critical, title_,
+        QString::fromStdString(WithFullStop(message.toStdString())), parent);
+}
+
+void MessageBoxes::Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                       QWidget* parent)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    // Messages quote what the user typed: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (answerer_)
+        answerer_(box);
+    else
+        box.exec();
+}
+
+}  // namespace qsez
