@@ -6,7 +6,9 @@
 //
 // Prints the resident set size after the first 1% of the calculations and at
 // the end; exits 1 when it grew by more than 1 MiB, or when a report did not
-// have its 26 lines.
+// have its 26 lines. Under AddressSanitizer the freed memory it holds back
+// makes the resident size meaningless, so there only LeakSanitizer's check at
+// exit counts.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +17,17 @@
 
 #include "Chart.h"
 #include "SwissEphemeris.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QSEZ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QSEZ_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef QSEZ_ADDRESS_SANITIZER
+#define QSEZ_ADDRESS_SANITIZER 0
+#endif
 
 namespace {
 
@@ -79,5 +92,5 @@ int main(int argc, char** argv)
     const long atEnd = ResidentKiB();
     std::printf("%ld calculations: resident %ld KiB after %ld, %ld KiB at the end (%+ld KiB)\n", count,
                 afterWarmUp, warmUp, atEnd, atEnd - afterWarmUp);
-    return atEnd - afterWarmUp > 1024 ? 1 : 0;
+    return !QSEZ_ADDRESS_SANITIZER && atEnd - afterWarmUp > 1024 ? 1 : 0;
 }
