@@ -23,6 +23,13 @@
 
 namespace fs = std::filesystem;
 
+namespace qsez {
+void PrintTo(ZodiacMode zodiac, std::ostream* out)
+{
+    *out << (zodiac == ZodiacMode::Sidereal ? "Sidereal" : "Tropical");
+}
+}  // namespace qsez
+
 namespace {
 
 constexpr const char* kDebianData = "/usr/share/libswe/ephe";
@@ -143,6 +150,12 @@ const ExtremeCase kExtremeCases[] = {
     {"Hour25Minute90SecondMinus5", Input("10", "30", "1999", "25", "90", "-5"), {kHourNotice}},
     {"Year1", Input("1", "1", "1", "0", "0", "0"), {kAccuracyNotice}},
     {"Year9999", Input("12", "31", "9999", "23", "59", "59"), {kAccuracyNotice}},
+    {"AllFieldsNearIntMaxWithValidLow16Bits",
+     Input("$7FFF000C", "$7FFF001F", "$7FFF270F", "$7FFFFFFF", "$7FFFFFFF", "$7FFFFFFF"),
+     {kAccuracyNotice, kHourNotice}},
+    {"AllFieldsNearIntMinWithValidLow16Bits",
+     Input("$8000000C", "$8000001F", "$8000270F", "$80000000", "$80000000", "$80000000"),
+     {kAccuracyNotice, kHourNotice}},
     {"Year1WithHourIntMin", Input("1", "1", "1", "-2147483648", "0", "0"), {kAccuracyNotice, kHourNotice}},
 };
 
