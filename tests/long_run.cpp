@@ -1,0 +1,96 @@
+// qsez_long_run: many calculations in one process, alternating the zodiacs,
+// with the resident memory printed along the way. Not part of ctest: run it
+// by hand or under valgrind / LeakSanitizer.
+//
+//   qsez_long_run [COUNT]     (default 10000)
+//
+// Prints the resident set size after the first 1% of the calculations and at
+// the end; exits 1 when it grew by more than 1 MiB, or when a report did not
+// have its 26 lines. Under AddressSanitizer the freed memory it holds back
+// makes the resident size meaningless, so there only LeakSanitizer's check at
+// exit counts.
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "Chart.h"
+#include "SwissEphemeris.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QSEZ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QSEZ_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef QSEZ_ADDRESS_SANITIZER
+#define QSEZ_ADDRESS_SANITIZER 0
+#endif
+
+namespace {
+
+class CountingReport final : public qsez::Report {
+public:
+    void Clear() override { count_ = 0; }
+    void Append(const std::string&) override { ++count_; }
+    int Count() const override { return count_; }
+    std::string Line(int) const override { return {}; }
+
+private:
+    int count_ = 0;
+};
+
+class QuietNotices final : public qsez::Notices {
+public:
+    void ShowError(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
+};
+
+// Resident set size in KiB, from /proc/self/status.
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long count = 10000;
+    if (argc > 1) {
+        const std::string_view arg = argv[1];
+        if (std::from_chars(arg.data(), arg.data() + arg.size(), count).ec != std::errc{} || count < 2) {
+            std::fprintf(stderr, "usage: qsez_long_run [COUNT >= 2]\n");
+            return 2;
+        }
+    }
+
+    qsez::SwissEphemeris ephemeris;
+    CountingReport report;
+    QuietNotices notices;
+    qsez::Chart chart(ephemeris, report, notices);
+    qsez::ChartInput input{"10", "30", "1999", "22", "45", "0", qsez::ZodiacMode::Tropical};
+
+    const long warmUp = count / 100 > 0 ? count / 100 : 1;
+    long afterWarmUp = 0;
+    for (long i = 0; i < count; ++i) {
+        input.zodiac = i % 2 ? qsez::ZodiacMode::Sidereal : qsez::ZodiacMode::Tropical;
+        // A different minute each time, so no two calculations are alike.
+        input.minute = std::to_string(i % 1440);
+        if (!chart.Calculate(input) || report.Count() != 26) {
+            std::fprintf(stderr, "calculation %ld gave %d lines\n", i, report.Count());
+            return 1;
+        }
+        if (i + 1 == warmUp) afterWarmUp = ResidentKiB();
+    }
+    ephemeris.Close();
+    const long atEnd = ResidentKiB();
+    std::printf("%ld calculations: resident %ld KiB after %ld, %ld KiB at the end (%+ld KiB)\n", count,
+                afterWarmUp, warmUp, atEnd, atEnd - afterWarmUp);
+    return !QSEZ_ADDRESS_SANITIZER && atEnd - afterWarmUp > 1024 ? 1 : 0;
+}

@@ -1,0 +1,393 @@
+// Robustness with the real library: extreme field values that the checks
+// accept, and ephemeris data that is missing in part or in whole, in process
+// and end to end through sez-report.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Chart.h"
+#include "DegSignMin.h"
+#include "SwissEphemeris.h"
+
+namespace fs = std::filesystem;
+
+namespace qsez {
+void PrintTo(ZodiacMode zodiac, std::ostream* out)
+{
+    *out << (zodiac == ZodiacMode::Sidereal ? "Sidereal" : "Tropical");
+}
+}  // namespace qsez
+
+namespace {
+
+constexpr const char* kDebianData = "/usr/share/libswe/ephe";
+constexpr const char* kAccuracyNotice =
+    "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.";
+constexpr const char* kHourNotice = "The GMT hour should be between 0 and 24.";
+
+class LinesReport final : public qsez::Report {
+public:
+    void Clear() override { lines.clear(); }
+    void Append(const std::string& line) override { lines.push_back(line); }
+    int Count() const override { return static_cast<int>(lines.size()); }
+    std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
+
+    std::vector<std::string> lines;
+};
+
+class RecordedNotices final : public qsez::Notices {
+public:
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void LibraryError(const std::string& text) override { libraryErrors.push_back(text); }
+
+    std::vector<std::string> errors;
+    std::vector<std::string> messages;
+    std::vector<std::string> libraryErrors;
+};
+
+qsez::ChartInput Input(std::string month, std::string day, std::string year, std::string hour,
+                       std::string minute, std::string second,
+                       qsez::ZodiacMode zodiac = qsez::ZodiacMode::Tropical)
+{
+    return {std::move(month), std::move(day),    std::move(year), std::move(hour),
+            std::move(minute), std::move(second), zodiac};
+}
+
+// Report lines 4-18 and 20-24 (from 1): the body and star rows.
+std::vector<int> RowIndexes()
+{
+    std::vector<int> rows;
+    for (int i = 3; i < 18; ++i) rows.push_back(i);
+    for (int i = 19; i < 24; ++i) rows.push_back(i);
+    return rows;
+}
+
+bool SaysNoData(const std::string& line) { return line.ends_with(qsez::kNoData); }
+
+// The lines a full report has regardless of its rows.
+void ExpectReportFrame(const std::vector<std::string>& lines, qsez::ZodiacMode zodiac)
+{
+    ASSERT_EQ(lines.size(), 26u);
+    EXPECT_EQ(lines[0], zodiac == qsez::ZodiacMode::Sidereal ? qsez::kSiderealHeader : qsez::kTropicalHeader);
+    EXPECT_EQ(lines[1], qsez::kColumnHeader);
+    EXPECT_EQ(lines[2], qsez::kUnitHeader);
+    EXPECT_EQ(lines[18], " ");
+    EXPECT_EQ(lines[24], "");
+    EXPECT_EQ(lines[25], qsez::FooterLine());
+}
+
+// ---------------------------------------------------------------------------
+// Extreme values that pass the checks: a full report, and only the notices
+// the rules name.
+
+struct ExtremeCase {
+    const char* name;
+    qsez::ChartInput input;
+    std::vector<std::string> notices;
+};
+
+std::ostream& operator<<(std::ostream& out, const ExtremeCase& c) { return out << c.name; }
+
+class ExtremeInput : public testing::TestWithParam<std::tuple<ExtremeCase, qsez::ZodiacMode>> {};
+
+TEST_P(ExtremeInput, GivesFullReportWithOnlyTheNamedNotices)
+{
+    const auto& [c, zodiac] = GetParam();
+    qsez::ChartInput input = c.input;
+    input.zodiac = zodiac;
+
+    qsez::SwissEphemeris ephemeris;
+    LinesReport report;
+    RecordedNotices notices;
+    qsez::Chart chart(ephemeris, report, notices);
+    ASSERT_TRUE(chart.Calculate(input));
+
+    ExpectReportFrame(report.lines, zodiac);
+    EXPECT_EQ(notices.errors, c.notices);
+    EXPECT_TRUE(notices.messages.empty()) << notices.messages.front();
+    EXPECT_TRUE(std::isfinite(chart.TjdUt()) && std::isfinite(chart.TjdEt()));
+    int noDataRows = 0;
+    for (const int row : RowIndexes()) {
+        const std::string& line = report.lines[static_cast<std::size_t>(row)];
+        if (SaysNoData(line)) {
+            ++noDataRows;
+            continue;
+        }
+        // A row with a position shows numbers.
+        EXPECT_EQ(line.find("NAN"), std::string::npos) << line;
+        EXPECT_EQ(line.find("INF"), std::string::npos) << line;
+    }
+    // Each row without data passed the library's reason on, and only those.
+    EXPECT_EQ(notices.libraryErrors.size(), static_cast<std::size_t>(noDataRows));
+}
+
+const ExtremeCase kExtremeCases[] = {
+    {"Day30Plus65536", Input("10", "65566", "1999", "22", "45", "0"), {}},
+    {"DayWithLow16BitsOf30AtTopOfRange", Input("10", "$7FFF001E", "1999", "22", "45", "0"), {}},
+    {"NegativeDayWithLow16BitsOf30", Input("10", "-65506", "1999", "22", "45", "0"), {}},
+    {"Month10Plus65536", Input("65546", "30", "1999", "22", "45", "0"), {}},
+    {"Year2000Plus65536", Input("1", "1", "67536", "0", "0", "0"), {kAccuracyNotice}},
+    {"HourIntMax", Input("1", "1", "2000", "2147483647", "0", "0"), {kHourNotice}},
+    {"MinuteAndSecondIntMax", Input("1", "1", "2000", "0", "2147483647", "2147483647"), {}},
+    {"HourIntMin", Input("1", "1", "2000", "-2147483648", "0", "0"), {kHourNotice}},
+    {"MinuteAndSecondIntMin", Input("1", "1", "2000", "12", "-2147483648", "-2147483648"), {}},
+    {"AllTimeFieldsIntMax", Input("1", "1", "2000", "2147483647", "2147483647", "2147483647"), {kHourNotice}},
+    {"HourAllOnesHex", Input("1", "1", "2000", "$FFFFFFFF", "0", "0"), {kHourNotice}},
+    {"MinuteAndSecondAllOnesHex", Input("1", "1", "2000", "12", "$FFFFFFFF", "0xFFFFFFFF"), {}},
+    {"Hour25Minute90SecondMinus5", Input("10", "30", "1999", "25", "90", "-5"), {kHourNotice}},
+    {"Year1", Input("1", "1", "1", "0", "0", "0"), {kAccuracyNotice}},
+    {"Year9999", Input("12", "31", "9999", "23", "59", "59"), {kAccuracyNotice}},
+    {"AllFieldsNearIntMaxWithValidLow16Bits",
+     Input("$7FFF000C", "$7FFF001F", "$7FFF270F", "$7FFFFFFF", "$7FFFFFFF", "$7FFFFFFF"),
+     {kAccuracyNotice, kHourNotice}},
+    {"AllFieldsNearIntMinWithValidLow16Bits",
+     Input("$8000000C", "$8000001F", "$8000270F", "$80000000", "$80000000", "$80000000"),
+     {kAccuracyNotice, kHourNotice}},
+    {"Year1WithHourIntMin", Input("1", "1", "1", "-2147483648", "0", "0"), {kAccuracyNotice, kHourNotice}},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, ExtremeInput,
+    testing::Combine(testing::ValuesIn(kExtremeCases),
+                     testing::Values(qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == qsez::ZodiacMode::Sidereal ? "Sidereal" : "Tropical");
+    });
+
+// ---------------------------------------------------------------------------
+// Missing data files.
+
+// A temporary folder holding copies of some of the Debian data files.
+class DataFolder {
+public:
+    explicit DataFolder(const std::vector<std::string>& files)
+    {
+        std::string pattern = (fs::temp_directory_path() / "qsez-ephe-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        for (const std::string& file : files) fs::copy_file(fs::path(kDebianData) / file, path_ / file);
+    }
+    ~DataFolder() { fs::remove_all(path_); }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    std::string Path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+// The numbers of a row that shows a position: the longitude in arcminutes
+// from the zodiac position at 17-23, then the number fields from 25 on. (The
+// rows compared here all have names of at most 17 characters.)
+std::vector<double> RowNumbers(const std::string& line)
+{
+    const std::string zodiac = line.substr(17, 7);
+    std::vector<double> numbers;
+    const int degrees = std::stoi(zodiac.substr(0, 3));
+    const std::string sign = zodiac.substr(3, 2);
+    const int minutes = std::stoi(zodiac.substr(5, 2));
+    int signIndex = 0;
+    while (signIndex < 12 && sign != qsez::SignAbbr[static_cast<std::size_t>(signIndex)]) ++signIndex;
+    numbers.push_back(signIndex * 1800.0 + degrees * 60.0 + minutes);
+    std::istringstream rest(line.substr(25));
+    std::string field;
+    while (rest >> field) {
+        double value = 0;
+        std::from_chars(field.data(), field.data() + field.size(), value);
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
+// A row shows the same body as the full data does: within one arcminute of
+// longitude and within the last shown decimal of the other fields, which
+// leaves room for the library's built-in analytic ephemeris.
+void ExpectSamePosition(const std::string& row, const std::string& reference)
+{
+    const std::vector<double> got = RowNumbers(row);
+    const std::vector<double> want = RowNumbers(reference);
+    ASSERT_EQ(got.size(), want.size()) << row << "\n" << reference;
+    double longitudeGap = std::fabs(got[0] - want[0]);
+    longitudeGap = std::min(longitudeGap, 21600.0 - longitudeGap);
+    EXPECT_LE(longitudeGap, 1.0) << row << "\n" << reference;
+    for (std::size_t i = 1; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 0.0011) << row << "\n" << reference;
+}
+
+struct MissingDataCase {
+    const char* name;
+    std::vector<std::string> files;
+    // Indexes into the 20 rows (bodies 0..14, stars 15..19) that say
+    // "no ephemeris data".
+    std::set<int> noDataRows;
+};
+
+std::ostream& operator<<(std::ostream& out, const MissingDataCase& c) { return out << c.name; }
+
+// Rows 0-10: the bodies the built-in ephemeris covers; 11-14 Chiron, Pholus,
+// Ceres and 1009001, which need asteroid files; 15-19 the stars, of which the
+// library knows Spica (row 16) without its star file.
+const MissingDataCase kMissingDataCases[] = {
+    {"EmptyFolder", {}, {11, 12, 13, 14, 15, 17, 18, 19}},
+    {"PlanetsAndStarsOnly", {"sepl_18.se1", "sefstars.txt"}, {11, 12, 13, 14}},
+    {"MoonAndAsteroidsOnly", {"semo_18.se1", "seas_18.se1"}, {14, 15, 17, 18, 19}},
+};
+
+class MissingData : public testing::TestWithParam<std::tuple<MissingDataCase, qsez::ZodiacMode>> {
+protected:
+    void TearDown() override
+    {
+        unsetenv("SE_EPHE_PATH");
+        ephemeris_.Close();
+    }
+
+    // The report with SE_EPHE_PATH at the folder. The library reads the
+    // variable when the path is set, which Calculate does; closing first
+    // drops the files it has open from an earlier folder.
+    std::vector<std::string> Report(const std::string& folder, qsez::ZodiacMode zodiac, RecordedNotices& notices)
+    {
+        ephemeris_.Close();
+        setenv("SE_EPHE_PATH", folder.c_str(), 1);
+        LinesReport report;
+        qsez::Chart chart(ephemeris_, report, notices);
+        EXPECT_TRUE(chart.Calculate(Input("10", "30", "1999", "22", "45", "0", zodiac)));
+        return report.lines;
+    }
+
+    qsez::SwissEphemeris ephemeris_;
+};
+
+TEST_P(MissingData, RowsWithoutDataSaySoAndTheOthersShowRealPositions)
+{
+    const auto& [c, zodiac] = GetParam();
+    RecordedNotices fullNotices;
+    const std::vector<std::string> full = Report(kDebianData, zodiac, fullNotices);
+    ASSERT_EQ(full.size(), 26u);
+
+    const DataFolder folder(c.files);
+    RecordedNotices notices;
+    const std::vector<std::string> lines = Report(folder.Path(), zodiac, notices);
+
+    ExpectReportFrame(lines, zodiac);
+    const std::vector<int> rows = RowIndexes();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(rows[i])];
+        const std::string& reference = full[static_cast<std::size_t>(rows[i])];
+        if (c.noDataRows.count(i)) {
+            EXPECT_TRUE(SaysNoData(line)) << line;
+        } else {
+            ASSERT_FALSE(SaysNoData(line)) << line;
+            ExpectSamePosition(line, reference);
+        }
+    }
+    // No boxes: the rows say it. Each reason names the folder searched.
+    EXPECT_TRUE(notices.errors.empty());
+    EXPECT_TRUE(notices.messages.empty());
+    ASSERT_EQ(notices.libraryErrors.size(), c.noDataRows.size());
+    for (const std::string& text : notices.libraryErrors) EXPECT_NE(text.find(folder.Path()), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, MissingData,
+    testing::Combine(testing::ValuesIn(kMissingDataCases),
+                     testing::Values(qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == qsez::ZodiacMode::Sidereal ? "Sidereal" : "Tropical");
+    });
+
+// ---------------------------------------------------------------------------
+// The same through sez-report, in a child process of its own.
+
+struct ProcessResult {
+    int status = -1;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+std::vector<std::string> ReadLines(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs sez-report with the arguments (no shell) under the C locale and with
+// SE_EPHE_PATH set to ephePath.
+ProcessResult RunReport(const std::vector<std::string>& args, const std::string& ephePath)
+{
+    const DataFolder scratch({});
+    const fs::path outFile = fs::path(scratch.Path()) / "out";
+    const fs::path errFile = fs::path(scratch.Path()) / "err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        setenv("SE_EPHE_PATH", ephePath.c_str(), 1);
+        setenv("LC_ALL", "C", 1);
+        std::vector<char*> argv{const_cast<char*>(SEZ_REPORT)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(SEZ_REPORT, argv.data());
+        _exit(127);
+    }
+    ProcessResult run;
+    int wstatus = 0;
+    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    run.out = ReadLines(outFile);
+    run.err = ReadLines(errFile);
+    return run;
+}
+
+class MissingDataReport : public testing::TestWithParam<MissingDataCase> {};
+
+TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
+{
+    const MissingDataCase& c = GetParam();
+    const ProcessResult full = RunReport({"10", "30", "1999", "22", "45", "0"}, kDebianData);
+    ASSERT_EQ(full.status, 0);
+    ASSERT_EQ(full.out.size(), 26u);
+
+    const DataFolder folder(c.files);
+    const ProcessResult run = RunReport({"10", "30", "1999", "22", "45", "0"}, folder.Path());
+    EXPECT_EQ(run.status, 0);
+    ExpectReportFrame(run.out, qsez::ZodiacMode::Tropical);
+    const std::vector<int> rows = RowIndexes();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const std::string& line = run.out[static_cast<std::size_t>(rows[i])];
+        if (c.noDataRows.count(i)) {
+            EXPECT_TRUE(SaysNoData(line)) << line;
+        } else {
+            ASSERT_FALSE(SaysNoData(line)) << line;
+            ExpectSamePosition(line, full.out[static_cast<std::size_t>(rows[i])]);
+        }
+    }
+    // One line on standard error per row without data, naming the file the
+    // library looked for and the folder it searched.
+    ASSERT_EQ(run.err.size(), c.noDataRows.size());
+    for (const std::string& line : run.err) {
+        EXPECT_TRUE(line.starts_with("Error: ephemeris: SwissEph file '")) << line;
+        EXPECT_NE(line.find("' not found in PATH '" + folder.Path()), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Robustness, MissingDataReport, testing::ValuesIn(kMissingDataCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
