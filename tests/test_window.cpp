@@ -982,11 +982,13 @@ void WindowTest::printHeadingAsTypedAndReportAsCalculated()
     Retype(Control<QLineEdit>(*form, "minute"), "7");
 
     const QString pdf = dir.filePath("report.pdf");
-    PrintDialogAnswerer answerer({{true, pdf, 0, {}}});
+    PrintDialogAnswerer answerer({{true, pdf, 2, {}}});
     QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
 
     QCOMPARE(answerer.seen.size(), std::size_t(1));
     QCOMPARE(answerer.seen[0].objectName, QString("PrintDialog1"));
+    // The chosen printer and number of copies are the job's.
+    QCOMPARE(answerer.seen[0].printer->copyCount(), 2);
     QVERIFY(boxes.seen.empty());
     QVERIFY(answerer.dialogBoxes.isEmpty());
     QVERIFY(!qsez::PrinterJob::InProgress());
