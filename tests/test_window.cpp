@@ -1,18 +1,30 @@
 // The main window driven through its real controls on Qt's offscreen
 // platform, against the real ephemeris library. Message boxes are answered
 // through the MessageBoxes seam (one test runs them modally and answers them
-// by key); the print dialog is answered from a timer.
+// by key); the print dialog is answered from a timer, through its own
+// widgets, and prints go to PDF files read back with pdftotext.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,6 +35,8 @@
 #include "Chart.h"
 #include "MemoReport.h"
 #include "NumberFormat.h"
+#include "PrinterTextOutput.h"
+#include "ReportPrinter.h"
 #include "SwissEphemeris.h"
 #include "sample2.h"
 
@@ -171,6 +185,141 @@ private:
     QTimer timer_;
 };
 
+// How the test answers one print dialog, as a user would: picks the PDF file
+// printer, types a file name and a number of copies, presses Print or Cancel.
+struct PrintAnswer {
+    bool print = true;
+    QString file;     // typed into the output file field, unless empty
+    int copies = 0;   // set in the copies box, unless 0
+    // Runs when the dialog closes with Print, before the print starts.
+    std::function<void()> onAccepted;
+};
+
+// What a print dialog showed when it opened, and the printer it works on.
+struct PrintDialogSeen {
+    QString objectName;
+    QString file;
+    int copies = 0;
+    QPrinter* printer = nullptr;
+    QString printerFile;
+    int printerCopies = 0;
+};
+
+// Answers the print dialogs that open while it lives, in order; a dialog
+// beyond the answers given is cancelled. Qt's own boxes that a dialog opens
+// (a file that cannot be written) are noted and closed.
+class PrintDialogAnswerer : public QObject {
+public:
+    explicit PrintDialogAnswerer(QList<PrintAnswer> answers) : answers_(std::move(answers))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
+        timer_.start(20);
+    }
+
+    std::vector<PrintDialogSeen> seen;
+    QStringList dialogBoxes;
+
+private:
+    void Answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == answering_) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            dialogBoxes << box->text();
+            box->reject();
+            return;
+        }
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog) return;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (!printers || !file || !copies || !buttons) qFatal("not the print dialog this test knows");
+
+        seen.push_back({dialog->objectName(), file->text(), copies->value(), dialog->printer(),
+                        dialog->printer()->outputFileName(), dialog->printer()->copyCount()});
+        const PrintAnswer answer = answers_.isEmpty() ? PrintAnswer{false, {}, 0, {}} : answers_.takeFirst();
+        printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)"
+        if (!answer.file.isEmpty()) file->setText(answer.file);
+        if (answer.copies != 0) copies->setValue(answer.copies);
+        if (answer.onAccepted)
+            connect(dialog, &QDialog::accepted, this, answer.onAccepted, Qt::SingleShotConnection);
+        // Pressed from the dialog's own event loop, so that boxes it opens
+        // are answered by the next tick.
+        answering_ = dialog;
+        QPushButton* button = buttons->button(answer.print ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+        connect(dialog, &QDialog::finished, this, [this] { answering_ = nullptr; }, Qt::SingleShotConnection);
+    }
+
+    QList<PrintAnswer> answers_;
+    QPointer<QWidget> answering_;
+    QTimer timer_;
+};
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF the printer wrote, in columns one character of the print
+// font wide from the paper's left edge (margins show as spaces), trailing
+// spaces and the lines above the first text left out, each page ended by a
+// form feed.
+QString PdfText(const QString& pdf, const QPrinter& printer)
+{
+    const int dpi = printer.resolution();
+    const double pitch = QFontMetricsF(qsez::PrintFont(dpi), &printer).horizontalAdvance(u' ') * 72.0 / dpi;
+    return RunTool(PDFTOTEXT, {"-fixed", QString::number(pitch, 'f', 4), pdf, "-"});
+}
+
+// What PdfText() gives for these printed lines on one page.
+QString OnOnePage(const QStringList& printedLines, const QPrinter& printer)
+{
+    const int dpi = printer.resolution();
+    const double pitch = QFontMetricsF(qsez::PrintFont(dpi), &printer).horizontalAdvance(u' ') * 72.0 / dpi;
+    const QString indent(qRound(printer.pageLayout().paintRect(QPageLayout::Point).left() / pitch), u' ');
+    QStringList lines;
+    for (const QString& line : printedLines) {
+        QString text = indent + line;
+        while (text.endsWith(u' ')) text.chop(1);
+        lines.append(text);
+    }
+    while (!lines.isEmpty() && lines.first().isEmpty()) lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines.join(u'\n') + QStringLiteral("\n\f");
+}
+
+// The printout's lines for this heading and report: four one-space lines,
+// the name and the date line after the margin, a one-space line, the report
+// after the margin.
+QStringList Printout(const QString& name, const QString& dateLine, const std::vector<std::string>& report)
+{
+    QStringList lines{" ", " ", " ", " ", "      " + name, "      " + dateLine, " "};
+    for (const std::string& line : report) lines << "      " + QString::fromStdString(line);
+    return lines;
+}
+
+// The top of the name's word on page 1, in lines of the print font below the
+// printable area's top edge.
+double NameLineIndex(const QString& pdf, const QPrinter& printer, const QString& firstWord)
+{
+    const QString xhtml = RunTool(PDFTOTEXT, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const QRegularExpression word(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)"[^>]*>)re" +
+                                  QRegularExpression::escape(firstWord) + "</word>");
+    const auto match = word.match(xhtml);
+    if (!match.hasMatch()) return -1;
+    const int dpi = printer.resolution();
+    const double lineHeight = (QFontMetrics(qsez::PrintFont(dpi), &printer).height() + 2) * 72.0 / dpi;
+    const double top = printer.pageLayout().paintRect(QPageLayout::Point).top();
+    return (match.captured(1).toDouble() - top) / lineHeight;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -204,6 +353,11 @@ private slots:
     void memoMirrorsReportLines();
     void decimalSeparatorFromSystemLocale();
     void exitClosesWindow();
+    void printHeadingAsTypedAndReportAsCalculated();
+    void cancelPrintsNothingAndKeepsPrinterSetup();
+    void printAfterFailedHourHasHeadingOnly();
+    void printRequestWhileJobSpoolsFails();
+    void printerThatCannotBeOpenedReachesDefaultBox();
 };
 
 void WindowTest::startUpFillsFieldsFromClockAndShowsReport()
@@ -811,6 +965,175 @@ void WindowTest::exitClosesWindow()
     QTest::mouseClick(Control<QPushButton>(*form, "btnExit"), Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QVERIFY(boxes.seen.empty());
+}
+
+// Printing reads the name and date fields as typed and the report as it
+// stands: edits after the last calculation show in the heading only.
+void WindowTest::printHeadingAsTypedAndReportAsCalculated()
+{
+    QTemporaryDir dir;
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const auto report = LinesOf(form->Report());
+    QCOMPARE(report.size(), std::size_t(26));
+    Retype(Control<QLineEdit>(*form, "edtName"), "Ada Lovelace");
+    Retype(Control<QLineEdit>(*form, "year"), "1999");
+    Retype(Control<QLineEdit>(*form, "minute"), "7");
+
+    const QString pdf = dir.filePath("report.pdf");
+    PrintDialogAnswerer answerer({{true, pdf, 2, {}}});
+    QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+
+    QCOMPARE(answerer.seen.size(), std::size_t(1));
+    QCOMPARE(answerer.seen[0].objectName, QString("PrintDialog1"));
+    // The chosen printer and number of copies are the job's.
+    QCOMPARE(answerer.seen[0].printer->copyCount(), 2);
+    QVERIFY(boxes.seen.empty());
+    QVERIFY(answerer.dialogBoxes.isEmpty());
+    QVERIFY(!qsez::PrinterJob::InProgress());
+    const QPrinter& printer = *answerer.seen[0].printer;
+    QCOMPARE(printer.outputFileName(), pdf);
+    const QString text = PdfText(pdf, printer);
+    QCOMPARE(text, OnOnePage(Printout("Ada Lovelace", "03/05/1999 GMT: 07:7:03", report), printer));
+    QVERIFY(text.contains("      Geocentric Tropical Zodiac\n"));
+    QCOMPARE(qRound(NameLineIndex(pdf, printer, "Ada")), 4);
+    // Printing recalculates nothing.
+    QCOMPARE(LinesOf(form->Report()), report);
+}
+
+void WindowTest::cancelPrintsNothingAndKeepsPrinterSetup()
+{
+    QTemporaryDir dir;
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const QString first = dir.filePath("first.pdf");
+    const QString cancelled = dir.filePath("cancelled.pdf");
+    const QString second = dir.filePath("second.pdf");
+    auto* print = Control<QPushButton>(*form, "btnPrint");
+
+    PrintDialogAnswerer answerer({{true, first, 0, {}}, {false, cancelled, 3, {}}, {true, {}, 0, {}}});
+    QTest::mouseClick(print, Qt::LeftButton);
+    QVERIFY(QFile::remove(first));
+    QTest::mouseClick(print, Qt::LeftButton);
+    QVERIFY(!QFile::exists(cancelled));
+    QCOMPARE(answerer.seen.size(), std::size_t(2));
+    const QPrinter& printer = *answerer.seen[1].printer;
+    QCOMPARE(printer.outputFileName(), first);
+    QCOMPARE(printer.copyCount(), 1);
+
+    // The next dialog shows the printer setup, not what was cancelled, and
+    // printing without a change uses it.
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(answerer.seen.size(), std::size_t(3));
+    QCOMPARE(answerer.seen[2].file, first);
+    QCOMPARE(answerer.seen[2].copies, 1);
+    QVERIFY(QFile::exists(first));
+    QVERIFY(!QFile::exists(cancelled));
+    QVERIFY(!QFile::exists(second));
+    QVERIFY(boxes.seen.empty());
+}
+
+// A failed hour conversion leaves the report empty: only the heading prints.
+void WindowTest::printAfterFailedHourHasHeadingOnly()
+{
+    QTemporaryDir dir;
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    Retype(Control<QLineEdit>(*form, "hour"), "x");
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].text, QString("'x' is not a valid integer value."));
+    QCOMPARE(form->Report().Count(), 0);
+
+    const QString pdf = dir.filePath("heading.pdf");
+    PrintDialogAnswerer answerer({{true, pdf, 0, {}}});
+    QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    const QPrinter& printer = *answerer.seen.at(0).printer;
+    QCOMPARE(PdfText(pdf, printer),
+             OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: x:09:03", {}), printer));
+}
+
+// The window handles events while a job spools: Print pressed then gets a
+// dialog of its own, and once that is confirmed fails in the default error
+// box. The open job goes on with its own printer and report.
+void WindowTest::printRequestWhileJobSpoolsFails()
+{
+    QTemporaryDir dir;
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const auto report = LinesOf(form->Report());
+    auto* print = Control<QPushButton>(*form, "btnPrint");
+    const QString first = dir.filePath("first.pdf");
+    const QString second = dir.filePath("second.pdf");
+
+    bool jobOpenAtSecondClick = false;
+    const auto pressPrintWhileSpooling = [&] {
+        // Delivered when the job hands control to the event loop.
+        QMetaObject::invokeMethod(print, [&] {
+            jobOpenAtSecondClick = qsez::PrinterJob::InProgress();
+            print->click();
+        }, Qt::QueuedConnection);
+    };
+    PrintDialogAnswerer answerer({{true, first, 0, pressPrintWhileSpooling}, {true, second, 2, {}}});
+    QTest::mouseClick(print, Qt::LeftButton);
+
+    QVERIFY(jobOpenAtSecondClick);
+    QCOMPARE(answerer.seen.size(), std::size_t(2));
+    QVERIFY(answerer.seen[1].printer != answerer.seen[0].printer);
+    QVERIFY(answerer.seen[1].objectName != "PrintDialog1");
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].caption, QString("Quorvane SE test"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.seen[0].text, QString("Printing in progress."));
+    QVERIFY(!QFile::exists(second));
+    QVERIFY(!qsez::PrinterJob::InProgress());
+
+    const QPrinter& printer = *answerer.seen[0].printer;
+    QCOMPARE(printer.outputFileName(), first);
+    QCOMPARE(printer.copyCount(), 1);
+    QCOMPARE(PdfText(first, printer),
+             OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: 07:09:03", report), printer));
+}
+
+// The folder of the chosen file is gone when the job starts: the default
+// error box says so, nothing is printed and the window goes on.
+void WindowTest::printerThatCannotBeOpenedReachesDefaultBox()
+{
+    QTemporaryDir dir;
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    QVERIFY(QDir(dir.path()).mkdir("gone"));
+    const QString lost = dir.filePath("gone/report.pdf");
+    const QString kept = dir.filePath("report.pdf");
+    PrintDialogAnswerer answerer(
+        {{true, lost, 0, [&] { QDir(dir.filePath("gone")).removeRecursively(); }}, {true, kept, 0, {}}});
+    auto* print = Control<QPushButton>(*form, "btnPrint");
+    QTest::mouseClick(print, Qt::LeftButton);
+
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+    // No full stop after the closing quote, as after any character sorting below it.
+    QCOMPARE(boxes.seen[0].text, QString("Cannot print to the file \"%1\"").arg(lost));
+    QVERIFY(!QFile::exists(lost));
+    QVERIFY(!qsez::PrinterJob::InProgress());
+    QVERIFY(form->isVisible());
+
+    // The window stays usable: it calculates and prints again.
+    Retype(Control<QLineEdit>(*form, "year"), "2007");
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+    QStringList fields = kClockFields;
+    fields[2] = "2007";
+    QCOMPARE(LinesOf(form->Report()), ReportFor(fields, qsez::ZodiacMode::Tropical));
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QVERIFY(PdfText(kept, *answerer.seen.at(1).printer).contains("      03/05/2007 GMT: 07:09:03\n"));
 }
 
 int main(int argc, char** argv)

@@ -273,13 +273,14 @@ void TForm1::btnPrintClick()
         if (otherDialog.exec() == QDialog::Accepted) PrintReport(otherPrinter);
         return;
     }
-    if (!PrintDialog1) {
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        PrintDialog1 = std::make_unique<QPrintDialog>(printer_.get(), this);
-        PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
-        SetPrintDialogOptions(*PrintDialog1);
-    }
-    if (PrintDialog1->exec() != QDialog::Accepted) return;
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Made anew for each request: Qt's dialog reads the printer's file name
+    // and copies only when it is made, and a kept one would offer next time
+    // what the user typed before cancelling instead of the printer setup.
+    QPrintDialog PrintDialog1(printer_.get(), this);
+    PrintDialog1.setObjectName(QStringLiteral("PrintDialog1"));
+    SetPrintDialogOptions(PrintDialog1);
+    if (PrintDialog1.exec() != QDialog::Accepted) return;
     PrintReport(*printer_);
 }
 

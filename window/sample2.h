@@ -20,7 +20,6 @@
 #include "MessageBoxes.h"
 #include "SwissEphemeris.h"
 
-class QPrintDialog;
 class QPrinter;
 
 class TForm1 : public QWidget {
@@ -86,9 +85,8 @@ private:
     QPushButton* btnExit = new QPushButton(this);
     QPlainTextEdit* outfld = new QPlainTextEdit(this);
 
-    // The printer setup outlives one print; both are made on first use.
+    // The printer setup outlives one print; made on first use.
     std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPrintDialog> PrintDialog1;
 
     // The state of the calculation, owned here and nowhere else.
     qsez::SwissEphemeris ephemeris_;
