@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartTestSupport.h"
 #include "Chart.h"
 #include "SwissEphemeris.h"
 // Last: its flag macros share names with the chart's constants.
@@ -13,15 +14,7 @@
 
 namespace {
 
-class LinesReport final : public qsez::Report {
-public:
-    void Clear() override { lines.clear(); }
-    void Append(const std::string& line) override { lines.push_back(line); }
-    int Count() const override { return static_cast<int>(lines.size()); }
-    std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
-
-    std::vector<std::string> lines;
-};
+using LinesReport = qsez::test::VectorReport;
 
 class LinesNotices final : public qsez::Notices {
 public:

@@ -16,6 +16,7 @@
 #include "print_test_support.h"
 
 #include "Chart.h"
+#include "ChartTestSupport.h"
 #include "FieldConversion.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
@@ -23,14 +24,7 @@
 
 namespace {
 
-class LinesReport final : public qsez::Report {
-public:
-    void Clear() override { lines.clear(); }
-    void Append(const std::string& line) override { lines.push_back(line); }
-    int Count() const override { return static_cast<int>(lines.size()); }
-    std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
-    std::vector<std::string> lines;
-};
+using LinesReport = qsez::test::VectorReport;
 
 class RecordedNotices final : public qsez::Notices {
 public:

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "Chart.h"
+#include "ChartTestSupport.h"
 #include "DegSignMin.h"
 #include "SwissEphemeris.h"
 
@@ -37,15 +38,7 @@ constexpr const char* kAccuracyNotice =
     "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.";
 constexpr const char* kHourNotice = "The GMT hour should be between 0 and 24.";
 
-class LinesReport final : public qsez::Report {
-public:
-    void Clear() override { lines.clear(); }
-    void Append(const std::string& line) override { lines.push_back(line); }
-    int Count() const override { return static_cast<int>(lines.size()); }
-    std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
-
-    std::vector<std::string> lines;
-};
+using LinesReport = qsez::test::VectorReport;
 
 class RecordedNotices final : public qsez::Notices {
 public:
