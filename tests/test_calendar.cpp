@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <swephexp.h>
 
 #include <climits>
@@ -12,6 +14,9 @@ struct DateCase {
     std::int32_t year, month, day;
     bool valid;
 };
+
+// Listed by name, not by bytes, in test output.
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
 
 class DateCheck : public testing::TestWithParam<DateCase> {};
 

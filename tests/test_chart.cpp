@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <fstream>
 #include <tuple>
@@ -43,6 +45,9 @@ struct GoldenCase {
     ChartInput input;
     const char* file;
 };
+
+// Listed by name, not by bytes, in test output.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 class RealChartReport : public RealChart, public testing::WithParamInterface<GoldenCase> {};
 
@@ -261,6 +266,9 @@ struct FieldFailure {
     bool reportCleared;
 };
 
+// Listed by name, not by bytes, in test output.
+void PrintTo(const FieldFailure& c, std::ostream* os) { *os << c.name; }
+
 class ConversionFailure : public ScriptedChart, public testing::WithParamInterface<FieldFailure> {};
 
 TEST_P(ConversionFailure, EndsTheActionWithTheFieldsText)
@@ -312,6 +320,9 @@ struct MomentCase {
     ChartInput input;
     double tjdUt;
 };
+
+// Listed by name, not by bytes, in test output.
+void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.name; }
 
 class DayNumber : public ScriptedChart, public testing::WithParamInterface<MomentCase> {};
 

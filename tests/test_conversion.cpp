@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 
 #include "FieldConversion.h"
@@ -11,6 +13,9 @@ struct Accepted {
     const char* text;
     std::int32_t value;
 };
+
+// Listed by name, not by bytes, in test output.
+void PrintTo(const Accepted& c, std::ostream* os) { *os << c.name; }
 
 class StrToIntAccepts : public testing::TestWithParam<Accepted> {};
 
@@ -40,6 +45,9 @@ struct Rejected {
     const char* name;
     const char* text;
 };
+
+// Listed by name, not by bytes, in test output.
+void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
 
 class StrToIntRejects : public testing::TestWithParam<Rejected> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,6 +16,9 @@ struct PositionCase {
     double longitude;
     const char* text;
 };
+
+// Listed by name, not by bytes, in test output.
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.name; }
 
 class DegSignMinText : public testing::TestWithParam<PositionCase> {};
 
@@ -66,6 +71,9 @@ struct NumberCase {
     int width, decimals;
     const char* text;
 };
+
+// Listed by name, not by bytes, in test output.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class FormatFixedText : public testing::TestWithParam<NumberCase> {};
 

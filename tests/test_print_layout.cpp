@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "print_test_support.h"
 
 #include "PrinterTextOutput.h"

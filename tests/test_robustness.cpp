@@ -3,6 +3,8 @@
 // and end to end through sez-report.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
