@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "FieldConversion.h"
 #include "NumberFormat.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
@@ -191,7 +192,7 @@ void TForm1::Guarded(void (TForm1::*handler)())
     try {
         (this->*handler)();
     } catch (const std::exception& failure) {
-        boxes_.DefaultErrorBox(this, QString::fromStdString(failure.what()));
+        boxes_.DefaultErrorBox(this, QString::fromStdString(qsez::FailureMessage(failure)));
     }
 }
 
