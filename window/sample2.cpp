@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "FieldConversion.h"
 #include "NumberFormat.h"
@@ -110,6 +111,11 @@ void TForm1::PlaceControls()
     // wider than the one the table was measured with.
     for (QLabel* label : {lblName, Label1, Lbl_Time, lblZodiac})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+
+    // The edits have no length limit: QLineEdit would cut a text at 32767
+    // characters, pasted or set, without a word.
+    for (QLineEdit* edit : {edtName, month, day, year, hour, minute, second})
+        edit->setMaxLength(std::numeric_limits<int>::max());
 
     edtName->setText(QStringLiteral("Today (add Time Zone to GMT)"));
     QFont bold = FormFont();
