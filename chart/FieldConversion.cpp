@@ -42,8 +42,15 @@ std::string NotAnIntegerMessage(std::string_view text)
 
 }  // namespace
 
-ConversionError::ConversionError(std::string_view text) : std::runtime_error(NotAnIntegerMessage(text))
+ConversionError::ConversionError(std::string_view text)
+    : std::runtime_error(NotAnIntegerMessage(text)), message_(NotAnIntegerMessage(text))
 {
+}
+
+std::string FailureMessage(const std::exception& failure)
+{
+    if (const auto* conversion = dynamic_cast<const ConversionError*>(&failure)) return conversion->Message();
+    return failure.what();
 }
 
 std::int32_t StrToInt(std::string_view text)

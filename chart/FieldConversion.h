@@ -9,12 +9,20 @@
 
 namespace qsez {
 
-// Raised when a field's text is not an integer; what() is the message the
-// user sees.
+// Raised when a field's text is not an integer. Message() is what the user
+// sees; what() is the same text, but as a C string it ends at the first zero
+// character the field may hold.
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(std::string_view text);
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
 };
+
+// The message of a failure that ends an action, whole.
+std::string FailureMessage(const std::exception& failure);
 
 // Leading spaces, an optional sign, then decimal digits within the signed
 // 32-bit range or a hexadecimal number ($, x, X, 0x, 0X) of at most 32 bits

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "FieldConversion.h"
+
 namespace qsez {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -11,7 +13,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
-        boxes_.DefaultErrorBox(activeWindow(), QString::fromStdString(failure.what()));
+        boxes_.DefaultErrorBox(activeWindow(), QString::fromStdString(FailureMessage(failure)));
         return true;
     }
 }

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
+#include "FieldConversion.h"
 #include "NumberFormat.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
@@ -110,6 +112,11 @@ void TForm1::PlaceControls()
     for (QLabel* label : {lblName, Label1, Lbl_Time, lblZodiac})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 
+    // The edits have no length limit: QLineEdit would cut a text at 32767
+    // characters, pasted or set, without a word.
+    for (QLineEdit* edit : {edtName, month, day, year, hour, minute, second})
+        edit->setMaxLength(std::numeric_limits<int>::max());
+
     edtName->setText(QStringLiteral("Today (add Time Zone to GMT)"));
     QFont bold = FormFont();
     bold.setBold(true);
@@ -191,7 +198,7 @@ void TForm1::Guarded(void (TForm1::*handler)())
     try {
         (this->*handler)();
     } catch (const std::exception& failure) {
-        boxes_.DefaultErrorBox(this, QString::fromStdString(failure.what()));
+        boxes_.DefaultErrorBox(this, QString::fromStdString(qsez::FailureMessage(failure)));
     }
 }
 

@@ -1,0 +1,454 @@
+// The main window under hostile conditions, on Qt's offscreen platform with
+// the real library: ephemeris data missing in whole or in part, extreme
+// values typed into the fields, and hostile texts in the fields and the name.
+// Message boxes are answered and recorded through the MessageBoxes seam.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "Chart.h"
+#include "NumberFormat.h"
+#include "SwissEphemeris.h"
+#include "sample2.h"
+
+namespace {
+
+qsez::Application& App() { return *static_cast<qsez::Application*>(qApp); }
+
+// One box or beep, as the user met it.
+struct Shown {
+    bool beep = false;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    bool plainText = false;
+};
+
+// Answers every box at once through the seam and records it with the beeps.
+class BoxWatch {
+public:
+    BoxWatch()
+    {
+        App().Boxes().SetAnswerer([this](QMessageBox& box) {
+            seen.push_back({false, box.windowTitle(), box.icon(), box.text(),
+                            box.textFormat() == Qt::PlainText});
+        });
+        App().Boxes().SetBeepWatcher([this] { seen.push_back({true, {}, {}, {}, false}); });
+    }
+    ~BoxWatch()
+    {
+        App().Boxes().SetAnswerer({});
+        App().Boxes().SetBeepWatcher({});
+    }
+    BoxWatch(const BoxWatch&) = delete;
+    BoxWatch& operator=(const BoxWatch&) = delete;
+
+    std::vector<Shown> seen;
+};
+
+class ListReport final : public qsez::Report {
+public:
+    void Clear() override { lines.clear(); }
+    void Append(const std::string& line) override { lines.push_back(line); }
+    int Count() const override { return static_cast<int>(lines.size()); }
+    std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
+    std::vector<std::string> lines;
+};
+
+class QuietNotices final : public qsez::Notices {
+public:
+    void ShowError(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
+};
+
+// The report the chart code writes for these fields with the data the
+// library finds now, to hold the window's report against.
+std::vector<std::string> ReportFor(const QStringList& mdyHms, qsez::ZodiacMode zodiac)
+{
+    qsez::SwissEphemeris ephemeris;
+    ListReport report;
+    QuietNotices notices;
+    qsez::Chart chart(ephemeris, report, notices);
+    chart.SetDecimalSeparator(
+        qsez::DecimalSeparatorFrom(QLocale::system().decimalPoint().toStdString()));
+    chart.Calculate({mdyHms[0].toStdString(), mdyHms[1].toStdString(), mdyHms[2].toStdString(),
+                     mdyHms[3].toStdString(), mdyHms[4].toStdString(), mdyHms[5].toStdString(),
+                     zodiac});
+    return report.lines;
+}
+
+std::vector<std::string> LinesOf(const qsez::Report& report)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < report.Count(); ++i) lines.push_back(report.Line(i));
+    return lines;
+}
+
+// 5 March 2006, 07:09:03.
+const QDateTime kClock(QDate(2006, 3, 5), QTime(7, 9, 3));
+const QStringList kClockFields = {"03", "05", "2006", "07", "09", "03"};
+const QStringList kFieldNames = {"month", "day", "year", "hour", "minute", "second"};
+constexpr const char* kDebianData = "/usr/share/libswe/ephe";
+
+std::unique_ptr<TForm1> MakeForm()
+{
+    return std::make_unique<TForm1>(App().Boxes(), [] { return kClock; });
+}
+
+template <typename T>
+T* Control(TForm1& form, const QString& name)
+{
+    T* control = form.findChild<T*>(name);
+    if (!control) qFatal("no control %s", qPrintable(name));
+    return control;
+}
+
+void ShowActive(TForm1& form)
+{
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+void Calculate(TForm1& form) { QTest::mouseClick(Control<QPushButton>(form, "btnCalculate"), Qt::LeftButton); }
+
+// Types s or t over the zodiac box's whole text: picks that item and recalculates.
+void TypeZodiac(TForm1& form, qsez::ZodiacMode zodiac)
+{
+    auto* box = Control<QComboBox>(form, "cbAyanamsa");
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box, zodiac == qsez::ZodiacMode::Sidereal ? Qt::Key_S : Qt::Key_T);
+}
+
+void SetFields(TForm1& form, const QStringList& fields)
+{
+    for (int i = 0; i < kFieldNames.size(); ++i) Control<QLineEdit>(form, kFieldNames[i])->setText(fields[i]);
+}
+
+// Body rows 0-14 and star rows 15-19 sit at these report lines.
+int ReportLineOfRow(int row) { return row < 15 ? row + 3 : row + 4; }
+
+bool SaysNoData(const std::string& line) { return line.ends_with(qsez::kNoData); }
+
+// Sets SE_EPHE_PATH for its lifetime; the library's open files and kept
+// state are dropped on the way in and out, as it reads the variable when
+// the data path is set.
+class EphePathGuard {
+public:
+    explicit EphePathGuard(const QString& folder)
+    {
+        qsez::SwissEphemeris().Close();
+        qputenv("SE_EPHE_PATH", QFile::encodeName(folder));
+    }
+    ~EphePathGuard()
+    {
+        qsez::SwissEphemeris().Close();
+        qunsetenv("SE_EPHE_PATH");
+    }
+    EphePathGuard(const EphePathGuard&) = delete;
+    EphePathGuard& operator=(const EphePathGuard&) = delete;
+};
+
+// The default error box's text for a field that is not an integer.
+QString NotAnInteger(const QString& text) { return "'" + text + "' is not a valid integer value."; }
+
+}  // namespace
+
+class WindowRobustnessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missingDataKeepsReportAndStaysQuiet_data();
+    void missingDataKeepsReportAndStaysQuiet();
+    void extremeTypedInputGivesFullReport_data();
+    void extremeTypedInputGivesFullReport();
+    void hostileFieldTextReachesBoxAsPlainText_data();
+    void hostileFieldTextReachesBoxAsPlainText();
+    void hostileNameIsKeptAndHarmless_data();
+    void hostileNameIsKeptAndHarmless();
+    void longHostileTextInRealModalBox();
+};
+
+// ---------------------------------------------------------------------------
+// Missing data: the window shows the rows the library could not compute as
+// "no ephemeris data", keeps its 26 lines and shows no box.
+
+void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet_data()
+{
+    QTest::addColumn<QStringList>("files");
+    // Rows 0-10: the bodies the built-in ephemeris covers; 11-14 Chiron,
+    // Pholus, Ceres and 1009001, which need the asteroid file; 15-19 the
+    // stars, of which the library knows Spica (16) without its star file.
+    QTest::addColumn<QList<int>>("noDataRows");
+
+    QTest::newRow("empty folder") << QStringList{} << QList<int>{11, 12, 13, 14, 15, 17, 18, 19};
+    QTest::newRow("planets and stars only") << QStringList{"sepl_18.se1", "sefstars.txt"}
+                                            << QList<int>{11, 12, 13, 14};
+    QTest::newRow("moon and asteroids only") << QStringList{"semo_18.se1", "seas_18.se1"}
+                                             << QList<int>{14, 15, 17, 18, 19};
+}
+
+void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QList<int>, noDataRows);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QString& file : files)
+        QVERIFY(QFile::copy(QDir(kDebianData).filePath(file), folder.filePath(file)));
+
+    {
+        const EphePathGuard path(folder.path());
+        BoxWatch boxes;
+        auto form = MakeForm();
+        ShowActive(*form);
+        for (const auto zodiac : {qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal}) {
+            if (zodiac == qsez::ZodiacMode::Sidereal) TypeZodiac(*form, zodiac);
+            QCOMPARE(form->Zodiac(), zodiac);
+            const auto lines = LinesOf(form->Report());
+            QCOMPARE(lines.size(), std::size_t(26));
+            for (int row = 0; row < 20; ++row) {
+                const std::string& line = lines[static_cast<std::size_t>(ReportLineOfRow(row))];
+                QVERIFY2(SaysNoData(line) == noDataRows.contains(row), line.c_str());
+            }
+            // The rows that have data are the chart's own for the same folder.
+            QCOMPARE(lines, ReportFor(kClockFields, zodiac));
+            QCOMPARE(Control<QPlainTextEdit>(*form, "outfld")->blockCount(), 26);
+        }
+        // The library's reasons stay quiet in the window: the rows say it.
+        QVERIFY(boxes.seen.empty());
+        QTest::mouseClick(Control<QPushButton>(*form, "btnExit"), Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+    }
+
+    // With the data back, a new window has every row again but the last
+    // body's, for which Debian ships no file.
+    BoxWatch boxes;
+    auto form = MakeForm();
+    const auto lines = LinesOf(form->Report());
+    QCOMPARE(lines.size(), std::size_t(26));
+    for (int row = 0; row < 20; ++row) {
+        const std::string& line = lines[static_cast<std::size_t>(ReportLineOfRow(row))];
+        QVERIFY2(SaysNoData(line) == (row == 14), line.c_str());
+    }
+    QVERIFY(boxes.seen.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Extreme values that the checks accept, typed into the fields: the full
+// report, and only the notices the rules name, each with its beep.
+
+void WindowRobustnessTest::extremeTypedInputGivesFullReport_data()
+{
+    const QString accuracy = "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.";
+    const QString hour = "The GMT hour should be between 0 and 24.";
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("notices");
+
+    QTest::newRow("day 30 + 65536") << QStringList{"10", "65566", "1999", "22", "45", "0"} << QStringList{};
+    QTest::newRow("hour 2147483647") << QStringList{"1", "1", "2000", "2147483647", "0", "0"} << QStringList{hour};
+    QTest::newRow("hour -2147483648") << QStringList{"1", "1", "2000", "-2147483648", "0", "0"} << QStringList{hour};
+    QTest::newRow("minute and second at the limits")
+        << QStringList{"1", "1", "2000", "12", "2147483647", "-2147483648"} << QStringList{};
+    QTest::newRow("$FFFFFFFF in the time fields")
+        << QStringList{"1", "1", "2000", "$FFFFFFFF", "$FFFFFFFF", "$FFFFFFFF"} << QStringList{hour};
+    QTest::newRow("hour 25 minute 90 second -5") << QStringList{"10", "30", "1999", "25", "90", "-5"}
+                                                 << QStringList{hour};
+    QTest::newRow("year 1") << QStringList{"1", "1", "1", "0", "0", "0"} << QStringList{accuracy};
+    QTest::newRow("year 9999") << QStringList{"12", "31", "9999", "23", "59", "59"} << QStringList{accuracy};
+    QTest::newRow("year 1 at hour -2147483648") << QStringList{"1", "1", "1", "-2147483648", "0", "0"}
+                                                << QStringList{accuracy, hour};
+}
+
+void WindowRobustnessTest::extremeTypedInputGivesFullReport()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, notices);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    for (int i = 0; i < kFieldNames.size(); ++i) {
+        auto* field = Control<QLineEdit>(*form, kFieldNames[i]);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, fields[i]);
+        QCOMPARE(field->text(), fields[i]);
+    }
+
+    for (const auto zodiac : {qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal}) {
+        boxes.seen.clear();
+        if (zodiac == qsez::ZodiacMode::Tropical)
+            Calculate(*form);
+        else
+            TypeZodiac(*form, zodiac);
+
+        QCOMPARE(form->Zodiac(), zodiac);
+        const auto lines = LinesOf(form->Report());
+        QCOMPARE(lines.size(), std::size_t(26));
+        QCOMPARE(lines, ReportFor(fields, zodiac));
+        for (const std::string& line : lines) {
+            QVERIFY2(line.find("NAN") == std::string::npos && line.find("INF") == std::string::npos,
+                     line.c_str());
+        }
+        QCOMPARE(Control<QPlainTextEdit>(*form, "outfld")->blockCount(), 26);
+
+        // Each named notice: the beep, then its "Error" box; nothing else.
+        QCOMPARE(boxes.seen.size(), std::size_t(2 * notices.size()));
+        for (int i = 0; i < notices.size(); ++i) {
+            const Shown& beep = boxes.seen[2 * static_cast<std::size_t>(i)];
+            const Shown& box = boxes.seen[2 * static_cast<std::size_t>(i) + 1];
+            QVERIFY(beep.beep);
+            QVERIFY(!box.beep);
+            QCOMPARE(box.caption, QString("Error"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.text, notices[i]);
+        }
+    }
+
+    // The window goes on as usual.
+    boxes.seen.clear();
+    SetFields(*form, kClockFields);
+    TypeZodiac(*form, qsez::ZodiacMode::Tropical);
+    QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Tropical));
+    QVERIFY(boxes.seen.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Hostile texts: data only, shown as typed in the default error box.
+
+namespace {
+
+const QString kLongDigits = QString(100000, QChar('9'));
+
+void AddHostileTexts()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("markup") << "<b>x</b><img src=\"/etc/passwd\">";
+    QTest::newRow("format directives") << "%s%n%x%1%%";
+    QTest::newRow("100000 digits") << kLongDigits;
+    QTest::newRow("100000 format directives") << QString("%n").repeated(50000);
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662");
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uFF11\uFF12");
+    QTest::newRow("Greek, emoji, right-to-left mark")
+        << QString::fromUtf8("\u03A9\u03BC\u00E9\U0001F600\u202E12");
+    QTest::newRow("embedded NUL") << QString("1") + QChar(0) + QString("2");
+    QTest::newRow("NUL only") << QString(QChar(0));
+    QTest::newRow("shell text") << "$(rm -rf ~); `id` | tee /tmp/x";
+}
+
+}  // namespace
+
+void WindowRobustnessTest::hostileFieldTextReachesBoxAsPlainText_data()
+{
+    AddHostileTexts();
+}
+
+void WindowRobustnessTest::hostileFieldTextReachesBoxAsPlainText()
+{
+    QFETCH(QString, text);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const auto startReport = LinesOf(form->Report());
+
+    for (int i = 0; i < kFieldNames.size(); ++i) {
+        boxes.seen.clear();
+        auto* field = Control<QLineEdit>(*form, kFieldNames[i]);
+        field->setText(text);
+        // The field keeps all of it: edits have no length limit.
+        QCOMPARE(field->text(), text);
+        Calculate(*form);
+
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        const Shown& box = boxes.seen.front();
+        QCOMPARE(box.caption, QString("Quorvane SE test"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(box.plainText);
+        QCOMPARE(box.text.size(), NotAnInteger(text).size());
+        QCOMPARE(box.text, NotAnInteger(text));
+        // The date fields fail before the report is cleared, the time fields after.
+        if (i < 3)
+            QCOMPARE(LinesOf(form->Report()), startReport);
+        else
+            QCOMPARE(form->Report().Count(), 0);
+        QCOMPARE(field->text(), text);
+
+        field->setText(kClockFields[i]);
+        Calculate(*form);
+        QCOMPARE(LinesOf(form->Report()), startReport);
+    }
+    QVERIFY(form->isVisible());
+}
+
+void WindowRobustnessTest::hostileNameIsKeptAndHarmless_data()
+{
+    AddHostileTexts();
+}
+
+void WindowRobustnessTest::hostileNameIsKeptAndHarmless()
+{
+    QFETCH(QString, text);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    auto* name = Control<QLineEdit>(*form, "edtName");
+    name->setText(text);
+    QCOMPARE(name->text(), text);
+    for (const auto zodiac : {qsez::ZodiacMode::Sidereal, qsez::ZodiacMode::Tropical}) {
+        TypeZodiac(*form, zodiac);
+        QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, zodiac));
+    }
+    QCOMPARE(name->text(), text);
+    QVERIFY(boxes.seen.empty());
+}
+
+// The real modal box with a 100,000-character message opens, is answered by
+// Enter, and the window goes on.
+void WindowRobustnessTest::longHostileTextInRealModalBox()
+{
+    auto form = MakeForm();
+    ShowActive(*form);
+    Control<QLineEdit>(*form, "hour")->setText(kLongDigits);
+
+    QString shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        shown = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer.start(20);
+    Calculate(*form);
+    answer.stop();
+
+    QCOMPARE(shown, NotAnInteger(kLongDigits));
+    QVERIFY(!QApplication::activeModalWidget());
+    Control<QLineEdit>(*form, "hour")->setText(kClockFields[3]);
+    BoxWatch boxes;
+    Calculate(*form);
+    QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Tropical));
+    QVERIFY(boxes.seen.empty());
+}
+
+int main(int argc, char** argv)
+{
+    qsez::Application app(argc, argv);
+    app.SetTitle(QStringLiteral("Quorvane SE test"));
+    WindowRobustnessTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_robustness.moc"
