@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "FieldConversion.h"
+#include "Icons.h"
 #include "NumberFormat.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
@@ -45,7 +46,8 @@ TForm1::TForm1(qsez::MessageBoxes& boxes, Clock clock, QWidget* parent)
     Q_INIT_RESOURCE(window);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorvane SEZ"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane-sez.svg")));
+    setWindowIcon(qsez::IconFromPixels(QStringLiteral(":/icons/quorvane-sez"),
+                                       qsez::kWindowIconSizes));
     // Single fixed border: system menu and minimize only, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -142,13 +144,13 @@ void TForm1::PlaceControls()
         const char* caption;
         const char* glyph;
     } buttons[] = {
-        {btnCalculate, "&Calculate", ":/glyphs/check-double.svg"},
-        {btnPrint, "&Print", ":/glyphs/check.svg"},
-        {btnExit, "E&xit", ":/glyphs/door-open.svg"},
+        {btnCalculate, "&Calculate", ":/glyphs/check-double"},
+        {btnPrint, "&Print", ":/glyphs/check"},
+        {btnExit, "E&xit", ":/glyphs/door-open"},
     };
     for (const auto& b : buttons) {
         b.button->setText(QString::fromLatin1(b.caption));
-        b.button->setIcon(QIcon(QString::fromLatin1(b.glyph)));
+        b.button->setIcon(qsez::IconFromPixels(QString::fromLatin1(b.glyph), qsez::kGlyphSizes));
         b.button->setIconSize(QSize(16, 16));
         // Enter presses a button that has the focus.
         b.button->setAutoDefault(true);
