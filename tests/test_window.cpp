@@ -33,6 +33,7 @@
 #include "Application.h"
 #include "BoxNotices.h"
 #include "Chart.h"
+#include "ChartTestSupport.h"
 #include "MemoReport.h"
 #include "NumberFormat.h"
 #include "PrinterTextOutput.h"
@@ -87,28 +88,13 @@ public:
     std::vector<Shown> seen;
 };
 
-class ListReport final : public qsez::Report {
-public:
-    void Clear() override { lines.clear(); }
-    void Append(const std::string& line) override { lines.push_back(line); }
-    int Count() const override { return static_cast<int>(lines.size()); }
-    std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
-    std::vector<std::string> lines;
-};
-
-class QuietNotices final : public qsez::Notices {
-public:
-    void ShowError(const std::string&) override {}
-    void ShowMessage(const std::string&) override {}
-};
-
 // The report the chart code writes for these fields, to hold the window's
 // report against.
 std::vector<std::string> ReportFor(const QStringList& mdyHms, qsez::ZodiacMode zodiac)
 {
     qsez::SwissEphemeris ephemeris;
-    ListReport report;
-    QuietNotices notices;
+    qsez::test::VectorReport report;
+    qsez::test::RecordingNotices notices;
     qsez::Chart chart(ephemeris, report, notices);
     chart.SetDecimalSeparator(
         qsez::DecimalSeparatorFrom(QLocale::system().decimalPoint().toStdString()));
