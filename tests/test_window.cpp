@@ -34,6 +34,7 @@
 #include "BoxNotices.h"
 #include "Chart.h"
 #include "ChartTestSupport.h"
+#include "WindowTestSupport.h"
 #include "MemoReport.h"
 #include "NumberFormat.h"
 #include "PrinterTextOutput.h"
@@ -43,104 +44,7 @@
 
 namespace {
 
-qsez::Application& App() { return *static_cast<qsez::Application*>(qApp); }
-
-// What the user saw and heard, in order.
-struct Shown {
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString text;
-    bool plainText = false;
-    bool okOnly = false;  // one OK button, also the Enter and the Esc button
-    bool beep = false;
-};
-
-// Answers every box at once through the seam and records it.
-class BoxWatch {
-public:
-    BoxWatch()
-    {
-        App().Boxes().SetAnswerer([this](QMessageBox& box) {
-            Shown shown;
-            shown.caption = box.windowTitle();
-            shown.icon = box.icon();
-            shown.text = box.text();
-            shown.plainText = box.textFormat() == Qt::PlainText;
-            shown.okOnly = box.standardButtons() == QMessageBox::Ok &&
-                           box.escapeButton() == box.button(QMessageBox::Ok) &&
-                           box.defaultButton() == box.button(QMessageBox::Ok);
-            seen.push_back(shown);
-        });
-        App().Boxes().SetBeepWatcher([this] {
-            Shown beep;
-            beep.beep = true;
-            seen.push_back(beep);
-        });
-    }
-    ~BoxWatch()
-    {
-        App().Boxes().SetAnswerer({});
-        App().Boxes().SetBeepWatcher({});
-    }
-    BoxWatch(const BoxWatch&) = delete;
-    BoxWatch& operator=(const BoxWatch&) = delete;
-
-    std::vector<Shown> seen;
-};
-
-// The report the chart code writes for these fields, to hold the window's
-// report against.
-std::vector<std::string> ReportFor(const QStringList& mdyHms, qsez::ZodiacMode zodiac)
-{
-    qsez::SwissEphemeris ephemeris;
-    qsez::test::VectorReport report;
-    qsez::test::RecordingNotices notices;
-    qsez::Chart chart(ephemeris, report, notices);
-    chart.SetDecimalSeparator(
-        qsez::DecimalSeparatorFrom(QLocale::system().decimalPoint().toStdString()));
-    qsez::ChartInput input;
-    input.month = mdyHms[0].toStdString();
-    input.day = mdyHms[1].toStdString();
-    input.year = mdyHms[2].toStdString();
-    input.hour = mdyHms[3].toStdString();
-    input.minute = mdyHms[4].toStdString();
-    input.second = mdyHms[5].toStdString();
-    input.zodiac = zodiac;
-    chart.Calculate(input);
-    return report.lines;
-}
-
-std::vector<std::string> LinesOf(const qsez::Report& report)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < report.Count(); ++i) lines.push_back(report.Line(i));
-    return lines;
-}
-
-// 5 March 2006, 07:09:03: every field shows a leading zero.
-const QDateTime kClock(QDate(2006, 3, 5), QTime(7, 9, 3));
-const QStringList kClockFields = {"03", "05", "2006", "07", "09", "03"};
-const QStringList kFieldNames = {"month", "day", "year", "hour", "minute", "second"};
-
-std::unique_ptr<TForm1> MakeForm(const QDateTime& clock = kClock)
-{
-    return std::make_unique<TForm1>(App().Boxes(), [clock] { return clock; });
-}
-
-template <typename T>
-T* Control(TForm1& form, const char* name)
-{
-    T* control = form.findChild<T*>(QString::fromLatin1(name));
-    if (!control) qFatal("no control %s", name);
-    return control;
-}
-
-void ShowActive(TForm1& form)
-{
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
+using namespace qsez::test;
 
 void Retype(QLineEdit* field, const QString& text)
 {

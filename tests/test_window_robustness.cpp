@@ -20,93 +20,16 @@
 #include "Application.h"
 #include "Chart.h"
 #include "ChartTestSupport.h"
+#include "WindowTestSupport.h"
 #include "NumberFormat.h"
 #include "SwissEphemeris.h"
 #include "sample2.h"
 
 namespace {
 
-qsez::Application& App() { return *static_cast<qsez::Application*>(qApp); }
+using namespace qsez::test;
 
-// One box or beep, as the user met it.
-struct Shown {
-    bool beep = false;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString text;
-    bool plainText = false;
-};
-
-// Answers every box at once through the seam and records it with the beeps.
-class BoxWatch {
-public:
-    BoxWatch()
-    {
-        App().Boxes().SetAnswerer([this](QMessageBox& box) {
-            seen.push_back({false, box.windowTitle(), box.icon(), box.text(),
-                            box.textFormat() == Qt::PlainText});
-        });
-        App().Boxes().SetBeepWatcher([this] { seen.push_back({true, {}, {}, {}, false}); });
-    }
-    ~BoxWatch()
-    {
-        App().Boxes().SetAnswerer({});
-        App().Boxes().SetBeepWatcher({});
-    }
-    BoxWatch(const BoxWatch&) = delete;
-    BoxWatch& operator=(const BoxWatch&) = delete;
-
-    std::vector<Shown> seen;
-};
-
-// The report the chart code writes for these fields with the data the
-// library finds now, to hold the window's report against.
-std::vector<std::string> ReportFor(const QStringList& mdyHms, qsez::ZodiacMode zodiac)
-{
-    qsez::SwissEphemeris ephemeris;
-    qsez::test::VectorReport report;
-    qsez::test::RecordingNotices notices;
-    qsez::Chart chart(ephemeris, report, notices);
-    chart.SetDecimalSeparator(
-        qsez::DecimalSeparatorFrom(QLocale::system().decimalPoint().toStdString()));
-    chart.Calculate({mdyHms[0].toStdString(), mdyHms[1].toStdString(), mdyHms[2].toStdString(),
-                     mdyHms[3].toStdString(), mdyHms[4].toStdString(), mdyHms[5].toStdString(),
-                     zodiac});
-    return report.lines;
-}
-
-std::vector<std::string> LinesOf(const qsez::Report& report)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < report.Count(); ++i) lines.push_back(report.Line(i));
-    return lines;
-}
-
-// 5 March 2006, 07:09:03.
-const QDateTime kClock(QDate(2006, 3, 5), QTime(7, 9, 3));
-const QStringList kClockFields = {"03", "05", "2006", "07", "09", "03"};
-const QStringList kFieldNames = {"month", "day", "year", "hour", "minute", "second"};
 constexpr const char* kDebianData = "/usr/share/libswe/ephe";
-
-std::unique_ptr<TForm1> MakeForm()
-{
-    return std::make_unique<TForm1>(App().Boxes(), [] { return kClock; });
-}
-
-template <typename T>
-T* Control(TForm1& form, const QString& name)
-{
-    T* control = form.findChild<T*>(name);
-    if (!control) qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
-void ShowActive(TForm1& form)
-{
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
 
 void Calculate(TForm1& form) { QTest::mouseClick(Control<QPushButton>(form, "btnCalculate"), Qt::LeftButton); }
 
