@@ -18,18 +18,11 @@
 #include "Chart.h"
 #include "SwissEphemeris.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QSEZ_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QSEZ_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef QSEZ_ADDRESS_SANITIZER
-#define QSEZ_ADDRESS_SANITIZER 0
-#endif
+#include "LongRunSupport.h"
 
 namespace {
+
+using qsez::test::ResidentKiB;
 
 class CountingReport final : public qsez::Report {
 public:
@@ -47,15 +40,6 @@ public:
     void ShowError(const std::string&) override {}
     void ShowMessage(const std::string&) override {}
 };
-
-// Resident set size in KiB, from /proc/self/status.
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-    return -1;
-}
 
 }  // namespace
 

@@ -29,16 +29,7 @@
 #include "Application.h"
 #include "sample2.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QSEZ_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QSEZ_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef QSEZ_ADDRESS_SANITIZER
-#define QSEZ_ADDRESS_SANITIZER 0
-#endif
+#include "LongRunSupport.h"
 #if __has_include(<valgrind/valgrind.h>)
 #include <valgrind/valgrind.h>
 #else
@@ -47,14 +38,7 @@
 
 namespace {
 
-// Resident set size in KiB, from /proc/self/status.
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-    return -1;
-}
+using qsez::test::ResidentKiB;
 
 constexpr long kGrowthLimitKiB = 2048;
 
