@@ -1,74 +1,26 @@
 // sez-report end to end: the real program, its output streams and exit status.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ProcessRun.h"
+
 namespace {
 
-struct ProcessRun {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
+using qsez::test::Lines;
+using qsez::test::ProcessRun;
+using qsez::test::Slurp;
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Runs sez-report with the arguments and, when given, LC_ALL set to locale.
+// Runs sez-report with the arguments and LC_ALL set to locale.
 ProcessRun RunReport(const std::vector<std::string>& args, const char* locale = "C")
 {
-    char outPath[] = "/tmp/sez-report-out-XXXXXX";
-    char errPath[] = "/tmp/sez-report-err-XXXXXX";
-    const int outFd = mkstemp(outPath);
-    const int errFd = mkstemp(errPath);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outFd, STDOUT_FILENO);
-        dup2(errFd, STDERR_FILENO);
-        setenv("LC_ALL", locale, 1);
-        std::vector<char*> argv{const_cast<char*>(SEZ_REPORT)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(SEZ_REPORT, argv.data());
-        _exit(127);
-    }
-    ProcessRun run;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    close(outFd);
-    close(errFd);
-    run.out = Slurp(outPath);
-    run.err = Slurp(errPath);
-    unlink(outPath);
-    unlink(errPath);
-    return run;
+    return qsez::test::RunProgram(SEZ_REPORT, args, {{"LC_ALL", locale}});
 }
 
 std::string Golden(const std::string& name)
 {
     return Slurp(std::string(QSEZ_TEST_DATA) + "/" + name);
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
 }
 
 constexpr const char* kMissingBodyError =

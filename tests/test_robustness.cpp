@@ -9,19 +9,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "Chart.h"
 #include "ChartTestSupport.h"
 #include "DegSignMin.h"
+#include "ProcessRun.h"
 #include "SwissEphemeris.h"
 
 namespace fs = std::filesystem;
@@ -314,40 +311,13 @@ struct ProcessResult {
     std::vector<std::string> err;
 };
 
-std::vector<std::string> ReadLines(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Runs sez-report with the arguments (no shell) under the C locale and with
+// Runs sez-report with the arguments under the C locale and with
 // SE_EPHE_PATH set to ephePath.
 ProcessResult RunReport(const std::vector<std::string>& args, const std::string& ephePath)
 {
-    const DataFolder scratch({});
-    const fs::path outFile = fs::path(scratch.Path()) / "out";
-    const fs::path errFile = fs::path(scratch.Path()) / "err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-        setenv("SE_EPHE_PATH", ephePath.c_str(), 1);
-        setenv("LC_ALL", "C", 1);
-        std::vector<char*> argv{const_cast<char*>(SEZ_REPORT)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(SEZ_REPORT, argv.data());
-        _exit(127);
-    }
-    ProcessResult run;
-    int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-    run.out = ReadLines(outFile);
-    run.err = ReadLines(errFile);
-    return run;
+    const qsez::test::ProcessRun run =
+        qsez::test::RunProgram(SEZ_REPORT, args, {{"SE_EPHE_PATH", ephePath}, {"LC_ALL", "C"}});
+    return {run.status, qsez::test::Lines(run.out), qsez::test::Lines(run.err)};
 }
 
 class MissingDataReport : public testing::TestWithParam<MissingDataCase> {};
