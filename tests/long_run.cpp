@@ -45,14 +45,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    long count = 10000;
-    if (argc > 1) {
-        const std::string_view arg = argv[1];
-        if (std::from_chars(arg.data(), arg.data() + arg.size(), count).ec != std::errc{} || count < 2) {
-            std::fprintf(stderr, "usage: qsez_long_run [COUNT >= 2]\n");
-            return 2;
-        }
-    }
+    const long count = qsez::test::RunCount(argc, argv);
+    if (count < 0) return 2;
 
     qsez::SwissEphemeris ephemeris;
     CountingReport report;

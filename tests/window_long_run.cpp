@@ -46,14 +46,8 @@ constexpr long kGrowthLimitKiB = 2048;
 
 int main(int argc, char** argv)
 {
-    long count = 10000;
-    if (argc > 1) {
-        const std::string_view arg = argv[1];
-        if (std::from_chars(arg.data(), arg.data() + arg.size(), count).ec != std::errc{} || count < 2) {
-            std::fprintf(stderr, "usage: qsez_window_long_run [COUNT >= 2]\n");
-            return 2;
-        }
-    }
+    const long count = qsez::test::RunCount(argc, argv);
+    if (count < 0) return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     int argcQt = 1;
