@@ -13,6 +13,7 @@
 
 #include "Calendar.h"
 #include "Chart.h"
+#include "ChartTestSupport.h"
 #include "FieldConversion.h"
 #include "FuzzCheck.h"
 #include "SwissEphemeris.h"
@@ -21,17 +22,6 @@ namespace {
 
 constexpr int kReportLines = 26;
 constexpr const char* kMarker = "previous report";
-
-class KeptReport final : public qsez::Report {
-public:
-    void Clear() override { lines_.clear(); }
-    void Append(const std::string& line) override { lines_.push_back(line); }
-    int Count() const override { return static_cast<int>(lines_.size()); }
-    std::string Line(int index) const override { return lines_.at(static_cast<std::size_t>(index)); }
-
-private:
-    std::vector<std::string> lines_;
-};
 
 // Counts the notices instead of showing them, and checks that each error box
 // carries one of the three texts a calculation can give.
@@ -113,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.second = fields[5];
     input.zodiac = sidereal ? qsez::ZodiacMode::Sidereal : qsez::ZodiacMode::Tropical;
 
-    KeptReport report;
+    qsez::test::VectorReport report;
     report.Append(kMarker);
     CountingNotices notices;
     qsez::Chart chart(ephemeris, report, notices);
