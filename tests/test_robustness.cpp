@@ -151,14 +151,17 @@ const ExtremeCase kExtremeCases[] = {
     {"Year1WithHourIntMin", Input("1", "1", "1", "-2147483648", "0", "0"), {kAccuracyNotice, kHourNotice}},
 };
 
+// A case crossed with both zodiacs is named by both.
+constexpr auto CaseAndZodiacName = [](const auto& info) {
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) == qsez::ZodiacMode::Sidereal ? "Sidereal" : "Tropical");
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Robustness, ExtremeInput,
     testing::Combine(testing::ValuesIn(kExtremeCases),
                      testing::Values(qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == qsez::ZodiacMode::Sidereal ? "Sidereal" : "Tropical");
-    });
+    CaseAndZodiacName);
 
 // ---------------------------------------------------------------------------
 // Missing data files.
@@ -297,10 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
     Robustness, MissingData,
     testing::Combine(testing::ValuesIn(kMissingDataCases),
                      testing::Values(qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == qsez::ZodiacMode::Sidereal ? "Sidereal" : "Tropical");
-    });
+    CaseAndZodiacName);
 
 // ---------------------------------------------------------------------------
 // The same through sez-report, in a child process of its own.
