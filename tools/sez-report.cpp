@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         ephemeris.Close();
         return written ? 0 : 1;
     } catch (const std::exception& failure) {
-        StderrNotices::Say(qsez::WithFullStop(failure.what()));
+        StderrNotices::Say(qsez::WithFullStop(qsez::FailureMessage(failure)));
         return 1;
     }
 }
