@@ -2,6 +2,8 @@
 
 #include <swephexp.h>
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -22,15 +24,40 @@ std::string TextOf(const char* buffer, std::size_t size)
     return {buffer, strnlen(buffer, size)};
 }
 
+// The library reads the numbers of its text data files (the fixed-star
+// catalogue among them) with the C library's locale-dependent functions. A
+// program that adopts the user's locale (Qt does so at start) would make it
+// read "0.5" as 0 where the decimal point is a comma, and every star would
+// move. Each call therefore runs in the C locale on its own thread, whatever
+// the program's locale is; uselocale changes nothing for other threads.
+class CLocaleScope {
+public:
+    CLocaleScope() : previous_(uselocale(CLocale())) {}
+    ~CLocaleScope() { uselocale(previous_); }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    static locale_t CLocale()
+    {
+        // Made once and kept for the program's life.
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        return c;
+    }
+    locale_t previous_;
+};
+
 }  // namespace
 
 void SwissEphemeris::SetEphePath(const char* path)
 {
+    const CLocaleScope cLocale;
     swe_set_ephe_path(path);
 }
 
 double SwissEphemeris::DeltaT(double tjdUt)
 {
+    const CLocaleScope cLocale;
     return swe_deltat(tjdUt);
 }
 
@@ -38,6 +65,7 @@ std::int32_t SwissEphemeris::Calc(double tjdEt, std::int32_t body, std::int32_t 
                                   Position& xx, std::string& errorText)
 {
     char serr[kErrorTextSize] = {};
+    const CLocaleScope cLocale;
     const std::int32_t status = swe_calc(tjdEt, body, flags, xx.data(), serr);
     errorText = TextOf(serr, sizeof serr);
     return status;
@@ -48,6 +76,7 @@ std::string SwissEphemeris::PlanetName(std::int32_t body)
     const auto known = names_.find(body);
     if (known != names_.end()) return known->second;
     char name[kBodyNameSize] = {};
+    const CLocaleScope cLocale;
     swe_get_planet_name(body, name);
     return names_.emplace(body, TextOf(name, sizeof name)).first->second;
 }
@@ -61,6 +90,7 @@ std::int32_t SwissEphemeris::FixStar(std::string& star, double tjdEt, std::int32
     std::vector<char> buffer(kStarNameSize, '\0');
     std::copy_n(star.data(), std::min(star.size(), kStarNameSize - 1), buffer.data());
     char serr[kErrorTextSize] = {};
+    const CLocaleScope cLocale;
     const std::int32_t status = swe_fixstar(buffer.data(), tjdEt, flags, xx.data(), serr);
     star = TextOf(buffer.data(), buffer.size());
     errorText = TextOf(serr, sizeof serr);
@@ -70,6 +100,7 @@ std::int32_t SwissEphemeris::FixStar(std::string& star, double tjdEt, std::int32
 void SwissEphemeris::Close()
 {
     names_.clear();
+    const CLocaleScope cLocale;
     swe_close();
 }
 
