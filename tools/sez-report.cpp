@@ -1,8 +1,7 @@
 // sez-report: the ephemeris table for one moment on standard output, without
 // a window. The six field texts go through the same conversion and checks as
 // the window's fields.
-#include <QLocale>
-
+#include <clocale>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -57,6 +56,15 @@ public:
     }
 };
 
+// The decimal point of the user's numeric locale (LC_ALL, LC_NUMERIC, LANG),
+// as any command-line program reads it. A locale that is not installed gives
+// the C locale's '.'.
+char UserDecimalSeparator()
+{
+    if (std::setlocale(LC_NUMERIC, "") == nullptr) return '.';
+    return qsez::DecimalSeparatorFrom(std::localeconv()->decimal_point);
+}
+
 std::string LocalClockText()
 {
     const std::time_t now = std::time(nullptr);
@@ -108,8 +116,7 @@ int main(int argc, char** argv)
     StreamReport report;
     StderrNotices notices;
     qsez::Chart chart(ephemeris, report, notices);
-    chart.SetDecimalSeparator(
-        qsez::DecimalSeparatorFrom(QLocale::system().decimalPoint().toStdString()));
+    chart.SetDecimalSeparator(UserDecimalSeparator());
     try {
         const bool written = chart.Calculate(input);
         std::cout.flush();
