@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench package clean
 
 deps:
 	@scripts/install-deps
@@ -21,6 +21,10 @@ test: build
 
 bench: build
 	scripts/bench $(BUILD)
+
+# The Debian packages quorvane-sez and quorvane-sez-cli, in $(BUILD)/.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,6 @@
-// Linked into the window programs the start-up benchmark runs, never into the
-// installed program: when the application object is made, it starts watching
+// Linked into the window programs the start-up benchmark runs, and preloaded
+// into the packaged program by the package tests; never part of the installed
+// program itself. When the application object is made, it starts watching
 // for the first paint of a top-level window. Once that paint has finished
 // (after FormCreate, with the report in the memo, for QuorvaneSEZ) it prints
 // one line, "shown <steady clock in ns>", and quits the event loop, so the
