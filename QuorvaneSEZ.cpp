@@ -20,23 +20,47 @@ bool DisplayReachable()
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+const char* programPath = "QuorvaneSEZ";
+
+void PrintHowToRunWithoutDisplay()
+{
+    std::fprintf(stderr,
+                 "Start it on a desktop, or under a virtual X server:\n"
+                 "  xvfb-run -a %s\n"
+                 "The same table on the command line, without a window (sez-report is\n"
+                 "installed next to QuorvaneSEZ; in a build directory it is tools/sez-report):\n"
+                 "  sez-report [--sidereal] [MONTH DAY YEAR HOUR MINUTE SECOND]\n",
+                 programPath);
+}
+
+// Qt ends the process with abort() when its window system cannot start (a
+// display that does not answer, an unknown QT_QPA_PLATFORM). While the
+// application object is made, its messages are printed as Qt would, and a
+// fatal one ends the program with status 1 and the hint instead.
+void ReportPlatformFailure(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    if (type != QtFatalMsg) return;
+    std::fprintf(stderr, "QuorvaneSEZ: the window system could not be started.\n");
+    PrintHowToRunWithoutDisplay();
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 0) programPath = argv[0];
     if (!DisplayReachable()) {
-        std::fprintf(stderr,
-                     "QuorvaneSEZ: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                     "Start it on a desktop, or under a virtual X server:\n"
-                     "  xvfb-run -a %s\n"
-                     "The same table on the command line, without a window (sez-report is\n"
-                     "installed next to QuorvaneSEZ; in a build directory it is tools/sez-report):\n"
-                     "  sez-report [--sidereal] [MONTH DAY YEAR HOUR MINUTE SECOND]\n",
-                     argc > 0 ? argv[0] : "QuorvaneSEZ");
+        std::fprintf(stderr, "QuorvaneSEZ: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n");
+        PrintHowToRunWithoutDisplay();
         return 1;
     }
 
+    const QtMessageHandler previousHandler = qInstallMessageHandler(ReportPlatformFailure);
     qsez::Application app(argc, argv);
+    qInstallMessageHandler(previousHandler);
     app.SetTitle(QStringLiteral("Quorvane SE test"));
     QApplication::setApplicationName(QStringLiteral("QuorvaneSEZ"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvane-sez"));

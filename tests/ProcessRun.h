@@ -37,10 +37,11 @@ inline std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Runs program with the arguments and with each environment variable of env
-// set in the child.
+// Runs program with the arguments, with each environment variable of env
+// set and each one named in unset removed in the child.
 inline ProcessRun RunProgram(const char* program, const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env)
+                             const std::vector<std::pair<std::string, std::string>>& env,
+                             const std::vector<std::string>& unset = {})
 {
     char outPath[] = "/tmp/qsez-run-out-XXXXXX";
     char errPath[] = "/tmp/qsez-run-err-XXXXXX";
@@ -51,6 +52,7 @@ inline ProcessRun RunProgram(const char* program, const std::vector<std::string>
     const pid_t pid = fork();
     if (pid == 0) {
         if (dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
+        for (const std::string& name : unset) unsetenv(name.c_str());
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(program)};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
