@@ -41,6 +41,8 @@ struct PrintAnswer {
     std::function<void()> onAccepted;
     // The printer picked in the Name list; empty picks "Print to File (PDF)".
     QString printer;
+    // Leaves the Name list as the dialog shows it.
+    bool keepShownPrinter = false;
     // Runs with the dialog still open, after the picks, before the button.
     std::function<void()> beforeButton;
 };
@@ -98,7 +100,7 @@ private:
         const int pick = answer.printer.isEmpty() ? printers->count() - 1  // "Print to File (PDF)"
                                                   : printers->findText(answer.printer);
         if (pick < 0) qFatal("no printer %s in the dialog", qPrintable(answer.printer));
-        printers->setCurrentIndex(pick);
+        if (!answer.keepShownPrinter) printers->setCurrentIndex(pick);
         if (!answer.file.isEmpty()) file->setText(answer.file);
         if (answer.copies != 0) copies->setValue(answer.copies);
         if (answer.onAccepted)
