@@ -52,6 +52,22 @@ QString BoxTexts(const BoxWatch& boxes)
     return texts.join(u'\n');
 }
 
+struct PdfInfo {
+    int pages = 0;
+    QSizeF pageSize;  // points
+};
+
+PdfInfo InfoOf(const QString& pdf)
+{
+    const QString info = RunTool(PDFINFO, {pdf});
+    PdfInfo result;
+    const auto pages = QRegularExpression(R"(Pages:\s+(\d+))").match(info);
+    if (pages.hasMatch()) result.pages = pages.captured(1).toInt();
+    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(info);
+    if (size.hasMatch()) result.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    return result;
+}
+
 }  // namespace
 
 class CupsPrintTest : public QObject {
@@ -62,9 +78,14 @@ public:
 
 private slots:
     void init();
+    void printsTheReportToTheChosenQueue_data();
+    void printsTheReportToTheChosenQueue();
     void cancelLeavesThePrinterSetup_data();
     void cancelLeavesThePrinterSetup();
     void filePrintIsOfferedAgain();
+    void refusedJobReachesTheDefaultErrorBox_data();
+    void refusedJobReachesTheDefaultErrorBox();
+    void pausedQueueHoldsTheJob();
     void firstPrintOffersTheUsersDefault_data();
     void firstPrintOffersTheUsersDefault();
 
@@ -94,6 +115,62 @@ void CupsPrintTest::init()
     for (const QString& options : {qEnvironmentVariable("CUPS_SERVERROOT") + "/lpoptions",
                                    qEnvironmentVariable("HOME") + "/.cups/lpoptions"})
         QFile::remove(options);
+}
+
+void CupsPrintTest::printsTheReportToTheChosenQueue_data()
+{
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<QSizeF>("pageSize");
+    QTest::newRow("A4 queue, one copy") << kA4Queue << 1 << "A4" << QSizeF(595.276, 841.89);
+    QTest::newRow("Letter queue, three copies") << kLetterQueue << 3 << "Letter" << QSizeF(612, 792);
+}
+
+// The job carries the copies asked for and the queue's page size; its
+// document is the heading and the 26 report lines on one page of that size.
+void CupsPrintTest::printsTheReportToTheChosenQueue()
+{
+    QFETCH(QString, queue);
+    QFETCH(int, copies);
+    QFETCH(QString, media);
+    QFETCH(QSizeF, pageSize);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const auto report = LinesOf(form->Report());
+    QCOMPARE(report.size(), std::size_t(26));
+    const auto before = scheduler_.Jobs();
+
+    PrintAnswer answer;
+    answer.printer = queue;
+    answer.copies = copies;
+    PrintDialogAnswerer answerer({answer});
+    PressPrint(*form);
+
+    QCOMPARE(answerer.seen.size(), std::size_t(1));
+    QVERIFY(answerer.seen[0].printers.contains(kA4Queue));
+    QVERIFY(answerer.seen[0].printers.contains(kLetterQueue));
+    QVERIFY(answerer.seen[0].printers.contains("Print to File (PDF)"));
+    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
+    QVERIFY(answerer.dialogBoxes.isEmpty());
+    QVERIFY(!qsez::PrinterJob::InProgress());
+
+    const auto jobs = NewJobs(before, scheduler_.Jobs());
+    QCOMPARE(jobs.size(), std::size_t(1));
+    const SchedulerJob& job = jobs[0];
+    QCOMPARE(job.queue, queue);
+    QCOMPARE(job.copies, copies);
+    QCOMPARE(job.media, media);
+    QCOMPARE(job.name, QString());
+
+    const PdfInfo info = InfoOf(job.documentFile);
+    QCOMPARE(info.pages, 1);
+    QVERIFY2(qAbs(info.pageSize.width() - pageSize.width()) < 0.5 &&
+                 qAbs(info.pageSize.height() - pageSize.height()) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(info.pageSize.width()).arg(info.pageSize.height())));
+    const QPrinter& printer = *answerer.seen[0].printer;
+    QCOMPARE(PdfText(job.documentFile, printer), OnOnePage(Printout(kName, kDateLine, report), printer));
 }
 
 void CupsPrintTest::cancelLeavesThePrinterSetup_data()
@@ -190,6 +267,127 @@ void CupsPrintTest::filePrintIsOfferedAgain()
     QVERIFY(QFile::exists(file));
     QCOMPARE(NewJobs(before, scheduler_.Jobs()).size(), std::size_t(0));
     QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
+}
+
+void CupsPrintTest::refusedJobReachesTheDefaultErrorBox_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QString>("message");  // a pattern: %1 is the scheduler's socket, %2 a job number
+    QTest::newRow("queue not accepting jobs")
+        << "reject" << kA4Queue
+        << "Cannot open the printer \"OfficeA4\": Destination \"OfficeA4\" is not accepting jobs.";
+    QTest::newRow("user not allowed on the queue")
+        << "deny" << kA4Queue << "Cannot open the printer \"OfficeA4\": Not allowed to print.";
+    QTest::newRow("queue deleted while the dialog is open")
+        << "delete" << kLetterQueue
+        << "Cannot open the printer \"HomeLetter\": The printer or class does not exist.";
+    QTest::newRow("queue deleted while the job is open")
+        << "delete while open" << kLetterQueue
+        << "The print job could not be finished on the printer \"HomeLetter\": Job #%2 does not exist.";
+    QTest::newRow("scheduler stopped after the dialog")
+        << "stop" << kA4Queue
+        << "Cannot open the printer \"OfficeA4\": the print service at %1 cannot be reached.";
+}
+
+// A job the scheduler refuses, or that cannot reach it, ends in the default
+// error box with the scheduler's reason; no job is left, the next dialog
+// offers the printer of the last print that went through, and the window
+// prints again once the queue works.
+void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, queue);
+    QFETCH(QString, message);
+    const QString other = queue == kA4Queue ? kLetterQueue : kA4Queue;
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+
+    PrintAnswer good;
+    good.printer = other;
+    PrintAnswer refused;
+    refused.printer = queue;
+    if (refusal == "reject") QVERIFY(scheduler_.Admin("cupsreject", {queue}));
+    if (refusal == "deny") QVERIFY(scheduler_.Admin("lpadmin", {"-p", queue, "-u", "allow:nobody"}));
+    if (refusal == "delete")
+        refused.beforeButton = [&] { QVERIFY(scheduler_.Admin("lpadmin", {"-x", queue})); };
+    if (refusal == "stop") refused.onAccepted = [&] { scheduler_.Stop(); };
+    bool jobOpenAtDeletion = false;
+    if (refusal == "delete while open") {
+        refused.onAccepted = [&] {
+            // Delivered when the open job hands control to the event loop.
+            QMetaObject::invokeMethod(form.get(), [&] {
+                jobOpenAtDeletion = qsez::PrinterJob::InProgress();
+                QVERIFY(scheduler_.Admin("lpadmin", {"-x", queue}));
+            }, Qt::QueuedConnection);
+        };
+    }
+    PrintAnswer again;
+    again.printer = queue;
+    PrintDialogAnswerer answerer({good, refused, again});
+
+    const auto start = scheduler_.Jobs();
+    PressPrint(*form);
+    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
+    const auto before = scheduler_.Jobs();
+    QCOMPARE(NewJobs(start, before).size(), std::size_t(1));
+
+    PressPrint(*form);
+    QCOMPARE(answerer.seen.size(), std::size_t(2));
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].caption, QString("Quorvane SE test"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+    const QString pattern = QRegularExpression::escape(message)
+                                .replace(QRegularExpression::escape("%1"),
+                                         QRegularExpression::escape(scheduler_.Socket()))
+                                .replace(QRegularExpression::escape("%2"), "[0-9]+");
+    const QRegularExpression expected(QRegularExpression::anchoredPattern(pattern));
+    QVERIFY2(expected.match(boxes.seen[0].text).hasMatch(), qPrintable(boxes.seen[0].text));
+    QCOMPARE(jobOpenAtDeletion, refusal == "delete while open");
+    QVERIFY(!qsez::PrinterJob::InProgress());
+    QVERIFY(form->isVisible());
+
+    // The queue works again: the refused print left no job behind.
+    init();
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(NewJobs(before, scheduler_.Jobs()).size(), std::size_t(0));
+
+    PressPrint(*form);
+    QCOMPARE(answerer.seen.size(), std::size_t(3));
+    QCOMPARE(answerer.seen[2].current, other);
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    const auto jobs = NewJobs(before, scheduler_.Jobs());
+    QCOMPARE(jobs.size(), std::size_t(1));
+    QCOMPARE(jobs[0].queue, queue);
+    QCOMPARE(jobs[0].media, queue == kA4Queue ? QString("A4") : QString("Letter"));
+    QVERIFY(PdfText(jobs[0].documentFile, *answerer.seen[2].printer).contains("      " + kDateLine + "\n"));
+}
+
+// A stopped queue that accepts jobs takes the job and holds it, as CUPS
+// does; nothing is said. Started again, it prints the job.
+void CupsPrintTest::pausedQueueHoldsTheJob()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    QVERIFY(scheduler_.Admin("cupsdisable", {kA4Queue}));
+    const auto before = scheduler_.Jobs();
+    PrintAnswer answer;
+    answer.printer = kA4Queue;
+    PrintDialogAnswerer answerer({answer});
+    PressPrint(*form);
+
+    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
+    auto jobs = NewJobs(before, scheduler_.Jobs());
+    QCOMPARE(jobs.size(), std::size_t(1));
+    QCOMPARE(jobs[0].state, int(IPP_JSTATE_PENDING));
+    QVERIFY(PdfText(jobs[0].documentFile, *answerer.seen[0].printer).contains("      " + kName + "\n"));
+
+    QVERIFY(scheduler_.Admin("cupsenable", {kA4Queue}));
+    // A generous bound for a loaded machine: this waits, it does not measure.
+    QTRY_COMPARE_WITH_TIMEOUT(NewJobs(before, scheduler_.Jobs()).at(0).state, int(IPP_JSTATE_COMPLETED),
+                              60'000);
 }
 
 void CupsPrintTest::firstPrintOffersTheUsersDefault_data()
