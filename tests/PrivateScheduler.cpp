@@ -10,6 +10,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -242,6 +243,7 @@ std::vector<SchedulerJob> PrivateScheduler::Jobs() const
         jobs.push_back(job);
     }
     cupsFreeJobs(count, list);
+    std::sort(jobs.begin(), jobs.end(), [](const SchedulerJob& a, const SchedulerJob& b) { return a.id < b.id; });
     return jobs;
 }
 

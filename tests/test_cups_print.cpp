@@ -277,7 +277,7 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox_data()
     QTest::newRow("queue not accepting jobs")
         << "reject" << kA4Queue
         << "Cannot open the printer \"OfficeA4\": Destination \"OfficeA4\" is not accepting jobs.";
-    QTest::newRow("user not allowed on the queue")
+    QTest::newRow("user no longer allowed on the queue")
         << "deny" << kA4Queue << "Cannot open the printer \"OfficeA4\": Not allowed to print.";
     QTest::newRow("queue deleted while the dialog is open")
         << "delete" << kLetterQueue
@@ -309,7 +309,12 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
     PrintAnswer refused;
     refused.printer = queue;
     if (refusal == "reject") QVERIFY(scheduler_.Admin("cupsreject", {queue}));
-    if (refusal == "deny") QVERIFY(scheduler_.Admin("lpadmin", {"-p", queue, "-u", "allow:nobody"}));
+    // Set once the dialog lists the queue: libcups hides from a user, root
+    // apart, the queues that do not allow them.
+    if (refusal == "deny")
+        refused.beforeButton = [&] {
+            QVERIFY(scheduler_.Admin("lpadmin", {"-p", queue, "-u", "allow:qsez-no-such-user"}));
+        };
     if (refusal == "delete")
         refused.beforeButton = [&] { QVERIFY(scheduler_.Admin("lpadmin", {"-x", queue})); };
     if (refusal == "stop") refused.onAccepted = [&] { scheduler_.Stop(); };
