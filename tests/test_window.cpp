@@ -36,6 +36,7 @@
 #include "ChartTestSupport.h"
 #include "WindowTestSupport.h"
 #include "MemoReport.h"
+#include "PrintDialogSupport.h"
 #include "NumberFormat.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
@@ -74,126 +75,6 @@ public:
 private:
     QTimer timer_;
 };
-
-// How the test answers one print dialog, as a user would: picks the PDF file
-// printer, types a file name and a number of copies, presses Print or Cancel.
-struct PrintAnswer {
-    bool print = true;
-    QString file;     // typed into the output file field, unless empty
-    int copies = 0;   // set in the copies box, unless 0
-    // Runs when the dialog closes with Print, before the print starts.
-    std::function<void()> onAccepted;
-};
-
-// What a print dialog showed when it opened, and the printer it works on.
-struct PrintDialogSeen {
-    QString objectName;
-    QString file;
-    int copies = 0;
-    QPrinter* printer = nullptr;
-    QString printerFile;
-    int printerCopies = 0;
-};
-
-// Answers the print dialogs that open while it lives, in order; a dialog
-// beyond the answers given is cancelled. Qt's own boxes that a dialog opens
-// (a file that cannot be written) are noted and closed.
-class PrintDialogAnswerer : public QObject {
-public:
-    explicit PrintDialogAnswerer(QList<PrintAnswer> answers) : answers_(std::move(answers))
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
-        timer_.start(20);
-    }
-
-    std::vector<PrintDialogSeen> seen;
-    QStringList dialogBoxes;
-
-private:
-    void Answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == answering_) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            dialogBoxes << box->text();
-            box->reject();
-            return;
-        }
-        auto* dialog = qobject_cast<QPrintDialog*>(modal);
-        if (!dialog) return;
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        if (!printers || !file || !copies || !buttons) qFatal("not the print dialog this test knows");
-
-        seen.push_back({dialog->objectName(), file->text(), copies->value(), dialog->printer(),
-                        dialog->printer()->outputFileName(), dialog->printer()->copyCount()});
-        const PrintAnswer answer = answers_.isEmpty() ? PrintAnswer{false, {}, 0, {}} : answers_.takeFirst();
-        printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)"
-        if (!answer.file.isEmpty()) file->setText(answer.file);
-        if (answer.copies != 0) copies->setValue(answer.copies);
-        if (answer.onAccepted)
-            connect(dialog, &QDialog::accepted, this, answer.onAccepted, Qt::SingleShotConnection);
-        // Pressed from the dialog's own event loop, so that boxes it opens
-        // are answered by the next tick.
-        answering_ = dialog;
-        QPushButton* button = buttons->button(answer.print ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
-        QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
-        connect(dialog, &QDialog::finished, this, [this] { answering_ = nullptr; }, Qt::SingleShotConnection);
-    }
-
-    QList<PrintAnswer> answers_;
-    QPointer<QWidget> answering_;
-    QTimer timer_;
-};
-
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The text of a PDF the printer wrote, in columns one character of the print
-// font wide from the paper's left edge (margins show as spaces), trailing
-// spaces and the lines above the first text left out, each page ended by a
-// form feed.
-QString PdfText(const QString& pdf, const QPrinter& printer)
-{
-    const int dpi = printer.resolution();
-    const double pitch = QFontMetricsF(qsez::PrintFont(dpi), &printer).horizontalAdvance(u' ') * 72.0 / dpi;
-    return RunTool(PDFTOTEXT, {"-fixed", QString::number(pitch, 'f', 4), pdf, "-"});
-}
-
-// What PdfText() gives for these printed lines on one page.
-QString OnOnePage(const QStringList& printedLines, const QPrinter& printer)
-{
-    const int dpi = printer.resolution();
-    const double pitch = QFontMetricsF(qsez::PrintFont(dpi), &printer).horizontalAdvance(u' ') * 72.0 / dpi;
-    const QString indent(qRound(printer.pageLayout().paintRect(QPageLayout::Point).left() / pitch), u' ');
-    QStringList lines;
-    for (const QString& line : printedLines) {
-        QString text = indent + line;
-        while (text.endsWith(u' ')) text.chop(1);
-        lines.append(text);
-    }
-    while (!lines.isEmpty() && lines.first().isEmpty()) lines.removeFirst();
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines.join(u'\n') + QStringLiteral("\n\f");
-}
-
-// The printout's lines for this heading and report: four one-space lines,
-// the name and the date line after the margin, a one-space line, the report
-// after the margin.
-QStringList Printout(const QString& name, const QString& dateLine, const std::vector<std::string>& report)
-{
-    QStringList lines{" ", " ", " ", " ", "      " + name, "      " + dateLine, " "};
-    for (const std::string& line : report) lines << "      " + QString::fromStdString(line);
-    return lines;
-}
 
 // The top of the name's word on page 1, in lines of the print font below the
 // printable area's top edge.
@@ -877,6 +758,7 @@ void WindowTest::printHeadingAsTypedAndReportAsCalculated()
 
     QCOMPARE(answerer.seen.size(), std::size_t(1));
     QCOMPARE(answerer.seen[0].objectName, QString("PrintDialog1"));
+    QCOMPARE(answerer.seen[0].printers, QStringList{"Print to File (PDF)"});
     // The chosen printer and number of copies are the job's.
     QCOMPARE(answerer.seen[0].printer->copyCount(), 2);
     QVERIFY(boxes.seen.empty());
@@ -1028,6 +910,9 @@ void WindowTest::printerThatCannotBeOpenedReachesDefaultBox()
 
 int main(int argc, char** argv)
 {
+    // No print scheduler answers here: the dialog offers the PDF file printer
+    // alone, whatever scheduler the machine runs.
+    qputenv("CUPS_SERVER", QDir::tempPath().toLocal8Bit() + "/qsez-no-print-scheduler/cups.sock");
     qsez::Application app(argc, argv);
     app.SetTitle(QStringLiteral("Quorvane SE test"));
     WindowTest test;

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QPdfWriter>
 #include <QPrinter>
+
+#include "CupsJob.h"
 
 namespace qsez {
 
@@ -66,11 +69,19 @@ QString OpenFailureMessage(const QPrinter& printer)
 
 }  // namespace
 
-PrinterJob::PrinterJob(QPrinter& printer) : printer_(printer)
+PrinterJob::PrinterJob(QPrinter& printer) : printer_(printer), device_(&printer)
 {
     if (jobOpen_) throw PrintError("Printing in progress");
     printer_.setDocName(QString());
-    if (!painter_.begin(&printer_)) throw PrintError(OpenFailureMessage(printer_).toStdString());
+    if (PrintsToCupsQueue(printer_)) {
+        queueJob_ = std::make_unique<CupsJob>(printer_.printerName(), printer_.docName(), JobOptions(printer_));
+        queueDocument_.open(QIODevice::WriteOnly);
+        queueWriter_ = std::make_unique<QPdfWriter>(&queueDocument_);
+        queueWriter_->setPageLayout(printer_.pageLayout());
+        queueWriter_->setResolution(printer_.resolution());
+        device_ = queueWriter_.get();
+    }
+    if (!painter_.begin(device_)) throw PrintError(OpenFailureMessage(printer_).toStdString());
     open_ = true;
     jobOpen_ = true;
     painter_.setPen(Qt::black);
@@ -87,6 +98,12 @@ PrinterJob::~PrinterJob()
     }
     painter_.end();
     jobOpen_ = false;
+    if (queueJob_) {
+        try {
+            queueJob_->Send(queueDocument_.data());
+        } catch (const PrintError&) {
+        }
+    }
 }
 
 void PrinterJob::Close()
@@ -96,13 +113,14 @@ void PrinterJob::Close()
     open_ = false;
     jobOpen_ = false;
     if (!painter_.end()) throw PrintError("The print job could not be finished");
+    if (queueJob_) queueJob_->Send(queueDocument_.data());
 }
 
 void PrinterJob::SetFont(const QFont& font) { painter_.setFont(font); }
 
 int PrinterJob::Resolution() const { return printer_.resolution(); }
 
-QSize PrinterJob::PageSize() const { return QSize(printer_.width(), printer_.height()); }
+QSize PrinterJob::PageSize() const { return QSize(device_->width(), device_->height()); }
 
 int PrinterJob::CellHeight() const { return painter_.fontMetrics().height(); }
 
@@ -118,7 +136,7 @@ void PrinterJob::DrawText(QPoint topLeft, const QString& text)
 
 void PrinterJob::NewPage()
 {
-    if (!printer_.newPage()) throw PrintError("Cannot start a new page on the printer");
+    if (!device_->newPage()) throw PrintError("Cannot start a new page on the printer");
 }
 
 void PrinterJob::ProcessPendingEvents() { QCoreApplication::processEvents(); }

@@ -3,6 +3,7 @@
 // the next line might not fit, over-long lines cut and continued.
 #pragma once
 
+#include <QBuffer>
 #include <QFont>
 #include <QPainter>
 #include <QPoint>
@@ -10,8 +11,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <stdexcept>
 
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace qsez {
@@ -59,13 +63,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class CupsJob;
+
 // One print job on a QPrinter, open for the object's lifetime: the
 // constructor starts the job, Close() or the destructor ends it, so the job
-// is closed on every path. Only one job can be open at a time.
+// is closed on every path. Only one job can be open at a time. A job for a
+// CUPS queue is created on the queue at the start, drawn as PDF in memory
+// and sent to the scheduler when it ends (CupsJob).
 class PrinterJob final : public PrintSurface {
 public:
     // Throws PrintError when a job is already open or the printer cannot be
-    // opened; nothing has been drawn then.
+    // opened, a queue's scheduler refusing the job included; nothing has
+    // been drawn then.
     explicit PrinterJob(QPrinter& printer);
     ~PrinterJob() override;
     PrinterJob(const PrinterJob&) = delete;
@@ -78,7 +87,8 @@ public:
     int Resolution() const;
 
     // Handles pending events, then ends the job and sends it to the printer.
-    // Throws PrintError when the job could not be finished.
+    // Throws PrintError when the job could not be finished, or the queue's
+    // scheduler did not take its document.
     void Close();
 
     QSize PageSize() const override;
@@ -90,6 +100,10 @@ public:
 
 private:
     QPrinter& printer_;
+    std::unique_ptr<CupsJob> queueJob_;
+    QBuffer queueDocument_;
+    std::unique_ptr<QPdfWriter> queueWriter_;
+    QPagedPaintDevice* device_ = nullptr;  // the printer, or the queue's PDF writer
     QPainter painter_;
     bool open_ = false;
     inline static bool jobOpen_ = false;

@@ -13,11 +13,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "BoxNotices.h"
 #include "Chart.h"
 #include "MemoReport.h"
 #include "MessageBoxes.h"
+#include "PrinterSetup.h"
 #include "SwissEphemeris.h"
 
 class QPrinter;
@@ -87,6 +89,10 @@ private:
 
     // The printer setup outlives one print; made on first use.
     std::unique_ptr<QPrinter> printer_;
+    // The setup of the last print that went through, or the one the first
+    // dialog opened with: each dialog starts from it, and Cancel or a failed
+    // print returns to it.
+    std::optional<qsez::PrinterSetup> keptSetup_;
 
     // The state of the calculation, owned here and nowhere else.
     qsez::SwissEphemeris ephemeris_;

@@ -1,0 +1,170 @@
+// Shared pieces of the tests that print through the window: an answerer for
+// the real print dialog, working its widgets as a user would, and readers of
+// the printed PDF (poppler's pdftotext).
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ReportPrinter.h"
+
+namespace qsez::test {
+
+// How the test answers one print dialog, as a user would: picks a printer,
+// types a file name and a number of copies, presses Print or Cancel.
+struct PrintAnswer {
+    PrintAnswer(bool print = true, QString file = {}, int copies = 0,
+                std::function<void()> onAccepted = {})
+        : print(print), file(std::move(file)), copies(copies), onAccepted(std::move(onAccepted))
+    {
+    }
+
+    bool print;
+    QString file;     // typed into the output file field, unless empty
+    int copies;       // set in the copies box, unless 0
+    // Runs when the dialog closes with Print, before the print starts.
+    std::function<void()> onAccepted;
+    // The printer picked in the Name list; empty picks "Print to File (PDF)".
+    QString printer;
+    // Leaves the Name list as the dialog shows it.
+    bool keepShownPrinter = false;
+    // Runs with the dialog still open, after the picks, before the button.
+    std::function<void()> beforeButton;
+};
+
+// What a print dialog showed when it opened, and the printer it works on.
+struct PrintDialogSeen {
+    QString objectName;
+    QString file;
+    int copies = 0;
+    QPrinter* printer = nullptr;
+    QString printerFile;
+    int printerCopies = 0;
+    QString current;      // the printer selected in the Name list
+    QStringList printers; // the Name list
+};
+
+// Answers the print dialogs that open while it lives, in order; a dialog
+// beyond the answers given is cancelled. Qt's own boxes that a dialog opens
+// (a file that cannot be written) are noted and closed.
+class PrintDialogAnswerer : public QObject {
+public:
+    explicit PrintDialogAnswerer(QList<PrintAnswer> answers) : answers_(std::move(answers))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
+        timer_.start(20);
+    }
+
+    std::vector<PrintDialogSeen> seen;
+    QStringList dialogBoxes;
+
+private:
+    void Answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == answering_) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            dialogBoxes << box->text();
+            box->reject();
+            return;
+        }
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog) return;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (!printers || !file || !copies || !buttons) qFatal("not the print dialog this test knows");
+
+        QStringList names;
+        for (int i = 0; i < printers->count(); ++i) names << printers->itemText(i);
+        seen.push_back({dialog->objectName(), file->text(), copies->value(), dialog->printer(),
+                        dialog->printer()->outputFileName(), dialog->printer()->copyCount(),
+                        printers->currentText(), names});
+        const PrintAnswer answer = answers_.isEmpty() ? PrintAnswer(false) : answers_.takeFirst();
+        const int pick = answer.printer.isEmpty() ? printers->count() - 1  // "Print to File (PDF)"
+                                                  : printers->findText(answer.printer);
+        if (pick < 0) qFatal("no printer %s in the dialog", qPrintable(answer.printer));
+        if (!answer.keepShownPrinter) printers->setCurrentIndex(pick);
+        if (!answer.file.isEmpty()) file->setText(answer.file);
+        if (answer.copies != 0) copies->setValue(answer.copies);
+        if (answer.onAccepted)
+            connect(dialog, &QDialog::accepted, this, answer.onAccepted, Qt::SingleShotConnection);
+        if (answer.beforeButton) answer.beforeButton();
+        // Pressed from the dialog's own event loop, so that boxes it opens
+        // are answered by the next tick.
+        answering_ = dialog;
+        QPushButton* button = buttons->button(answer.print ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+        connect(dialog, &QDialog::finished, this, [this] { answering_ = nullptr; }, Qt::SingleShotConnection);
+    }
+
+    QList<PrintAnswer> answers_;
+    QPointer<QWidget> answering_;
+    QTimer timer_;
+};
+
+inline QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF the printer wrote, in columns one character of the print
+// font wide from the paper's left edge (margins show as spaces), trailing
+// spaces and the lines above the first text left out, each page ended by a
+// form feed.
+inline QString PdfText(const QString& pdf, const QPrinter& printer)
+{
+    const int dpi = printer.resolution();
+    const double pitch = QFontMetricsF(qsez::PrintFont(dpi), &printer).horizontalAdvance(u' ') * 72.0 / dpi;
+    return RunTool(PDFTOTEXT, {"-fixed", QString::number(pitch, 'f', 4), pdf, "-"});
+}
+
+// What PdfText() gives for these printed lines on one page.
+inline QString OnOnePage(const QStringList& printedLines, const QPrinter& printer)
+{
+    const int dpi = printer.resolution();
+    const double pitch = QFontMetricsF(qsez::PrintFont(dpi), &printer).horizontalAdvance(u' ') * 72.0 / dpi;
+    const QString indent(qRound(printer.pageLayout().paintRect(QPageLayout::Point).left() / pitch), u' ');
+    QStringList lines;
+    for (const QString& line : printedLines) {
+        QString text = indent + line;
+        while (text.endsWith(u' ')) text.chop(1);
+        lines.append(text);
+    }
+    while (!lines.isEmpty() && lines.first().isEmpty()) lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines.join(u'\n') + QStringLiteral("\n\f");
+}
+
+// The printout's lines for this heading and report: four one-space lines,
+// the name and the date line after the margin, a one-space line, the report
+// after the margin.
+inline QStringList Printout(const QString& name, const QString& dateLine,
+                            const std::vector<std::string>& report)
+{
+    QStringList lines{" ", " ", " ", " ", "      " + name, "      " + dateLine, " "};
+    for (const std::string& line : report) lines << "      " + QString::fromStdString(line);
+    return lines;
+}
+
+}  // namespace qsez::test

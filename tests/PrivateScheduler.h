@@ -1,0 +1,70 @@
+// A CUPS scheduler of the tests' own: cupsd with its configuration, spool,
+// logs and state in a temporary folder, listening only on a socket there.
+// Its queues keep every job's document (PreserveJobFiles), so a test can
+// read back what was printed. The machine's own scheduler is never used.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace qsez::test {
+
+// One job as the scheduler reports it.
+struct SchedulerJob {
+    int id = 0;
+    QString queue;
+    int state = 0;  // ipp_jstate_t: 3 pending, 4 held, 5 processing, 9 completed
+    int copies = 0;
+    QString media;
+    QString name;
+    QString documentFile;  // the document as the scheduler received it
+};
+
+class PrivateScheduler {
+public:
+    // Makes the folder, the configuration and the queues' driver files.
+    PrivateScheduler();
+    // Stops the scheduler.
+    ~PrivateScheduler();
+    PrivateScheduler(const PrivateScheduler&) = delete;
+    PrivateScheduler& operator=(const PrivateScheduler&) = delete;
+
+    // Starts cupsd and waits until its socket answers; false with the
+    // reason and the scheduler's log in *error when it does not come up.
+    bool Start(QString* error);
+    // Stops cupsd and waits for it to end.
+    void Stop();
+    bool Running() const { return cupsd_.state() != QProcess::NotRunning; }
+
+    // Points this process's CUPS clients, the program under test and the
+    // command-line tools alike, at this scheduler, with a home and a client
+    // configuration folder of their own (for lpoptions). Call before the
+    // first CUPS call: libcups reads these once.
+    void PointClientsHere() const;
+
+    QString Socket() const { return dir_.filePath(QStringLiteral("cups.sock")); }
+
+    // Adds an enabled queue that accepts jobs, prints to nowhere and keeps
+    // the documents, with the page size ("A4" or "Letter") as its default.
+    bool AddQueue(const QString& name, const QString& defaultPageSize) const;
+    // Runs a CUPS command-line tool (lpadmin, cupsreject, lpoptions, ...)
+    // against this scheduler; false, with its message warned, on failure.
+    bool Admin(const QString& tool, const QStringList& arguments) const;
+
+    // Every job the scheduler knows, oldest first.
+    std::vector<SchedulerJob> Jobs() const;
+    // The scheduler's log, to explain a failure.
+    QString Log() const;
+
+private:
+    QString Path(const QString& relative) const { return dir_.filePath(relative); }
+
+    QTemporaryDir dir_;
+    QProcess cupsd_;
+};
+
+}  // namespace qsez::test

@@ -1,0 +1,139 @@
+#include "CupsJob.h"
+
+#include <QPrintEngine>
+#include <QPrinter>
+
+#include <cups/cups.h>
+
+#include "PrinterSetup.h"
+#include "PrinterTextOutput.h"
+
+namespace qsez {
+
+namespace {
+
+struct IppDeleter {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+
+bool Refused() { return cupsLastError() > IPP_STATUS_OK_CONFLICTING; }
+
+// The scheduler's words for the last request; libcups keeps them per thread.
+QString SchedulerReason(http_status_t status = HTTP_STATUS_CONTINUE)
+{
+    if (!Refused() && status != HTTP_STATUS_CONTINUE) return QString::fromUtf8(httpStatus(status));
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+// The operation attributes every request of the job carries.
+ipp_t* NewRequest(ipp_op_t operation, const QByteArray& uri)
+{
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
+}  // namespace
+
+bool PrintsToCupsQueue(const QPrinter& printer)
+{
+    // Qt's CUPS engine writes to the output file instead, when one is set.
+    return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty() &&
+           printer.outputFileName().isEmpty();
+}
+
+CupsOptions JobOptions(const QPrinter& printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    CupsOptions options{{"media", layout.pageSize().key().toUtf8()},
+                        {"copies", QByteArray::number(printer.copyCount())}};
+    if (printer.copyCount() > 1 && printer.collateCopies()) options.emplace_back("Collate", "True");
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (!portrait) options.emplace_back("landscape", "");
+    if (printer.colorMode() == QPrinter::GrayScale) options.emplace_back("print-color-mode", "monochrome");
+    const QStringList dialogOptions = printer.printEngine()->property(kDialogJobOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2)
+        options.emplace_back(dialogOptions[i].toUtf8(), dialogOptions[i + 1].toUtf8());
+    return options;
+}
+
+void CupsJob::HttpCloser::operator()(http_t* http) const { httpClose(http); }
+
+CupsJob::CupsJob(const QString& printerName, const QString& title, const CupsOptions& options)
+    : printerName_(printerName), queue_(printerName.section(u'/', 0, 0).toUtf8())
+{
+    const auto refusal = [this](const QString& reason) {
+        return PrintError(QStringLiteral("Cannot open the printer \"%1\": %2").arg(printerName_, reason).toStdString());
+    };
+    // The scheduler finds printers and classes alike under /printers/.
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue_.constData());
+    uri_ = uri;
+    resource_ = uri_.mid(uri_.indexOf("/printers/"));
+
+    http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
+                             nullptr));
+    if (!http_)
+        throw refusal(QStringLiteral("the print service at %1 cannot be reached")
+                          .arg(QString::fromUtf8(cupsServer())));
+
+    ipp_t* request = NewRequest(IPP_OP_CREATE_JOB, uri_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
+    cups_option_t* encoded = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : options)
+        count = cupsAddOption(name.constData(), value.constData(), count, &encoded);
+    cupsEncodeOptions2(request, count, encoded, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, encoded, IPP_TAG_JOB);
+    cupsFreeOptions(count, encoded);
+
+    const Ipp response(cupsDoRequest(http_.get(), request, resource_.constData()));
+    if (Refused() || !response) throw refusal(SchedulerReason());
+    ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+    if (!id) throw refusal(QStringLiteral("the print service gave the job no number"));
+    id_ = ippGetInteger(id, 0);
+}
+
+CupsJob::~CupsJob()
+{
+    if (id_ != 0 && !sent_) cupsCancelJob2(http_.get(), queue_.constData(), id_, 0);
+}
+
+void CupsJob::Send(const QByteArray& pdf)
+{
+    ipp_t* request = NewRequest(IPP_OP_SEND_DOCUMENT, uri_);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    // Sent in chunks, as libcups sends documents itself: with the length
+    // given up front its response reader loses the answer.
+    http_status_t status = cupsSendRequest(http_.get(), request, resource_.constData(), CUPS_LENGTH_VARIABLE);
+    if (status == HTTP_STATUS_CONTINUE) status = cupsWriteRequestData(http_.get(), pdf.constData(), pdf.size());
+    const Ipp response(status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http_.get(), resource_.constData())
+                                                      : nullptr);
+    ippDelete(request);
+    if (!response || Refused())
+        throw PrintError(QStringLiteral("The print job could not be finished on the printer \"%1\": %2")
+                             .arg(printerName_, SchedulerReason(status))
+                             .toStdString());
+    sent_ = true;
+}
+
+}  // namespace qsez
