@@ -246,8 +246,10 @@ def main():
     # lets KeyboardInterrupt through, and only that).
     signal.signal(signal.SIGTERM, _interrupt)
     with PrivateDesktop() as desktop:
-        # libatspi finds the buses through these when it starts.
+        # libatspi finds the buses through these when it starts; an
+        # accessibility bus named outside would be the machine's.
         os.environ.update(desktop.env)
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         import pyatspi as atspi_module
         from gi.repository import GLib as glib_module
         pyatspi, GLib = atspi_module, glib_module
