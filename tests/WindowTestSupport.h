@@ -3,8 +3,11 @@
 // report from the chart code, and a form with a fixed clock.
 #pragma once
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QtTest>
 
 #include <memory>
@@ -103,6 +106,30 @@ T* Control(TForm1& form, const QString& name)
     T* control = form.findChild<T*>(name);
     if (!control) qFatal("no control %s", qPrintable(name));
     return control;
+}
+
+// Sets the zodiac box's item and text as a starting point, without the
+// handlers that a change from outside the window runs.
+inline void SetZodiacBoxQuietly(TForm1& form, int index, const QString& text)
+{
+    auto* box = Control<QComboBox>(form, "cbAyanamsa");
+    const QSignalBlocker blockBox(box);
+    const QSignalBlocker blockText(box->lineEdit());
+    box->setCurrentIndex(index);
+    box->setEditText(text);
+}
+
+// Picks the item from the box's open list with a click, as a person does.
+inline void PickFromOpenList(QComboBox* box, int index)
+{
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    // The open list ignores a release that follows its opening too closely.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint where = list->visualRect(list->model()->index(index, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
+    QTRY_VERIFY(!list->isVisible());
 }
 
 inline void ShowActive(TForm1& form)

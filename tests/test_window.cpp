@@ -3,7 +3,6 @@
 // through the MessageBoxes seam (one test runs them modally and answers them
 // by key); the print dialog is answered from a timer, through its own
 // widgets, and prints go to PDF files read back with pdftotext.
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -300,24 +299,13 @@ void WindowTest::zodiacPickedFromList()
     ShowActive(*form);
     auto* zodiac = Control<QComboBox>(*form, "cbAyanamsa");
 
-    const auto pick = [zodiac](int index) {
-        zodiac->showPopup();
-        QAbstractItemView* list = zodiac->view();
-        QTRY_VERIFY(list->isVisible());
-        // The open list ignores a release that follows its opening too closely.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        const QPoint where = list->visualRect(list->model()->index(index, 0)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
-        QTRY_VERIFY(!list->isVisible());
-    };
-
-    pick(1);
+    PickFromOpenList(zodiac, 1);
     QCOMPARE(zodiac->currentIndex(), 1);
     QCOMPARE(form->Zodiac(), qsez::ZodiacMode::Sidereal);
     QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Sidereal));
     QCOMPARE(form->Report().Line(0), std::string("Geocentric Sidereal Zodiac (Fagan/Bradley ayan.)"));
 
-    pick(0);
+    PickFromOpenList(zodiac, 0);
     QCOMPARE(zodiac->currentIndex(), 0);
     QCOMPARE(form->Zodiac(), qsez::ZodiacMode::Tropical);
     QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Tropical));
@@ -385,8 +373,7 @@ void WindowTest::typingInZodiacBox()
     auto form = MakeForm();
     ShowActive(*form);
     auto* zodiac = Control<QComboBox>(*form, "cbAyanamsa");
-    zodiac->setCurrentIndex(startIndex);
-    zodiac->setEditText(startText);
+    SetZodiacBoxQuietly(*form, startIndex, startText);
     zodiac->setFocus();
     if (selectFrom >= 0)
         zodiac->lineEdit()->setSelection(selectFrom, static_cast<int>(startText.size()) - selectFrom);

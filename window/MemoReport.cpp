@@ -13,6 +13,7 @@ void MemoReport::Clear()
 {
     lines_.clear();
     memo_.clear();
+    ++revision_;
 }
 
 void MemoReport::Append(const std::string& line)
@@ -28,6 +29,7 @@ void MemoReport::Append(const std::string& line)
         end.insertText(text);
     }
     lines_.push_back(line);
+    ++revision_;
 }
 
 }  // namespace qsez

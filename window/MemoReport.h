@@ -20,12 +20,15 @@ public:
     void Append(const std::string& line) override;
     int Count() const override { return static_cast<int>(lines_.size()); }
     std::string Line(int index) const override { return lines_.at(static_cast<std::size_t>(index)); }
+    // Counts the changes, so that a caller sees whether the report was rewritten.
+    long Revision() const { return revision_; }
 
 private:
     // A QPlainTextEdit always holds one block, so the empty report and the
     // report of one empty line look alike in the memo; the list tells them apart.
     QPlainTextEdit& memo_;
     std::vector<std::string> lines_;
+    long revision_ = 0;
 };
 
 }  // namespace qsez

@@ -1,15 +1,20 @@
 #include "sample2.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "FieldConversion.h"
 #include "Icons.h"
@@ -57,6 +62,7 @@ TForm1::TForm1(qsez::MessageBoxes& boxes, Clock clock, QWidget* parent)
     setFont(FormFont());
 
     PlaceControls();
+    DescribeControls();
     ConnectHandlers();
     edtName->setFocus();
 
@@ -160,6 +166,8 @@ void TForm1::PlaceControls()
 
     outfld->setReadOnly(true);
     outfld->setFocusPolicy(Qt::ClickFocus);
+    // A caret for reading line by line, and copying, from the keyboard.
+    outfld->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     outfld->setLineWrapMode(QPlainTextEdit::NoWrap);
     outfld->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outfld->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -175,6 +183,41 @@ void TForm1::PlaceControls()
         setTabOrder(tabSequence[i - 1], tabSequence[i]);
 }
 
+void TForm1::DescribeControls()
+{
+    // A label with a buddy is published as its label; its text has no '&',
+    // so no shortcut comes with it.
+    lblName->setBuddy(edtName);
+    Label1->setBuddy(month);
+    Lbl_Time->setBuddy(hour);
+    lblZodiac->setBuddy(cbAyanamsa);
+
+    const QString date = QStringLiteral("Date, typed as month, day, year");
+    const QString time = QStringLiteral("Time in GMT, 24-hour clock");
+    const struct {
+        QWidget* control;
+        QString name;
+        QString description;
+    } described[] = {
+        {edtName, QStringLiteral("Name or event"), QStringLiteral("Printed above the report")},
+        {month, QStringLiteral("Month"), date},
+        {day, QStringLiteral("Day"), date},
+        {year, QStringLiteral("Year"), date},
+        {hour, QStringLiteral("GMT hour"), time},
+        {minute, QStringLiteral("GMT minute"), time},
+        {second, QStringLiteral("GMT second"), time},
+        {cbAyanamsa, QStringLiteral("Zodiac"),
+         QStringLiteral("Tropical or Sidereal (Fagan/Bradley); a change recalculates the report")},
+        {btnCalculate, {}, QStringLiteral("Calculates the report for the typed date and time")},
+        {btnPrint, {}, QStringLiteral("Prints the name, the date and the report")},
+        {outfld, QStringLiteral("Report"), qsez::ReportDescription(report_)},
+    };
+    for (const auto& d : described) {
+        if (!d.name.isEmpty()) d.control->setAccessibleName(d.name);
+        d.control->setAccessibleDescription(d.description);
+    }
+}
+
 void TForm1::ConnectHandlers()
 {
     connect(btnCalculate, &QPushButton::clicked, this, [this] { Guarded(&TForm1::button_doitClick); });
@@ -182,16 +225,25 @@ void TForm1::ConnectHandlers()
     connect(btnExit, &QPushButton::clicked, this, [this] { Guarded(&TForm1::button_exitClick); });
     // Picked from the list, by mouse, arrow keys or wheel.
     connect(cbAyanamsa, &QComboBox::activated, this, [this] { Guarded(&TForm1::cbAyanamsaChange); });
-    // Edited in other ways than the typing handled in eventFilter (Delete, paste).
-    connect(cbAyanamsa->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        if (!completingZodiac_) Guarded(&TForm1::cbAyanamsaChange);
-    });
+    // Edited in other ways than the typing handled in eventFilter (Delete,
+    // paste), or set from outside; textEdited comes just before textChanged.
+    connect(cbAyanamsa->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { userEditsZodiac_ = !completingZodiac_; });
+    connect(cbAyanamsa->lineEdit(), &QLineEdit::textChanged, this, &TForm1::ZodiacTextChanged);
+    connect(cbAyanamsa->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TForm1::PickSelectedZodiacItem);
+    connect(cbAyanamsa, &QComboBox::currentIndexChanged, this, &TForm1::SelectCurrentZodiacItem);
+    // The open list's selection follows the pointer; closed, it shows the current item again.
+    cbAyanamsa->view()->parentWidget()->installEventFilter(this);
     cbAyanamsa->installEventFilter(this);
     // QComboBox picks the item matching its text when the focus leaves it;
     // here the item changes only by the list or by typing.
     disconnect(cbAyanamsa->lineEdit(), &QLineEdit::editingFinished, cbAyanamsa, nullptr);
     focusFollower_ = connect(qApp, &QApplication::focusChanged, this,
                              [this](QWidget*, QWidget* now) { FollowFocusWithDefaultFrame(now); });
+    // The memo is no tab stop: a key of its own leads in and out.
+    auto* reportKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
+    connect(reportKey, &QShortcut::activated, this, &TForm1::ToggleReportFocus);
 }
 
 void TForm1::Guarded(void (TForm1::*handler)())
@@ -248,11 +300,18 @@ void TForm1::button_nowClick()
 
 void TForm1::button_doitClick()
 {
+    // Also when the calculation stops half way and leaves a part.
+    const long revision = report_.Revision();
+    const auto describe = qScopeGuard([this, revision] {
+        if (report_.Revision() != revision) DescribeReport();
+    });
     chart_.Calculate(Input());
 }
 
 void TForm1::cbAyanamsaChange()
 {
+    // This run covers a text set from outside that waits to be applied.
+    zodiacTextPending_ = false;
     // Index 0 is "Tropical"; "Sidereal" and no item at all mean sidereal.
     zodiac_ = cbAyanamsa->currentIndex() == 0 ? qsez::ZodiacMode::Tropical
                                               : qsez::ZodiacMode::Sidereal;
@@ -369,6 +428,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cbAyanamsa && event->type() == QEvent::KeyPress)
         return TypeIntoZodiacBox(static_cast<QKeyEvent*>(event));
+    if (watched == cbAyanamsa->view()->parentWidget() && event->type() == QEvent::Hide)
+        SelectCurrentZodiacItem();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -427,6 +488,76 @@ bool TForm1::TypeIntoZodiacBox(QKeyEvent* event)
     // No item begins so: the character goes in as typed, and textEdited
     // runs the handler.
     return false;
+}
+
+void TForm1::ZodiacTextChanged()
+{
+    if (completingZodiac_) return;
+    if (std::exchange(userEditsZodiac_, false)) {
+        Guarded(&TForm1::cbAyanamsaChange);
+        return;
+    }
+    // Set from outside the window: by assistive technology, or by the box
+    // itself showing a picked item's name, where the pick's handler follows
+    // at once. Applied once the event that set it is done.
+    zodiacTextPending_ = true;
+    QMetaObject::invokeMethod(this, &TForm1::ApplyZodiacText, Qt::QueuedConnection);
+}
+
+void TForm1::ApplyZodiacText()
+{
+    if (!std::exchange(zodiacTextPending_, false)) return;
+    // The item the text names, letter case ignored, or none; the text stays
+    // as it was set.
+    QLineEdit* const edit = cbAyanamsa->lineEdit();
+    const QString text = edit->text();
+    completingZodiac_ = true;
+    cbAyanamsa->setCurrentIndex(cbAyanamsa->findText(text, Qt::MatchFixedString));
+    edit->setText(text);
+    completingZodiac_ = false;
+    Guarded(&TForm1::cbAyanamsaChange);
+}
+
+void TForm1::PickSelectedZodiacItem()
+{
+    // In the open list the selection follows the pointer and the arrow keys;
+    // a click or Enter picks.
+    const QAbstractItemView* const list = cbAyanamsa->view();
+    if (completingZodiac_ || list->isVisible()) return;
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    if (selected.isEmpty() || selected.first().row() == cbAyanamsa->currentIndex()) return;
+    completingZodiac_ = true;
+    cbAyanamsa->setCurrentIndex(selected.first().row());
+    completingZodiac_ = false;
+    Guarded(&TForm1::cbAyanamsaChange);
+}
+
+void TForm1::SelectCurrentZodiacItem()
+{
+    // Qt leaves the list's selection as it was; assistive technology finds
+    // the current item as the selected one.
+    QItemSelectionModel* const selection = cbAyanamsa->view()->selectionModel();
+    const QModelIndex current = cbAyanamsa->model()->index(cbAyanamsa->currentIndex(), cbAyanamsa->modelColumn());
+    if (current.isValid())
+        selection->select(current, QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clearSelection();
+}
+
+void TForm1::DescribeReport()
+{
+    outfld->setAccessibleDescription(qsez::ReportDescription(report_));
+}
+
+void TForm1::ToggleReportFocus()
+{
+    if (outfld->hasFocus()) {
+        QWidget* back = focusBeforeReport_ ? focusBeforeReport_.data() : edtName;
+        back->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    focusBeforeReport_ = focusWidget();
+    outfld->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TForm1::FollowFocusWithDefaultFrame(QWidget* focused)

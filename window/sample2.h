@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "Accessibility.h"
 #include "BoxNotices.h"
 #include "Chart.h"
 #include "MemoReport.h"
@@ -55,10 +57,22 @@ protected:
 
 private:
     void PlaceControls();
+    // Names and descriptions for assistive technology; labels tied to their fields.
+    void DescribeControls();
     void ConnectHandlers();
     void ReadDecimalSeparator();
     qsez::ChartInput Input() const;
     bool TypeIntoZodiacBox(QKeyEvent* event);
+    // The zodiac box's text changed by the user or from outside the window.
+    void ZodiacTextChanged();
+    void ApplyZodiacText();
+    // An item selected in the closed list (by assistive technology) is picked.
+    void PickSelectedZodiacItem();
+    void SelectCurrentZodiacItem();
+    // The memo's description tells assistive technology of a new report.
+    void DescribeReport();
+    // Alt+R: into the report, and back to where the focus was.
+    void ToggleReportFocus();
     void FollowFocusWithDefaultFrame(QWidget* focused);
     // Runs a handler; a failure that escapes it goes to the default error box.
     void Guarded(void (TForm1::*handler)());
@@ -67,6 +81,10 @@ private:
 
     qsez::MessageBoxes& boxes_;
     Clock clock_;
+
+    // Installed before the controls are made: Qt keeps the first accessible
+    // interface made for a widget, and a new memo asks for one at once.
+    [[maybe_unused]] const bool accessibleInterfacesInstalled_ = qsez::InstallAccessibleInterfaces();
 
     // Controls, in the order they are stacked: the bevel lies beneath the rest.
     QFrame* Bevel1 = new QFrame(this);
@@ -103,4 +121,10 @@ private:
     QMetaObject::Connection focusFollower_;
     // Set while the window itself rewrites the zodiac box's text.
     bool completingZodiac_ = false;
+    // Set by the user's edit of the zodiac box's text, until its textChanged.
+    bool userEditsZodiac_ = false;
+    // A text set from outside waits to be applied, unless a pick runs the handler first.
+    bool zodiacTextPending_ = false;
+    // Where Alt+R returns to from the report.
+    QPointer<QWidget> focusBeforeReport_;
 };

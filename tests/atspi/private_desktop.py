@@ -1,0 +1,160 @@
+"""A private desktop for one test run: an X server (Xvfb), a D-Bus session
+bus and the AT-SPI accessibility bus with its registry, each a process of
+its own in a temporary folder. Nothing of the machine's own desktop is used
+or touched. Everything started is stopped on leaving, also when a test
+fails; should this process die hard, the kernel ends the children
+(PR_SET_PDEATHSIG).
+"""
+
+import contextlib
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+_SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={folder}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class Failure(Exception):
+    pass
+
+
+def _die_with_parent():
+    # Runs in the child before exec: a SIGTERM when the test runner dies.
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def wait_until(condition, what, timeout=20.0, pump=None):
+    """Polls condition() until it gives a true value, which it returns; after
+    timeout seconds, fails saying what was awaited. pump() runs between polls."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up waiting for {what}")
+        if pump:
+            pump()
+        time.sleep(0.02)
+
+
+def _read_line(stream, what, timeout=20.0):
+    ready, _, _ = select.select([stream], [], [], timeout)
+    if not ready:
+        raise Failure(f"{what} said nothing")
+    line = stream.readline().decode().strip()
+    if not line:
+        raise Failure(f"{what} ended without a word")
+    return line
+
+
+class PrivateDesktop:
+    """with PrivateDesktop() as desktop: desktop.env is the environment of a
+    program on it; desktop.start(...) runs one there and stops it at the end."""
+
+    def __init__(self):
+        self._stack = contextlib.ExitStack()
+        self.env = None
+        self.folder = None
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self._stack.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._stack.close()
+        return False
+
+    def start(self, argv, env=None, **popen_args):
+        """Starts a process in its own process group; on leaving, the group is
+        ended (SIGTERM, then SIGKILL) unless it has exited by then."""
+        process = subprocess.Popen(argv, env=env or self.env, start_new_session=True,
+                                   preexec_fn=_die_with_parent, **popen_args)
+        self._stack.callback(_stop, process)
+        return process
+
+    def _start(self):
+        self.folder = tempfile.mkdtemp(prefix="qsez-desktop-")
+        os.chmod(self.folder, 0o700)
+        self._stack.callback(shutil.rmtree, self.folder, ignore_errors=True)
+
+        # The X server picks a free display number and writes it to a pipe.
+        read_end, write_end = os.pipe()
+        with os.fdopen(read_end, "rb") as display_pipe:
+            self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24",
+                        "-nolisten", "tcp"],
+                       env=dict(os.environ), pass_fds=[write_end], stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            display = ":" + _read_line(display_pipe, "Xvfb")
+
+        config = os.path.join(self.folder, "session.conf")
+        with open(config, "w", encoding="utf-8") as file:
+            file.write(_SESSION_BUS_CONFIG.format(folder=self.folder))
+        bus = self.start(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"],
+                         env=dict(os.environ), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = _read_line(bus.stdout, "dbus-daemon")
+
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.folder,
+            "XDG_RUNTIME_DIR": self.folder,
+            "DISPLAY": display,
+            "DBUS_SESSION_BUS_ADDRESS": address,
+            "GSETTINGS_BACKEND": "memory",
+            "LANG": "C.UTF-8",
+        }
+        # Sanitizer settings reach a sanitized window.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
+
+        # The launcher starts the accessibility bus, names it on the session
+        # bus (org.a11y.Bus) and has the registry started on it.
+        self.start([BUS_LAUNCHER, "--launch-immediately", "--a11y=1"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+        wait_until(lambda: self._a11y_bus_address(), "the accessibility bus")
+
+    def _a11y_bus_address(self):
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"],
+            env=self.env, capture_output=True, text=True, timeout=10)
+        return reply.stdout.strip() if reply.returncode == 0 else ""
+
+
+def _stop(process):
+    if process.poll() is not None:
+        return
+    with contextlib.suppress(ProcessLookupError):
+        os.killpg(process.pid, signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
