@@ -8,6 +8,7 @@
 
 #include "ChartTestSupport.h"
 #include "Chart.h"
+#include "DataFolder.h"
 #include "SwissEphemeris.h"
 // Last: its flag macros share names with the chart's constants.
 #include <swephexp.h>
@@ -39,6 +40,13 @@ Outcome CalculateWith(qsez::SwissEphemeris& ephemeris, const qsez::ChartInput& i
     return {report.lines, notices.lines};
 }
 
+qsez::ChartInput At(const char* month, const char* day, const char* year, qsez::ZodiacMode zodiac)
+{
+    return {month, day, year, "22", "45", "0", zodiac};
+}
+
+const qsez::ChartInput kDesignTime = At("10", "30", "1999", qsez::ZodiacMode::Tropical);
+
 TEST(NameCache, KeptNameIsTheLibrarysName)
 {
     qsez::SwissEphemeris ephemeris;
@@ -54,6 +62,28 @@ TEST(NameCache, KeptNameIsTheLibrarysName)
     swe_get_planet_name(1009001, name);
     EXPECT_EQ(ephemeris.PlanetName(1009001), name);  // looked up again after Close
     ephemeris.Close();
+}
+
+// Body rows follow the three header lines; 1009001 is the last body.
+constexpr std::size_t kLineOf1009001 = 3 + std::size(qsez::kBodies) - 1;
+
+// The library's name can change between runs: after Close(), a data path set
+// anew may lead it to another asteroid-name list. A kept name must not
+// outlive Close().
+TEST(NameCache, CloseDropsTheKeptNames)
+{
+    qsez::SwissEphemeris ephemeris;
+    const std::string before = CalculateWith(ephemeris, kDesignTime).report.at(kLineOf1009001);
+    ephemeris.Close();
+
+    const qsez::test::DataFolder folder;
+    folder.Write("seasnam.txt", "# names for the test\n999001  Quorvane Test Body\n");
+    const qsez::test::EphePathVariable path(folder.Path());
+    const std::string after = CalculateWith(ephemeris, kDesignTime).report.at(kLineOf1009001);
+    ephemeris.Close();
+
+    EXPECT_FALSE(before.starts_with("Quorvane Test Body")) << before;
+    EXPECT_TRUE(after.starts_with("Quorvane Test Body ")) << after;
 }
 
 struct Moment {
@@ -89,11 +119,6 @@ TEST_P(NameCacheReport, SameLinesWithKeptNames)
     EXPECT_EQ(again.report, first.report);
     EXPECT_EQ(again.notices, first.notices);
     EXPECT_EQ(third.report, first.report);
-}
-
-qsez::ChartInput At(const char* month, const char* day, const char* year, qsez::ZodiacMode zodiac)
-{
-    return {month, day, year, "22", "45", "0", zodiac};
 }
 
 INSTANTIATE_TEST_SUITE_P(
