@@ -38,9 +38,11 @@ inline std::vector<std::string> Lines(const std::string& text)
 }
 
 // Runs program with the arguments and with each environment variable of env
-// set in the child.
+// set in the child. With stdoutPath, its standard output goes to that file
+// (opened for writing) and is not captured.
 inline ProcessRun RunProgram(const char* program, const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env)
+                             const std::vector<std::pair<std::string, std::string>>& env,
+                             const char* stdoutPath = nullptr)
 {
     char outPath[] = "/tmp/qsez-run-out-XXXXXX";
     char errPath[] = "/tmp/qsez-run-err-XXXXXX";
@@ -50,7 +52,8 @@ inline ProcessRun RunProgram(const char* program, const std::vector<std::string>
     if (outFd < 0 || errFd < 0) return run;
     const pid_t pid = fork();
     if (pid == 0) {
-        if (dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
+        const int stdoutFd = stdoutPath != nullptr ? open(stdoutPath, O_WRONLY) : outFd;
+        if (stdoutFd < 0 || dup2(stdoutFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(program)};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
