@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "Application.h"
+#include "Chart.h"
+#include "NameWarmUp.h"
 #include "sample2.h"
 
 namespace {
@@ -58,6 +60,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The library's first name look-ups run beside Qt's start; the window
+    // takes their names before its first calculation.
+    qsez::NameWarmUp names(qsez::kBodies);
     const QtMessageHandler previousHandler = qInstallMessageHandler(ReportPlatformFailure);
     qsez::Application app(argc, argv);
     qInstallMessageHandler(previousHandler);
@@ -65,7 +70,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("QuorvaneSEZ"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvane-sez"));
 
-    TForm1 form(app.Boxes());
+    TForm1 form(app.Boxes(), names);
     QApplication::setWindowIcon(form.windowIcon());
     form.show();
     return QApplication::exec();

@@ -97,6 +97,11 @@ std::int32_t SwissEphemeris::FixStar(std::string& star, double tjdEt, std::int32
     return status;
 }
 
+void SwissEphemeris::KeepNames(Names names)
+{
+    names_.merge(names);
+}
+
 void SwissEphemeris::Close()
 {
     names_.clear();

@@ -1,6 +1,7 @@
 // The Ephemeris interface bound to the Swiss Ephemeris C library.
 #pragma once
 
+#include <string>
 #include <unordered_map>
 
 #include "Ephemeris.h"
@@ -9,6 +10,8 @@ namespace qsez {
 
 class SwissEphemeris final : public Ephemeris {
 public:
+    using Names = std::unordered_map<std::int32_t, std::string>;
+
     void SetEphePath(const char* path) override;
     double DeltaT(double tjdUt) override;
     std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, Position& xx,
@@ -18,12 +21,16 @@ public:
                          std::string& errorText) override;
     void Close() override;
 
+    // Keeps names the library gave for these bodies (on another thread, see
+    // NameWarmUp) as if they had been looked up here, until Close().
+    void KeepNames(Names names);
+
 private:
     // The library's name for a body does not change while the program runs,
     // and a look-up can be slow: for a numbered asteroid without its data
     // file the library scans its whole asteroid-name file on every call. So
     // each body's name is asked once and kept until Close().
-    std::unordered_map<std::int32_t, std::string> names_;
+    Names names_;
 };
 
 }  // namespace qsez

@@ -125,6 +125,20 @@ TEST(SezReport, DecimalSeparatorFollowsTheNumericLocale)
     }
 }
 
+// Output that cannot be written is a failure, said on standard error, and
+// never exit status 0.
+TEST(SezReport, OutputThatCannotBeWrittenFails)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"10", "30", "1999", "22", "45", "0"}, {"--help"}}) {
+        const ProcessRun run = qsez::test::RunProgram(SEZ_REPORT, args, {{"LC_ALL", "C"}}, {}, "/dev/full");
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_NE(run.err.find("Error: cannot write to standard output: No space left on device\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 // A command-line tool with no GUI toolkit: it installs on a headless server.
 TEST(SezReport, LinksNoQtLibrary)
 {

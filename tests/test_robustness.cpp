@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,11 +16,10 @@
 
 #include "Chart.h"
 #include "ChartTestSupport.h"
+#include "DataFolder.h"
 #include "DegSignMin.h"
 #include "ProcessRun.h"
 #include "SwissEphemeris.h"
-
-namespace fs = std::filesystem;
 
 namespace qsez {
 void PrintTo(ZodiacMode zodiac, std::ostream* out)
@@ -32,7 +30,7 @@ void PrintTo(ZodiacMode zodiac, std::ostream* out)
 
 namespace {
 
-constexpr const char* kDebianData = "/usr/share/libswe/ephe";
+using qsez::test::kDebianData;
 constexpr const char* kAccuracyNotice =
     "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.";
 constexpr const char* kHourNotice = "The GMT hour should be between 0 and 24.";
@@ -166,25 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Missing data files.
 
-// A temporary folder holding copies of some of the Debian data files.
-class DataFolder {
-public:
-    explicit DataFolder(const std::vector<std::string>& files)
-    {
-        std::string pattern = (fs::temp_directory_path() / "qsez-ephe-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-        for (const std::string& file : files) fs::copy_file(fs::path(kDebianData) / file, path_ / file);
-    }
-    ~DataFolder() { fs::remove_all(path_); }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-
-    std::string Path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
+using qsez::test::DataFolder;
 
 // The numbers of a row that shows a position: the longitude in arcminutes
 // from the zodiac position at 17-23, then the number fields from 25 on. (The

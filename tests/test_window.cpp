@@ -36,6 +36,7 @@
 #include "WindowTestSupport.h"
 #include "MemoReport.h"
 #include "PrintDialogSupport.h"
+#include "NameWarmUp.h"
 #include "NumberFormat.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
@@ -98,6 +99,7 @@ class WindowTest : public QObject {
 private slots:
     void startUpFillsFieldsFromClockAndShowsReport();
     void startUpUsesLocalClock();
+    void startUpWithNameWarmUpShowsTheSameReport();
     void controlsFollowTable_data();
     void controlsFollowTable();
     void tabSequence();
@@ -166,6 +168,22 @@ void WindowTest::startUpUsesLocalClock()
     const QString fields = shown.join(' ');
     QVERIFY2(fields == before || fields == after, qPrintable(fields));
     QCOMPARE(form->Report().Count(), 26);
+}
+
+// At program start the window takes the names a warm-up thread looked up
+// meanwhile; what it shows does not change.
+void WindowTest::startUpWithNameWarmUpShowsTheSameReport()
+{
+    BoxWatch boxes;
+    const auto without = MakeForm();
+    qsez::NameWarmUp warmUp(qsez::kBodies);
+    const TForm1 with(App().Boxes(), warmUp, [] { return kClock; });
+
+    QVERIFY(warmUp.Started());
+    QVERIFY(warmUp.Take().empty());  // the window took them
+    QCOMPARE(LinesOf(with.Report()), LinesOf(without->Report()));
+    QCOMPARE(LinesOf(with.Report()), ReportFor(kClockFields, qsez::ZodiacMode::Tropical));
+    QVERIFY(boxes.seen.empty());
 }
 
 void WindowTest::controlsFollowTable_data()

@@ -46,6 +46,16 @@ QFont MemoFont()
 }  // namespace
 
 TForm1::TForm1(qsez::MessageBoxes& boxes, Clock clock, QWidget* parent)
+    : TForm1(boxes, nullptr, std::move(clock), parent)
+{
+}
+
+TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp& warmUp, Clock clock)
+    : TForm1(boxes, &warmUp, std::move(clock), nullptr)
+{
+}
+
+TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp* warmUp, Clock clock, QWidget* parent)
     : QWidget(parent), boxes_(boxes), clock_(std::move(clock))
 {
     // The icon and glyphs live in this static library's resources.
@@ -70,6 +80,9 @@ TForm1::TForm1(qsez::MessageBoxes& boxes, Clock clock, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     ReadDecimalSeparator();
+    // Take() returns once the warm-up's thread has ended: from here on this
+    // thread may call the library.
+    if (warmUp) ephemeris_.KeepNames(warmUp->Take());
     Guarded(&TForm1::FormCreate);
 }
 

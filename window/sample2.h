@@ -21,6 +21,7 @@
 #include "Chart.h"
 #include "MemoReport.h"
 #include "MessageBoxes.h"
+#include "NameWarmUp.h"
 #include "PrinterSetup.h"
 #include "SwissEphemeris.h"
 
@@ -37,6 +38,10 @@ public:
     // clock's date and time and their report.
     explicit TForm1(qsez::MessageBoxes& boxes, Clock clock = &QDateTime::currentDateTime,
                     QWidget* parent = nullptr);
+    // At program start: the names warmUp looks up meanwhile are kept, once it
+    // has finished, before FormCreate's first calculation.
+    TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp& warmUp,
+           Clock clock = &QDateTime::currentDateTime);
     ~TForm1() override;
 
     const qsez::Report& Report() const { return report_; }
@@ -56,6 +61,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp* warmUp, Clock clock, QWidget* parent);
+
     void PlaceControls();
     // Names and descriptions for assistive technology; labels tied to their fields.
     void DescribeControls();
