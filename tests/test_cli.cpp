@@ -90,7 +90,10 @@ TEST(SezReport, UsageErrorsAndHelp)
     }
     const ProcessRun help = RunReport({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: sez-report [--sidereal] [--] [MONTH DAY YEAR HOUR MINUTE SECOND]", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
+                             "                  [--threads T] [--] [MONTH DAY YEAR HOUR MINUTE SECOND]\n",
+                             0),
+              0u);
 }
 
 TEST(SezReport, WithoutFieldsUsesTheCurrentMoment)
