@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -26,9 +27,9 @@ struct RowValues {
     std::string_view name;
     std::int32_t status = 0;
     double longitude = kNone, latitude = kNone, distance = kNone, speed = kNone;
-    const char* sign = nullptr;
+    std::optional<std::string_view> sign;
     double signDegrees = kNone;
-    enum { No, Yes, Unknown } retrograde = Unknown;
+    std::optional<bool> retrograde;
     std::string_view error;
 };
 
@@ -58,7 +59,7 @@ RowValues ValuesOf(const SeriesContext& context, const MomentReadings& readings,
     values.distance = Finite(row.xx[2]);
     if (!values.star) {
         values.speed = Finite(row.xx[3]);
-        if (!std::isnan(values.speed)) values.retrograde = values.speed < 0 ? RowValues::Yes : RowValues::No;
+        if (!std::isnan(values.speed)) values.retrograde = values.speed < 0;
     }
     if (!std::isnan(values.longitude)) {
         double longitude = std::fmod(values.longitude, 360.0);
@@ -90,6 +91,48 @@ void AppendInteger(std::string& out, std::int64_t value)
 const char* ZodiacWord(ZodiacMode zodiac)
 {
     return zodiac == ZodiacMode::Sidereal ? "sidereal" : "tropical";
+}
+
+// The fields of a record, named, in one format; a missing value is a NaN
+// number or an empty optional.
+class FieldWriter {
+public:
+    virtual ~FieldWriter() = default;
+    virtual void Number(std::string_view key, double value) = 0;
+    virtual void Integer(std::string_view key, std::int64_t value) = 0;
+    virtual void Text(std::string_view key, std::optional<std::string_view> text) = 0;
+    virtual void Boolean(std::string_view key, std::optional<bool> value) = 0;
+};
+
+// The fields of CSV and JSON, in order: first those of the moment, then
+// those of one row.
+void WriteMomentFields(FieldWriter& fields, const SeriesContext& context, const MomentReadings& readings)
+{
+    fields.Text("moment", IsoDateTime(readings.tjdUt));
+    fields.Number("jd_ut", Finite(readings.tjdUt));
+    fields.Number("jd_et", Finite(readings.tjdEt));
+    fields.Number("delta_t_s", Finite(readings.deltaT * 86400.0));
+    fields.Text("zodiac", ZodiacWord(context.zodiac));
+}
+
+void WriteRowFields(FieldWriter& fields, const RowValues& values)
+{
+    fields.Text("kind", values.star ? "star" : "body");
+    if (values.star) {
+        fields.Text("id", values.starAsked);
+    } else {
+        fields.Integer("id", values.body);
+    }
+    fields.Text("name", values.name);
+    fields.Integer("status", values.status);
+    fields.Number("longitude", values.longitude);
+    fields.Number("latitude", values.latitude);
+    fields.Number("distance", values.distance);
+    fields.Number("speed", values.speed);
+    fields.Text("sign", values.sign);
+    fields.Number("sign_degrees", values.signDegrees);
+    fields.Boolean("retrograde", values.retrograde);
+    fields.Text("error", values.error);
 }
 
 // ---------------------------------------------------------------- text
@@ -124,53 +167,88 @@ private:
 
 // ---------------------------------------------------------------- CSV
 
-constexpr const char* kCsvHeader =
-    "moment,jd_ut,jd_et,delta_t_s,zodiac,kind,id,name,status,longitude,latitude,distance,speed,"
-    "sign,sign_degrees,retrograde,error\r\n";
+// Values apart by commas; a missing value is an empty field.
+class CsvRecord final : public FieldWriter {
+public:
+    explicit CsvRecord(std::string& out, bool continued = false) : out_(out), first_(!continued) {}
+
+    void Number(std::string_view, double value) override
+    {
+        Separate();
+        AppendNumber(out_, value);
+    }
+    void Integer(std::string_view, std::int64_t value) override
+    {
+        Separate();
+        AppendInteger(out_, value);
+    }
+    void Text(std::string_view, std::optional<std::string_view> text) override
+    {
+        Separate();
+        if (text) AppendCsvField(out_, *text);
+    }
+    void Boolean(std::string_view, std::optional<bool> value) override
+    {
+        Separate();
+        if (value) out_ += *value ? "true" : "false";
+    }
+
+private:
+    void Separate()
+    {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+
+    std::string& out_;
+    bool first_;
+};
+
+// The header row: the names of the fields.
+class CsvHeader final : public FieldWriter {
+public:
+    explicit CsvHeader(std::string& out) : out_(out) {}
+
+    void Number(std::string_view key, double) override { Name(key); }
+    void Integer(std::string_view key, std::int64_t) override { Name(key); }
+    void Text(std::string_view key, std::optional<std::string_view>) override { Name(key); }
+    void Boolean(std::string_view key, std::optional<bool>) override { Name(key); }
+
+private:
+    void Name(std::string_view key)
+    {
+        if (!out_.empty()) out_ += ',';
+        out_ += key;
+    }
+
+    std::string& out_;
+};
 
 class CsvFormat final : public SeriesFormat {
 public:
     explicit CsvFormat(const SeriesContext& context) : context_(context) {}
 
-    void Begin(ChunkText& text) const override { text.Out() += kCsvHeader; }
+    void Begin(ChunkText& text) const override
+    {
+        std::string header;
+        CsvHeader names(header);
+        WriteMomentFields(names, context_, MomentReadings{});
+        WriteRowFields(names, RowValues{});
+        text.Out().append(header).append("\r\n");
+    }
 
     void Moment(const MomentReadings& readings, ChunkText& text) const override
     {
-        // The fields of the moment, the same on each of its records.
-        std::string moment = IsoDateTime(readings.tjdUt);
-        for (const double number : {readings.tjdUt, readings.tjdEt, readings.deltaT * 86400.0}) {
-            moment += ',';
-            AppendNumber(moment, number);
-        }
-        moment.append(",").append(ZodiacWord(context_.zodiac)).push_back(',');
+        // The fields of the moment, made once for all its records.
+        std::string moment;
+        CsvRecord momentFields(moment);
+        WriteMomentFields(momentFields, context_, readings);
 
         std::string& out = text.Out();
         for (std::size_t i = 0; i < readings.rows.size(); ++i) {
-            const RowValues values = ValuesOf(context_, readings, i);
             out += moment;
-            out += values.star ? "star," : "body,";
-            if (values.star) {
-                AppendCsvField(out, values.starAsked);
-            } else {
-                AppendInteger(out, values.body);
-            }
-            out += ',';
-            AppendCsvField(out, values.name);
-            out += ',';
-            AppendInteger(out, values.status);
-            for (const double number : {values.longitude, values.latitude, values.distance, values.speed}) {
-                out += ',';
-                AppendNumber(out, number);
-            }
-            out += ',';
-            if (values.sign != nullptr) out += values.sign;
-            out += ',';
-            AppendNumber(out, values.signDegrees);
-            out += values.retrograde == RowValues::Unknown ? ","
-                   : values.retrograde == RowValues::Yes   ? ",true"
-                                                           : ",false";
-            out += ',';
-            AppendCsvField(out, values.error);
+            CsvRecord row(out, true);
+            WriteRowFields(row, ValuesOf(context_, readings, i));
             out += "\r\n";
         }
     }
@@ -181,15 +259,60 @@ private:
 
 // ---------------------------------------------------------------- JSON
 
-// A JSON number, or null where the value is missing or not finite.
-void AppendJsonNumber(std::string& out, double value)
-{
-    if (std::isnan(value)) {
-        out += "null";
-    } else {
-        AppendNumber(out, value);
+// "key":value pairs of one object; a missing value is null.
+class JsonObject final : public FieldWriter {
+public:
+    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+
+    void Number(std::string_view key, double value) override
+    {
+        Key(key);
+        if (std::isnan(value)) {
+            out_ += "null";
+        } else {
+            AppendNumber(out_, value);
+        }
     }
-}
+    void Integer(std::string_view key, std::int64_t value) override
+    {
+        Key(key);
+        AppendInteger(out_, value);
+    }
+    void Text(std::string_view key, std::optional<std::string_view> text) override
+    {
+        Key(key);
+        if (text) {
+            AppendJsonString(out_, *text);
+        } else {
+            out_ += "null";
+        }
+    }
+    void Boolean(std::string_view key, std::optional<bool> value) override
+    {
+        Key(key);
+        out_ += !value ? "null" : *value ? "true" : "false";
+    }
+
+    // An array value: its elements follow, then EndArray().
+    void BeginArray(std::string_view key)
+    {
+        Key(key);
+        out_ += '[';
+    }
+    void EndArray() { out_ += ']'; }
+    void End() { out_ += '}'; }
+
+private:
+    void Key(std::string_view key)
+    {
+        if (!first_) out_ += ',';
+        first_ = false;
+        out_.append("\"").append(key).append("\":");
+    }
+
+    std::string& out_;
+    bool first_ = true;
+};
 
 class JsonFormat final : public SeriesFormat {
 public:
@@ -198,52 +321,18 @@ public:
     void Moment(const MomentReadings& readings, ChunkText& text) const override
     {
         std::string& out = text.Out();
-        out += "{\"moment\":";
-        AppendJsonString(out, IsoDateTime(readings.tjdUt));
-        out += ",\"jd_ut\":";
-        AppendJsonNumber(out, Finite(readings.tjdUt));
-        out += ",\"jd_et\":";
-        AppendJsonNumber(out, Finite(readings.tjdEt));
-        out += ",\"delta_t_s\":";
-        AppendJsonNumber(out, Finite(readings.deltaT * 86400.0));
-        out.append(",\"zodiac\":\"").append(ZodiacWord(context_.zodiac)).append("\",\"rows\":[");
+        JsonObject moment(out);
+        WriteMomentFields(moment, context_, readings);
+        moment.BeginArray("rows");
         for (std::size_t i = 0; i < readings.rows.size(); ++i) {
-            const RowValues values = ValuesOf(context_, readings, i);
             if (i > 0) out += ',';
-            out += values.star ? "{\"kind\":\"star\",\"id\":" : "{\"kind\":\"body\",\"id\":";
-            if (values.star) {
-                AppendJsonString(out, values.starAsked);
-            } else {
-                AppendInteger(out, values.body);
-            }
-            out += ",\"name\":";
-            AppendJsonString(out, values.name);
-            out += ",\"status\":";
-            AppendInteger(out, values.status);
-            out += ",\"longitude\":";
-            AppendJsonNumber(out, values.longitude);
-            out += ",\"latitude\":";
-            AppendJsonNumber(out, values.latitude);
-            out += ",\"distance\":";
-            AppendJsonNumber(out, values.distance);
-            out += ",\"speed\":";
-            AppendJsonNumber(out, values.speed);
-            out += ",\"sign\":";
-            if (values.sign != nullptr) {
-                out.append("\"").append(values.sign).append("\"");
-            } else {
-                out += "null";
-            }
-            out += ",\"sign_degrees\":";
-            AppendJsonNumber(out, values.signDegrees);
-            out += values.retrograde == RowValues::Unknown ? ",\"retrograde\":null"
-                   : values.retrograde == RowValues::Yes   ? ",\"retrograde\":true"
-                                                           : ",\"retrograde\":false";
-            out += ",\"error\":";
-            AppendJsonString(out, values.error);
-            out += '}';
+            JsonObject row(out);
+            WriteRowFields(row, ValuesOf(context_, readings, i));
+            row.End();
         }
-        out += "]}\n";
+        moment.EndArray();
+        moment.End();
+        out += '\n';
     }
 
 private:
