@@ -1,11 +1,13 @@
 // sez-report: the ephemeris table for one moment or a series of moments on
 // standard output, without a window. The six field texts go through the same
 // conversion and checks as the window's fields.
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +26,11 @@ constexpr const char* kUsage =
     "                  [--threads T] [--] [MONTH DAY YEAR HOUR MINUTE SECOND]\n"
     "\n"
     "Prints the geocentric positions of fifteen bodies and five fixed stars for\n"
-    "one moment in GMT, in the tropical zodiac or, with --sidereal, in the\n"
-    "sidereal zodiac (Fagan/Bradley). Without the six fields the current local\n"
-    "date and time are used. Fields are integers: decimal, or hexadecimal\n"
-    "after $, x or 0x. Use -- before a first field that starts with '-'.\n"
+    "one moment in GMT, or for a series of moments from it, in the tropical\n"
+    "zodiac or, with --sidereal, in the sidereal zodiac (Fagan/Bradley).\n"
+    "Without the six fields the current local date and time are used. Fields\n"
+    "are integers: decimal, or hexadecimal after $, x or 0x. Use -- before a\n"
+    "first field that starts with '-'.\n"
     "\n"
     "  --format text   the report of each moment, reports apart by an empty line\n"
     "                  (the default); numbers with the locale's decimal point\n"
