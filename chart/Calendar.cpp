@@ -12,6 +12,28 @@ constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31
 // day + 31 * (month + 12 * year).
 constexpr std::int64_t kGregorianStart = 588829;
 
+// The day number of 15 October 1582, the first Gregorian day.
+constexpr std::int64_t kFirstGregorianDay = 2299161;
+// Day numbers of 1 March of year 0 in each calendar: the day counts below
+// start there, so that a leap day is the last day of its counted year.
+constexpr std::int64_t kJulianMarchOfYear0 = 1721118;
+constexpr std::int64_t kGregorianMarchOfYear0 = 1721120;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+// Years from March to February, so the leap day closes each one; the month
+// lengths from March repeat in a 153-day pattern of five months.
+CalendarDate DateFromMarchYear(std::int64_t year, std::int64_t dayOfYear)
+{
+    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    return {year + (month <= 2 ? 1 : 0), month, day};
+}
+
 }  // namespace
 
 bool IsLeapYear(unsigned year)
@@ -48,6 +70,26 @@ std::int64_t JulDay(std::int32_t month, std::int32_t day, std::int32_t year)
         jul += 2.0 - ja + std::trunc(0.25 * ja);
     }
     return static_cast<std::int64_t>(jul);
+}
+
+CalendarDate DateOfDayNumber(std::int64_t jdn)
+{
+    if (jdn < kFirstGregorianDay) {
+        // Four-year cycles of 1461 days, the leap day at the end of the fourth.
+        const std::int64_t days = jdn - kJulianMarchOfYear0;
+        const std::int64_t cycle = FloorDiv(days, 1461);
+        const std::int64_t dayOfCycle = days - cycle * 1461;
+        const std::int64_t yearOfCycle = (dayOfCycle - dayOfCycle / 1460) / 365;
+        return DateFromMarchYear(cycle * 4 + yearOfCycle, dayOfCycle - 365 * yearOfCycle);
+    }
+    // Four-hundred-year cycles of 146097 days.
+    const std::int64_t days = jdn - kGregorianMarchOfYear0;
+    const std::int64_t cycle = FloorDiv(days, 146097);
+    const std::int64_t dayOfCycle = days - cycle * 146097;
+    const std::int64_t yearOfCycle =
+        (dayOfCycle - dayOfCycle / 1460 + dayOfCycle / 36524 - dayOfCycle / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfCycle - (365 * yearOfCycle + yearOfCycle / 4 - yearOfCycle / 100);
+    return DateFromMarchYear(cycle * 400 + yearOfCycle, dayOfYear);
 }
 
 }  // namespace qsez

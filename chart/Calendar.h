@@ -19,4 +19,17 @@ bool IsValidDate(std::int32_t year, std::int32_t month, std::int32_t day);
 // 32 bits, hence the 64-bit result.
 std::int64_t JulDay(std::int32_t month, std::int32_t day, std::int32_t year);
 
+// A date with an astronomical year number: year 0 is 1 BC, -1 is 2 BC.
+struct CalendarDate {
+    std::int64_t year = 0;
+    int month = 0;
+    int day = 0;
+    bool operator==(const CalendarDate&) const = default;
+};
+
+// The date of a Julian Day Number in the calendars JulDay counts in: Julian
+// before day 2299161 (15 October 1582), Gregorian from then on. Exact for
+// day numbers within +-2^60.
+CalendarDate DateOfDayNumber(std::int64_t jdn);
+
 }  // namespace qsez

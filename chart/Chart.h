@@ -23,9 +23,24 @@ struct ChartInput {
     ZodiacMode zodiac = ZodiacMode::Tropical;
 };
 
+// The six fields once converted.
+struct MomentFields {
+    std::int32_t day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+};
+
 // Library flag bits the calculation sets.
 inline constexpr std::int32_t SEFLG_SPEED = 256;
 inline constexpr std::int32_t SEFLG_SIDEREAL = 65536;
+
+// The flags of the body calls and of the star calls in a zodiac.
+constexpr std::int32_t BodyCalcFlags(ZodiacMode zodiac)
+{
+    return zodiac == ZodiacMode::Sidereal ? SEFLG_SPEED | SEFLG_SIDEREAL : SEFLG_SPEED;
+}
+constexpr std::int32_t StarCalcFlags(ZodiacMode zodiac)
+{
+    return zodiac == ZodiacMode::Sidereal ? SEFLG_SIDEREAL : 0;
+}
 
 inline constexpr std::int32_t kBodies[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 1009001};
 inline constexpr const char* kStars[5] = {"Arcturus", "Spica", "Aldebaran  ", "Antares    ",
@@ -62,14 +77,12 @@ public:
     std::int32_t CalcFlags() const { return calcFlags_; }
 
 private:
-    std::string NameField(std::string name, std::size_t libraryLength) const;
-
     Ephemeris& ephemeris_;
     Report& report_;
     Notices& notices_;
     char decimalSeparator_ = '.';
 
-    std::int32_t day_ = 0, month_ = 0, year_ = 0, hour_ = 0, minute_ = 0, second_ = 0;
+    MomentFields fields_;
     double tjdUt_ = 0.0;
     double tjdEt_ = 0.0;
     std::int32_t calcFlags_ = 0;

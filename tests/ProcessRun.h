@@ -38,12 +38,10 @@ inline std::vector<std::string> Lines(const std::string& text)
 }
 
 // Runs program with the arguments, with each environment variable of env
-// set and each one named in unset removed in the child. With stdoutPath, its
-// standard output goes to that file (opened for writing) and is not captured.
+// set and each one named in unset removed in the child.
 inline ProcessRun RunProgram(const char* program, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env,
-                             const std::vector<std::string>& unset = {},
-                             const char* stdoutPath = nullptr)
+                             const std::vector<std::string>& unset = {})
 {
     char outPath[] = "/tmp/qsez-run-out-XXXXXX";
     char errPath[] = "/tmp/qsez-run-err-XXXXXX";
@@ -53,8 +51,7 @@ inline ProcessRun RunProgram(const char* program, const std::vector<std::string>
     if (outFd < 0 || errFd < 0) return run;
     const pid_t pid = fork();
     if (pid == 0) {
-        const int stdoutFd = stdoutPath != nullptr ? open(stdoutPath, O_WRONLY) : outFd;
-        if (stdoutFd < 0 || dup2(stdoutFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
+        if (dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
         for (const std::string& name : unset) unsetenv(name.c_str());
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(program)};

@@ -1,111 +1,65 @@
-// sez-report: the ephemeris table for one moment on standard output, without
-// a window. The six field texts go through the same conversion and checks as
-// the window's fields.
+// sez-report: the ephemeris table for one moment or a series of moments on
+// standard output, without a window. The six field texts go through the same
+// conversion and checks as the window's fields.
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "Chart.h"
 #include "FieldConversion.h"
+#include "MomentInput.h"
 #include "NumberFormat.h"
+#include "SeriesRun.h"
 #include "SwissEphemeris.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sez-report [--sidereal] [--] [MONTH DAY YEAR HOUR MINUTE SECOND]\n"
+    "Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
+    "                  [--threads T] [--] [MONTH DAY YEAR HOUR MINUTE SECOND]\n"
     "\n"
     "Prints the geocentric positions of fifteen bodies and five fixed stars for\n"
-    "one moment in GMT, in the tropical zodiac or, with --sidereal, in the\n"
-    "sidereal zodiac (Fagan/Bradley). Without the six fields the current local\n"
-    "date and time are used. Fields are integers: decimal, or hexadecimal\n"
-    "after $, x or 0x. Use -- before a first field that starts with '-'.\n"
+    "one moment in GMT, or for a series of moments from it, in the tropical\n"
+    "zodiac or, with --sidereal, in the sidereal zodiac (Fagan/Bradley).\n"
+    "Without the six fields the current local date and time are used. Fields\n"
+    "are integers: decimal, or hexadecimal after $, x or 0x. Use -- before a\n"
+    "first field that starts with '-'.\n"
     "\n"
-    "Exit status: 0 report written, 1 date rejected, a field not an integer or\n"
-    "the output not written, 2 usage error.\n";
+    "  --format text   the report of each moment, reports apart by an empty line\n"
+    "                  (the default); numbers with the locale's decimal point\n"
+    "  --format csv    one record per body or star and moment, with a header row\n"
+    "  --format json   JSON Lines: one object per moment\n"
+    "  --step N(d|h|m|s)  N days, hours, minutes or seconds between moments\n"
+    "  --count K       K moments from the given one (1 to 10000000); above 1\n"
+    "                  needs --step\n"
+    "  --threads T     threads computing the moments (1 to 256; the default is\n"
+    "                  the number of processors); the output is the same\n"
+    "\n"
+    "Exit status: 0 report written, 1 date rejected or a field not an integer,\n"
+    "2 usage error, 3 the output could not be written (or the run could not go on).\n";
 
-// Standard output, through the C library's buffer (no C++ streams: the
-// program stays small). The first write error is kept, so that a report that
-// did not reach its file is not taken for written.
-class Output {
-public:
-    void Write(std::string_view text)
-    {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) Failed();
-    }
-    void Flush()
-    {
-        if (std::fflush(stdout) != 0) Failed();
-    }
-    // Flushes; 0 when everything was written, else the first error number.
-    int Finish()
-    {
-        Flush();
-        return error_;
-    }
-
-private:
-    void Failed()
-    {
-        if (error_ == 0) error_ = errno != 0 ? errno : EIO;
-    }
-    int error_ = 0;
-};
-
-// Lines go to standard output the moment they are made.
-class StreamReport final : public qsez::Report {
-public:
-    explicit StreamReport(Output& output) : output_(output) {}
-
-    void Clear() override { lines_.clear(); }
-    void Append(const std::string& line) override
-    {
-        lines_.push_back(line);
-        output_.Write(line);
-        output_.Write("\n");
-    }
-    int Count() const override { return static_cast<int>(lines_.size()); }
-    std::string Line(int index) const override { return lines_.at(static_cast<std::size_t>(index)); }
-
-private:
-    Output& output_;
-    std::vector<std::string> lines_;
-};
-
-// "Error: <text>" on standard error, after what standard output holds so far.
-void SayError(Output& output, const std::string& text)
+// Standard error through the C library, whole texts (a field's text may hold
+// zero characters); no C++ streams, which would load the locale machinery.
+void WriteError(const std::string& text)
 {
-    output.Flush();
-    std::fputs(("Error: " + text + "\n").c_str(), stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 class StderrNotices final : public qsez::Notices {
 public:
-    explicit StderrNotices(Output& output) : output_(output) {}
+    void ShowError(const std::string& text) override { Say(text); }
+    void ShowMessage(const std::string& text) override { Say(text); }
 
-    void ShowError(const std::string& text) override { SayError(output_, text); }
-    void ShowMessage(const std::string& text) override { SayError(output_, text); }
-    void LibraryError(const std::string& text) override { SayError(output_, "ephemeris: " + text); }
-
-private:
-    Output& output_;
+    static void Say(const std::string& text) { WriteError("Error: " + text + "\n"); }
 };
-
-// The exit status once standard output is flushed: a run whose output could
-// not be written fails, and says why.
-int Finish(Output& output, int status)
-{
-    if (const int error = output.Finish(); error != 0) {
-        std::fprintf(stderr, "Error: cannot write to standard output: %s\n", std::strerror(error));
-        return status == 0 ? 1 : status;
-    }
-    return status;
-}
 
 // The decimal point of the user's numeric locale (LC_ALL, LC_NUMERIC, LANG),
 // as any command-line program reads it. A locale that is not installed gives
@@ -126,55 +80,139 @@ std::string LocalClockText()
     return text;
 }
 
+struct Options {
+    bool help = false;
+    qsez::ZodiacMode zodiac = qsez::ZodiacMode::Tropical;
+    qsez::SeriesFormatKind format = qsez::SeriesFormatKind::Text;
+    std::optional<std::string> step;
+    std::optional<std::int64_t> count;
+    int threads = std::min(qsez::AvailableCores(), qsez::kMaxThreads);
+    std::vector<std::string> fields;
+};
+
+// The options and fields of the command line; throws UsageError.
+Options ParseArguments(int argc, char** argv)
+{
+    Options options;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.size() <= 2 || !arg.starts_with("--")) {
+            if (!optionsEnded && arg == "-h") {
+                options.help = true;
+                return options;
+            }
+            if (!optionsEnded && arg == "--") {
+                optionsEnded = true;
+            } else {
+                options.fields.push_back(arg);
+            }
+            continue;
+        }
+        // --name value or --name=value.
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const auto value = [&]() -> std::string {
+            if (equals != std::string::npos) return arg.substr(equals + 1);
+            if (i + 1 >= argc) throw qsez::UsageError(name + " needs a value");
+            return argv[++i];
+        };
+        if (name == "--help" && equals == std::string::npos) {
+            options.help = true;
+            return options;
+        } else if (name == "--sidereal" && equals == std::string::npos) {
+            options.zodiac = qsez::ZodiacMode::Sidereal;
+        } else if (name == "--format") {
+            options.format = qsez::ParseSeriesFormat(value());
+        } else if (name == "--step") {
+            options.step = value();
+        } else if (name == "--count") {
+            options.count = qsez::ParseCount(value());
+        } else if (name == "--threads") {
+            options.threads = qsez::ParseThreads(value());
+        } else {
+            throw qsez::UsageError("unknown option " + arg);
+        }
+    }
+    if (options.fields.size() != 0 && options.fields.size() != 6)
+        throw qsez::UsageError("expected six fields, got " + std::to_string(options.fields.size()));
+    if (options.step && !options.count) throw qsez::UsageError("--step needs --count");
+    if (options.count.value_or(1) > 1 && !options.step)
+        throw qsez::UsageError("--count " + std::to_string(*options.count) + " needs --step");
+    return options;
+}
+
+qsez::ChartInput InputOf(const Options& options)
+{
+    qsez::ChartInput input;
+    input.zodiac = options.zodiac;
+    if (options.fields.empty()) {
+        qsez::FillFromClockText(LocalClockText(), input);
+    } else {
+        input.month = options.fields[0];
+        input.day = options.fields[1];
+        input.year = options.fields[2];
+        input.hour = options.fields[3];
+        input.minute = options.fields[4];
+        input.second = options.fields[5];
+    }
+    return input;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Output output;
-    qsez::ChartInput input;
-    std::vector<std::string> fields;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == "--sidereal") {
-            input.zodiac = qsez::ZodiacMode::Sidereal;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            output.Write(kUsage);
-            return Finish(output, 0);
-        } else if (!optionsEnded && arg.size() > 2 && arg.starts_with("--")) {
-            std::fprintf(stderr, "sez-report: unknown option %s\n\n%s", arg.c_str(), kUsage);
-            return 2;
-        } else {
-            fields.push_back(arg);
+    // A reader that goes away (sez-report ... | head -1) makes writes fail
+    // with EPIPE, which ends the run with a message, instead of a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Options options;
+    qsez::Step step;
+    try {
+        options = ParseArguments(argc, argv);
+        if (options.step) {
+            step = qsez::ParseStep(*options.step);
+            qsez::CheckSpan(*options.step, step, *options.count);
         }
-    }
-    if (fields.empty()) {
-        qsez::FillFromClockText(LocalClockText(), input);
-    } else if (fields.size() == 6) {
-        input.month = fields[0];
-        input.day = fields[1];
-        input.year = fields[2];
-        input.hour = fields[3];
-        input.minute = fields[4];
-        input.second = fields[5];
-    } else {
-        std::fprintf(stderr, "sez-report: expected six fields, got %zu\n\n%s", fields.size(), kUsage);
+    } catch (const qsez::UsageError& error) {
+        WriteError(std::string("sez-report: ") + error.what() + "\n\n" + kUsage);
         return 2;
     }
-
-    qsez::SwissEphemeris ephemeris;
-    StreamReport report(output);
-    StderrNotices notices(output);
-    qsez::Chart chart(ephemeris, report, notices);
-    chart.SetDecimalSeparator(UserDecimalSeparator());
-    int status = 1;
-    try {
-        status = chart.Calculate(input) ? 0 : 1;
-    } catch (const std::exception& failure) {
-        SayError(output, qsez::WithFullStop(qsez::FailureMessage(failure)));
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+        WriteError(std::string("sez-report: cannot write to standard output: ") + std::strerror(errno) + "\n");
+        return 3;
     }
-    ephemeris.Close();
-    return Finish(output, status);
+
+    const qsez::ChartInput input = InputOf(options);
+    const char decimalSeparator = UserDecimalSeparator();
+    StderrNotices notices;
+    try {
+        qsez::MomentFields fields;
+        if (!qsez::ConvertDate(input, notices, fields)) return 1;
+        const bool outsideYears = qsez::OutsideAccurateYears(fields.year);
+        if (outsideYears) notices.ShowError(qsez::kAccuracyNotice);
+        qsez::ConvertTime(input, notices, fields);
+
+        const qsez::MomentSeries moments(qsez::TjdUtOf(fields), step, options.count.value_or(1));
+        // One moment is judged by its year field alone, as in the window; the
+        // moments of a series by their dates as well.
+        if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears())
+            notices.ShowError(qsez::kAccuracyNotice);
+
+        const qsez::SeriesJob job{moments, input.zodiac, options.format, decimalSeparator, options.threads};
+        qsez::StandardStreams streams;
+        const qsez::SeriesOutcome outcome =
+            qsez::RunSeries(job, [] { return std::make_unique<qsez::SwissEphemeris>(); }, streams);
+        if (!outcome.complete) {
+            WriteError("sez-report: " + outcome.failure + "\n");
+            return 3;
+        }
+        return 0;
+    } catch (const std::exception& failure) {
+        StderrNotices::Say(qsez::WithFullStop(qsez::FailureMessage(failure)));
+        return 1;
+    }
 }

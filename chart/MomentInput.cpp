@@ -1,0 +1,41 @@
+#include "MomentInput.h"
+
+#include <string>
+
+#include "Calendar.h"
+#include "FieldConversion.h"
+
+namespace qsez {
+
+bool ConvertDate(const ChartInput& input, Notices& notices, MomentFields& fields)
+{
+    fields.day = StrToInt(input.day);
+    fields.month = StrToInt(input.month);
+    fields.year = StrToInt(input.year);
+    if (IsValidDate(fields.year, fields.month, fields.day)) return true;
+    notices.ShowError("The date entered:" + std::to_string(fields.month) + "/" + std::to_string(fields.day) +
+                      "/" + std::to_string(fields.year) + " is not a valid date, cannot proceed.");
+    return false;
+}
+
+bool OutsideAccurateYears(std::int64_t year)
+{
+    return year < 1800 || year > 2399;
+}
+
+void ConvertTime(const ChartInput& input, Notices& notices, MomentFields& fields)
+{
+    fields.hour = StrToInt(input.hour);
+    if (fields.hour < 0 || fields.hour > 24) notices.ShowError(kHourNotice);
+    fields.minute = StrToInt(input.minute);
+    fields.second = StrToInt(input.second);
+}
+
+double TjdUtOf(const MomentFields& fields)
+{
+    const std::int64_t jdn = JulDay(fields.month, fields.day, fields.year);
+    return (fields.hour + fields.minute / 60.0 + fields.second / 3600.0) / 24.0 +
+           (static_cast<double>(jdn) - 0.5);
+}
+
+}  // namespace qsez

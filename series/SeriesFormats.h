@@ -1,0 +1,51 @@
+// The three ways a series is written: the text report of each moment, CSV
+// with one record per body or star and moment, and JSON Lines with one object
+// per moment.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Chart.h"
+#include "SeriesOutput.h"
+#include "SeriesReadings.h"
+
+namespace qsez {
+
+enum class SeriesFormatKind { Text, Csv, Json };
+
+// "text", "csv" or "json"; throws UsageError for anything else.
+SeriesFormatKind ParseSeriesFormat(std::string_view text);
+
+struct SeriesContext {
+    ZodiacMode zodiac = ZodiacMode::Tropical;
+    // The library's names, in the order of kBodies, looked up once.
+    std::array<std::string, kBodyCount> bodyNames;
+    // The text report's decimal separator; CSV and JSON always use '.'.
+    char decimalSeparator = '.';
+};
+
+class SeriesFormat {
+public:
+    virtual ~SeriesFormat() = default;
+    // What comes before the first moment.
+    virtual void Begin(ChunkText& /*text*/) const {}
+    // One moment. Called from several threads at once: keeps no state.
+    virtual void Moment(const MomentReadings& readings, ChunkText& text) const = 0;
+};
+
+std::unique_ptr<SeriesFormat> MakeSeriesFormat(SeriesFormatKind kind, const SeriesContext& context);
+
+// A CSV field as RFC 4180 quotes it: in double quotes, inner quotes doubled,
+// when it holds a comma, a quote or a line break, and also when it starts or
+// ends with a space, which some readers would otherwise trim. The bytes are
+// kept as they are.
+void AppendCsvField(std::string& out, std::string_view field);
+
+// A JSON string in valid UTF-8: quotes, backslashes and control characters
+// escaped, each byte sequence that is not UTF-8 replaced by U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace qsez

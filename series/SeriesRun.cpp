@@ -1,0 +1,207 @@
+#include "SeriesRun.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace qsez {
+
+namespace {
+
+// About two milliseconds of library calls: large enough that handing chunks
+// over costs nothing, small enough to keep the threads evenly busy.
+constexpr std::int64_t kMomentsPerChunk = 16;
+
+// The empty data path: where the data files are is the library's affair.
+constexpr char kEphePath[] = "";
+
+// Chunks handed out in order to the workers and taken back in order by the
+// writer. A chunk is handed out only while fewer than the number of slots
+// are waiting to be written, and its slot's memory is reused.
+class OrderedChunks {
+public:
+    OrderedChunks(std::int64_t count, std::size_t slots) : count_(count), slots_(slots) {}
+
+    struct Claim {
+        std::int64_t chunk;
+        ChunkText* text;
+    };
+
+    // Worker: the next chunk to make, or nothing when all are handed out or
+    // the run has stopped.
+    std::optional<Claim> Next()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] {
+            return stopped_ || next_ >= count_ || next_ < written_ + static_cast<std::int64_t>(slots_.size());
+        });
+        if (stopped_ || next_ >= count_) return std::nullopt;
+        const std::int64_t chunk = next_++;
+        return Claim{chunk, &SlotOf(chunk).text};
+    }
+
+    void Done(std::int64_t chunk)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            SlotOf(chunk).ready = true;
+        }
+        changed_.notify_all();
+    }
+
+    // Writer: the chunk once it is made, or nullptr when the run stopped.
+    ChunkText* WaitFor(std::int64_t chunk)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || SlotOf(chunk).ready; });
+        return stopped_ ? nullptr : &SlotOf(chunk).text;
+    }
+
+    void Written(std::int64_t chunk)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            SlotOf(chunk).ready = false;
+            ++written_;
+        }
+        changed_.notify_all();
+    }
+
+    // Ends the run early; the first reason given is kept.
+    void Stop(const std::string& reason)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!stopped_) failure_ = reason;
+            stopped_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    std::string Failure()
+    {
+        const std::lock_guard lock(mutex_);
+        return failure_;
+    }
+
+private:
+    struct Slot {
+        ChunkText text;
+        bool ready = false;
+    };
+
+    Slot& SlotOf(std::int64_t chunk) { return slots_[static_cast<std::size_t>(chunk) % slots_.size()]; }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::int64_t count_;
+    std::vector<Slot> slots_;
+    std::int64_t next_ = 0;
+    std::int64_t written_ = 0;
+    bool stopped_ = false;
+    std::string failure_;
+};
+
+// One worker thread: its own binding and library state, the data path set
+// once, and the library closed when the thread is done.
+void Work(const SeriesJob& job, const SeriesFormat& format, const EphemerisFactory& makeEphemeris,
+          OrderedChunks& chunks)
+{
+    try {
+        const std::unique_ptr<Ephemeris> ephemeris = makeEphemeris();
+        struct CloseAtEnd {
+            Ephemeris& ephemeris;
+            ~CloseAtEnd() { ephemeris.Close(); }
+        } closeAtEnd{*ephemeris};
+        ephemeris->SetEphePath(kEphePath);
+
+        MomentReadings readings;
+        while (const std::optional<OrderedChunks::Claim> claim = chunks.Next()) {
+            const std::int64_t first = claim->chunk * kMomentsPerChunk;
+            const std::int64_t end = std::min(first + kMomentsPerChunk, job.moments.Count());
+            for (std::int64_t i = first; i < end; ++i) {
+                readings.index = i;
+                ReadMoment(*ephemeris, job.moments.TjdUt(i), job.zodiac, readings);
+                format.Moment(readings, *claim->text);
+            }
+            chunks.Done(claim->chunk);
+        }
+    } catch (const std::exception& failure) {
+        chunks.Stop(std::string("the series stopped: ") + failure.what());
+    }
+}
+
+std::array<std::string, kBodyCount> LookUpNames(const EphemerisFactory& makeEphemeris)
+{
+    const std::unique_ptr<Ephemeris> ephemeris = makeEphemeris();
+    ephemeris->SetEphePath(kEphePath);
+    std::array<std::string, kBodyCount> names;
+    for (std::size_t i = 0; i < kBodyCount; ++i) names[i] = ephemeris->PlanetName(kBodies[i]);
+    ephemeris->Close();
+    return names;
+}
+
+}  // namespace
+
+SeriesOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
+{
+    const SeriesContext context{job.zodiac, LookUpNames(makeEphemeris), job.decimalSeparator};
+    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context);
+
+    ChunkText begin;
+    format->Begin(begin);
+    if (!begin.WriteTo(streams)) return {false, streams.Failure()};
+
+    const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;
+    const int threads = static_cast<int>(std::min<std::int64_t>(std::max(job.threads, 1), chunkCount));
+    // Two chunks per thread in flight keep every thread busy while the
+    // writer works on the oldest.
+    OrderedChunks chunks(chunkCount, static_cast<std::size_t>(2 * threads + 1));
+
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    std::string startFailure;
+    for (int i = 0; i < threads; ++i) {
+        try {
+            workers.emplace_back(Work, std::cref(job), std::cref(*format), std::cref(makeEphemeris),
+                                 std::ref(chunks));
+        } catch (const std::system_error& failure) {
+            // Fewer threads only make the run slower; none stops it.
+            startFailure = std::string("cannot start a thread: ") + failure.what();
+            break;
+        }
+    }
+    if (workers.empty()) return {false, startFailure};
+
+    for (std::int64_t chunk = 0; chunk < chunkCount; ++chunk) {
+        ChunkText* text = chunks.WaitFor(chunk);
+        if (text == nullptr) break;
+        const bool written = text->WriteTo(streams);
+        text->Clear();
+        chunks.Written(chunk);
+        if (!written) {
+            chunks.Stop(streams.Failure());
+            break;
+        }
+    }
+    for (std::thread& worker : workers) worker.join();
+
+    const std::string failure = chunks.Failure();
+    return {failure.empty(), failure};
+}
+
+int AvailableCores()
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(CPU_COUNT(&cpus), 1);
+    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
+
+}  // namespace qsez

@@ -1,0 +1,512 @@
+// sez-report's series end to end: the real program with the real library and
+// data, its output streams and exit status.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Chart.h"
+#include "DegSignMin.h"
+#include "ProcessRun.h"
+// Last: its flag macros share names with the chart's constants.
+#include <swephexp.h>
+
+namespace {
+
+using qsez::test::Lines;
+using qsez::test::ProcessRun;
+
+using Args = std::vector<std::string>;
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+ProcessRun RunReport(const Args& args, Env env = {})
+{
+    env.emplace_back("LC_ALL", "C");
+    return qsez::test::RunProgram(SEZ_REPORT, args, env);
+}
+
+Args With(Args options, const Args& fields)
+{
+    options.insert(options.end(), fields.begin(), fields.end());
+    return options;
+}
+
+const Args kDesignTime = {"10", "30", "1999", "22", "45", "0"};
+const std::string kAccuracyNoticeLine =
+    "Error: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
+
+// Writes text to a temporary file and reads it with tests/read_series.py.
+ProcessRun ReadWithPython(const std::string& mode, const std::string& text)
+{
+    char path[] = "/tmp/qsez-series-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return {};
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    ProcessRun run;
+    if (written) run = qsez::test::RunProgram(PYTHON3, {READ_SERIES, mode, path}, {});
+    unlink(path);
+    return run;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// CSV and JSON hold the library's own numbers.
+
+// One body or star row as read back from either format.
+struct ReadRow {
+    std::string kind, id, name, sign, error;
+    std::int32_t status = 0;
+    std::optional<double> longitude, latitude, distance, speed, signDegrees;
+    std::optional<bool> retrograde;
+};
+
+struct ReadMoment {
+    std::string moment, zodiac;
+    double jdUt = 0, jdEt = 0, deltaTSeconds = 0;
+    std::vector<ReadRow> rows;
+};
+
+// RFC 4180 records: fields in double quotes may hold commas, doubled quotes
+// and line breaks; records end with CRLF.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text)
+{
+    std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::string& field = records.back().back();
+        if (quoted) {
+            if (c != '"') {
+                field += c;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            records.back().emplace_back();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            if (i + 1 < text.size()) records.emplace_back(1);
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+double Number(const std::string& text)
+{
+    double value = std::nan("");
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size()) << text;
+    return value;
+}
+
+std::optional<double> OptionalNumber(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    return Number(text);
+}
+
+std::vector<ReadMoment> ReadCsv(const std::string& text)
+{
+    const auto records = CsvRecords(text);
+    EXPECT_EQ(records.at(0).size(), 17u);
+    std::vector<ReadMoment> moments;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const std::vector<std::string>& f = records[r];
+        if (f.size() != 17) {
+            ADD_FAILURE() << "record " << r << " has " << f.size() << " fields";
+            continue;
+        }
+        if (moments.empty() || moments.back().moment != f[0])
+            moments.push_back({f[0], f[4], Number(f[1]), Number(f[2]), Number(f[3]), {}});
+        ReadRow row{f[5], f[6], f[7], f[13], f[16], 0, {}, {}, {}, {}, {}, {}};
+        row.status = static_cast<std::int32_t>(Number(f[8]));
+        row.longitude = OptionalNumber(f[9]);
+        row.latitude = OptionalNumber(f[10]);
+        row.distance = OptionalNumber(f[11]);
+        row.speed = OptionalNumber(f[12]);
+        row.signDegrees = OptionalNumber(f[14]);
+        EXPECT_TRUE(f[15].empty() || f[15] == "true" || f[15] == "false") << f[15];
+        if (!f[15].empty()) row.retrograde = f[15] == "true";
+        moments.back().rows.push_back(row);
+    }
+    return moments;
+}
+
+std::optional<double> OptionalNumber(const nlohmann::json& value)
+{
+    if (value.is_null()) return std::nullopt;
+    return value.get<double>();
+}
+
+std::vector<ReadMoment> ReadJson(const std::string& text)
+{
+    std::vector<ReadMoment> moments;
+    for (const std::string& line : Lines(text)) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        ReadMoment moment{object.at("moment"), object.at("zodiac"), object.at("jd_ut"), object.at("jd_et"),
+                          object.at("delta_t_s"), {}};
+        for (const nlohmann::json& r : object.at("rows")) {
+            ReadRow row;
+            row.kind = r.at("kind");
+            row.id = r.at("id").is_string() ? r.at("id").get<std::string>() : r.at("id").dump();
+            row.name = r.at("name");
+            row.sign = r.at("sign").is_null() ? "" : r.at("sign").get<std::string>();
+            row.error = r.at("error");
+            row.status = r.at("status");
+            row.longitude = OptionalNumber(r.at("longitude"));
+            row.latitude = OptionalNumber(r.at("latitude"));
+            row.distance = OptionalNumber(r.at("distance"));
+            row.speed = OptionalNumber(r.at("speed"));
+            row.signDegrees = OptionalNumber(r.at("sign_degrees"));
+            if (!r.at("retrograde").is_null()) row.retrograde = r.at("retrograde").get<bool>();
+            moment.rows.push_back(row);
+        }
+        moments.push_back(moment);
+    }
+    return moments;
+}
+
+// The library's answers for a moment, asked here directly.
+void ExpectLibraryNumbers(const ReadMoment& moment, bool sidereal)
+{
+    char serr[AS_MAXCH] = {};
+    char name[AS_MAXCH] = {};
+    double xx[6] = {};
+    swe_set_ephe_path("");
+    const double deltaT = swe_deltat(moment.jdUt);
+    EXPECT_EQ(moment.jdEt, moment.jdUt + deltaT);
+    EXPECT_EQ(moment.deltaTSeconds, deltaT * 86400);
+    EXPECT_EQ(moment.zodiac, sidereal ? "sidereal" : "tropical");
+    ASSERT_EQ(moment.rows.size(), 20u);
+    for (std::size_t i = 0; i < moment.rows.size(); ++i) {
+        const ReadRow& row = moment.rows[i];
+        const bool star = i >= 15;
+        std::int32_t status = 0;
+        serr[0] = '\0';
+        if (star) {
+            std::snprintf(name, sizeof name, "%s", qsez::kStars[i - 15]);
+            status = swe_fixstar(name, moment.jdEt, sidereal ? SEFLG_SIDEREAL : 0, xx, serr);
+            EXPECT_EQ(row.id, qsez::kStars[i - 15]);
+        } else {
+            status = swe_calc(moment.jdEt, qsez::kBodies[i], SEFLG_SPEED | (sidereal ? SEFLG_SIDEREAL : 0), xx,
+                              serr);
+            swe_get_planet_name(qsez::kBodies[i], name);
+            EXPECT_EQ(row.id, std::to_string(qsez::kBodies[i]));
+        }
+        SCOPED_TRACE(moment.moment + " " + name);
+        EXPECT_EQ(row.kind, star ? "star" : "body");
+        EXPECT_EQ(row.name, name);
+        EXPECT_EQ(row.status, status);
+        EXPECT_EQ(row.error, serr);
+        if (status < 0) {
+            EXPECT_FALSE(row.longitude || row.latitude || row.distance || row.speed || row.signDegrees ||
+                         row.retrograde);
+            EXPECT_EQ(row.sign, "");
+            continue;
+        }
+        EXPECT_EQ(row.longitude, xx[0]);
+        EXPECT_EQ(row.latitude, xx[1]);
+        EXPECT_EQ(row.distance, xx[2]);
+        const int sign = static_cast<int>(xx[0] / 30);
+        EXPECT_EQ(row.sign, qsez::SignAbbr[static_cast<std::size_t>(sign)]);
+        EXPECT_EQ(row.signDegrees, xx[0] - 30 * sign);
+        if (star) {  // the star calls do not ask for speed
+            EXPECT_FALSE(row.speed || row.retrograde);
+        } else {
+            EXPECT_EQ(row.speed, xx[3]);
+            EXPECT_EQ(row.retrograde, xx[3] < 0);
+        }
+    }
+}
+
+struct ValuesCase {
+    const char* name;
+    Args args;
+    bool sidereal;
+    std::vector<std::string> moments;
+};
+
+// A series in data, and one before the asteroid data (rows that fail) in
+// the sidereal zodiac.
+const ValuesCase kValuesCases[] = {
+    {"Tropical1999", With({"--step", "10d", "--count", "3"}, kDesignTime), false,
+     {"1999-10-30T22:45:00Z", "1999-11-09T22:45:00Z", "1999-11-19T22:45:00Z"}},
+    {"Sidereal1700", {"--sidereal", "--step", "36h", "--count", "2", "1", "1", "1700", "0", "0", "0"}, true,
+     {"1700-01-01T00:00:00Z", "1700-01-02T12:00:00Z"}},
+};
+
+TEST(SeriesValues, CsvAndJsonHoldTheLibrarysNumbers)
+{
+    for (const ValuesCase& c : kValuesCases) {
+        for (const char* format : {"csv", "json"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + format);
+            const ProcessRun run = RunReport(With({"--format", format}, c.args));
+            ASSERT_EQ(run.status, 0) << run.err;
+            const std::vector<ReadMoment> moments =
+                std::string(format) == "csv" ? ReadCsv(run.out) : ReadJson(run.out);
+            ASSERT_EQ(moments.size(), c.moments.size());
+            for (std::size_t i = 0; i < moments.size(); ++i) {
+                EXPECT_EQ(moments[i].moment, c.moments[i]);
+                ExpectLibraryNumbers(moments[i], c.sidereal);
+            }
+        }
+    }
+    swe_close();
+}
+
+// ---------------------------------------------------------------------------
+// The text format and the order of the output.
+
+// A text series is the single reports of its moments, one empty line apart,
+// and its library errors those of the single reports, in order.
+TEST(SeriesText, ReportsOfTheSingleMomentsApartByEmptyLines)
+{
+    const ProcessRun series = RunReport(With({"--step", "25h", "--count", "3"}, {"12", "31", "1799", "23", "0", "0"}));
+    ASSERT_EQ(series.status, 0);
+    std::string out, err;
+    for (const Args& fields : {Args{"12", "31", "1799", "23", "0", "0"}, Args{"1", "2", "1800", "0", "0", "0"},
+                               Args{"1", "3", "1800", "1", "0", "0"}}) {
+        const ProcessRun single = RunReport(fields);
+        ASSERT_EQ(single.status, 0);
+        out += (out.empty() ? "" : "\n") + single.out;
+        err += single.err;
+    }
+    EXPECT_EQ(series.out, out);
+    // The single report of 1799 opens with the accuracy notice, and so does
+    // the series, once.
+    EXPECT_TRUE(err.starts_with(kAccuracyNoticeLine));
+    EXPECT_EQ(Occurrences(err, kAccuracyNoticeLine), 1u);
+    EXPECT_EQ(series.err, err);
+}
+
+// The same bytes from one thread and from several, in each format: a series
+// across 1800, where rows start to fail, and one across the change of sign
+// of the year (1 BC is year 0), both with Sun changing sign.
+TEST(SeriesThreads, OutputDoesNotDependOnTheThreads)
+{
+    for (const Args& series : {With({"--step", "5d", "--count", "40"}, {"12", "1", "1799", "6", "0", "0"}),
+                               With({"--step", "30d", "--count", "60"}, {"1", "1", "1", "-26280", "0", "0"})}) {
+        for (const char* format : {"text", "csv", "json"}) {
+            SCOPED_TRACE(series[5] + "/" + series[6] + " " + format);
+            const ProcessRun one = RunReport(With({"--format", format, "--threads", "1"}, series));
+            ASSERT_EQ(one.status, 0) << one.err;
+            EXPECT_EQ(Occurrences(one.err, kAccuracyNoticeLine), 1u);
+            for (const Args& threads : {Args{}, Args{"--threads", "3"}}) {
+                const ProcessRun more = RunReport(With(With({"--format", format}, threads), series));
+                EXPECT_EQ(more.status, 0);
+                EXPECT_TRUE(more.out == one.out) << "standard output differs";
+                EXPECT_EQ(more.err, one.err);
+            }
+        }
+    }
+}
+
+struct NoticeCase {
+    const char* name;
+    Args args;
+    std::size_t notices;
+};
+
+// Once for a series that reaches outside 1800 to 2399 by any of its moments;
+// a single moment by its year field, as in the window.
+TEST(SeriesNotices, AccuracyNoticeOnceWhenAnyMomentIsOutside)
+{
+    for (const NoticeCase& c : {
+             NoticeCase{"Inside", {"--step", "1d", "--count", "3", "1", "1", "2000", "0", "0", "0"}, 0},
+             NoticeCase{"LastMomentIn2400", {"--step", "30d", "--count", "3", "12", "1", "2399", "0", "0", "0"}, 1},
+             NoticeCase{"FirstMomentIn1799", {"--step", "1h", "--count", "3", "1", "1", "1800", "-2", "0", "0"}, 1},
+             NoticeCase{"SingleMomentByItsYearField", {"1", "1", "1800", "-2", "0", "0"}, 0},
+             NoticeCase{"YearFieldOutside", {"--step", "1d", "--count", "3", "1", "1", "1700", "0", "0", "0"}, 1},
+         }) {
+        const ProcessRun run = RunReport(With({"--format", "csv"}, c.args));
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(Occurrences(run.err, kAccuracyNoticeLine), c.notices)
+            << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Moments without data, and beyond any data.
+
+// Chiron, Pholus and Ceres have no data file for 1700 in the Debian data:
+// each moment has their rows with a status and the library's reason.
+TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
+{
+    const Args series = {"--step", "1d", "--count", "3", "1", "1", "1700", "0", "0", "0"};
+    const ProcessRun json = RunReport(With({"--format", "json"}, series));
+    ASSERT_EQ(json.status, 0);
+    const std::vector<ReadMoment> moments = ReadJson(json.out);
+    ASSERT_EQ(moments.size(), 3u);
+    for (const ReadMoment& moment : moments) {
+        for (const std::size_t row : {11, 12, 13}) {  // Chiron, Pholus, Ceres
+            EXPECT_LT(moment.rows.at(row).status, 0) << moment.rows[row].name;
+            EXPECT_NE(moment.rows[row].error.find("SwissEph file 'seas_12.se1' not found"), std::string::npos)
+                << moment.rows[row].error;
+            EXPECT_FALSE(moment.rows[row].longitude);
+        }
+    }
+
+    const ProcessRun text = RunReport(series);
+    ASSERT_EQ(text.status, 0);
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), 3 * 27u - 1);
+    std::size_t noData = 0;
+    for (std::size_t moment = 0; moment < 3; ++moment) {
+        EXPECT_TRUE(lines[moment * 27 + 14].starts_with("Chiron ")) << lines[moment * 27 + 14];
+        EXPECT_TRUE(lines[moment * 27 + 14].ends_with(qsez::kNoData));
+        for (std::size_t i = 0; i < 26; ++i) noData += lines[moment * 27 + i].ends_with(qsez::kNoData) ? 1 : 0;
+    }
+    // One line on standard error per row without data, after the notice.
+    EXPECT_EQ(Lines(text.err).size(), 1 + noData);
+    EXPECT_EQ(Occurrences(text.err, "Error: ephemeris: SwissEph file 'seas_12.se1' not found"), 3 * 3u);
+}
+
+// Day numbers far beyond the library's range, up to the largest the fields
+// allow: every row fails with a reason, nothing else goes wrong.
+TEST(SeriesMissingData, MomentsBeyondTheLibrarysRangeGiveRowsWithStatusAndError)
+{
+    for (const Args& series :
+         {Args{"--step", "100000000d", "--count", "10", "1", "1", "1", "-2147483648", "0", "0"},
+          Args{"--step", "1d", "--count", "2", "$7FFF000C", "$7FFF001F", "$7FFF270F", "$7FFFFFFF", "$7FFFFFFF",
+               "$7FFFFFFF"}}) {
+        const ProcessRun run = RunReport(With({"--format", "json"}, series));
+        ASSERT_EQ(run.status, 0) << series[5];
+        const std::vector<ReadMoment> moments = ReadJson(run.out);
+        ASSERT_EQ(moments.size(), static_cast<std::size_t>(std::stoi(series[3])));
+        for (const ReadMoment& moment : moments) {
+            for (const ReadRow& row : moment.rows) {
+                EXPECT_LT(row.status, 0) << moment.moment << " " << row.name;
+                EXPECT_NE(row.error, "");
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Hostile bytes in the library's texts.
+
+// The library names the folders it searched in its error texts: a data path
+// with quotes, a backslash, control characters and bytes that are not UTF-8
+// puts all of them into the output.
+TEST(SeriesEncoding, HostileErrorTextsStayReadable)
+{
+    const Env hostile = {{"SE_EPHE_PATH", "/no/\"such\"\\dir\xff\xfe\x01\t"}};
+    const Args series = With({"--step", "1d", "--count", "2"}, kDesignTime);
+
+    const ProcessRun json = RunReport(With({"--format", "json"}, series), hostile);
+    ASSERT_EQ(json.status, 0);
+    const ProcessRun readJson = ReadWithPython("json", json.out);
+    ASSERT_EQ(readJson.status, 0) << readJson.err;
+    EXPECT_EQ(Lines(readJson.out).size(), 2u);
+    EXPECT_NE(readJson.out.find("/no/\\\"such\\\"\\\\dir\\ufffd\\ufffd\\u0001\\t"), std::string::npos)
+        << readJson.out;
+
+    // CSV keeps the bytes as they are, quoted.
+    const ProcessRun csv = RunReport(With({"--format", "csv"}, series), hostile);
+    ASSERT_EQ(csv.status, 0);
+    const ProcessRun readCsv = ReadWithPython("csv", csv.out);
+    ASSERT_EQ(readCsv.status, 0) << readCsv.err;
+    EXPECT_EQ(Lines(readCsv.out).size(), 2 * 20u);
+    EXPECT_NE(readCsv.out.find("/no/\\\"such\\\"\\\\dir\\udcff\\udcfe\\u0001\\t"), std::string::npos)
+        << readCsv.out;
+}
+
+// ---------------------------------------------------------------------------
+// Bad input, and output that cannot be written.
+
+struct BadInput {
+    Args options;
+    std::string reason;
+};
+
+TEST(SeriesUsage, BadInputIsAUsageErrorWithItsReason)
+{
+    for (const BadInput& c : {
+             BadInput{{"--format", "xml"}, "--format 'xml': expected text, csv or json"},
+             BadInput{{"--format"}, "--format needs a value"},
+             BadInput{{"--step", "1x", "--count", "2"},
+                      "--step '1x': expected a whole number of at least 1 followed by d, h, m or s "
+                      "(for example 1d or 6h)"},
+             BadInput{{"--step", "-1d", "--count", "2"},
+                      "--step '-1d': expected a whole number of at least 1 followed by d, h, m or s "
+                      "(for example 1d or 6h)"},
+             BadInput{{"--step=d", "--count=2"},
+                      "--step 'd': expected a whole number of at least 1 followed by d, h, m or s "
+                      "(for example 1d or 6h)"},
+             BadInput{{"--step", "0h", "--count", "2"}, "--step '0h': the step must be at least 1"},
+             BadInput{{"--step", "1000000001d", "--count", "1"}, "--step '1000000001d' is longer than 1000000000 days"},
+             BadInput{{"--step", "99999999999999999999999s", "--count", "2"},
+                      "--step '99999999999999999999999s' is longer than 1000000000 days"},
+             BadInput{{"--step", "200000000d", "--count", "7"},
+                      "--step '200000000d' with --count 7 spans more than 1000000000 days"},
+             BadInput{{"--step", "1d", "--count", "0"}, "--count '0': expected a whole number from 1 to 10000000"},
+             BadInput{{"--step", "1d", "--count", "10000001"},
+                      "--count '10000001': expected a whole number from 1 to 10000000"},
+             BadInput{{"--step", "1d"}, "--step needs --count"},
+             BadInput{{"--count", "2"}, "--count 2 needs --step"},
+             BadInput{{"--threads", "0"}, "--threads '0': expected a whole number from 1 to 256"},
+             BadInput{{"--threads", "257"}, "--threads '257': expected a whole number from 1 to 256"},
+         }) {
+        // The options after the fields, so that one that lacks its value is last.
+        const ProcessRun run = RunReport(With(kDesignTime, c.options));
+        EXPECT_EQ(run.status, 2) << c.reason;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Lines(run.err).at(0), "sez-report: " + c.reason);
+    }
+}
+
+struct BrokenOutput {
+    const char* name;
+    const char* args;
+    const char* redirection;
+    const char* failure;
+};
+
+// A reader that stops early or a full disk ends the run with status 3 and
+// the system's reason; no signal ends it. (A single report fits into the
+// pipe's buffer before head has gone, so only a series meets a closed pipe.)
+TEST(SeriesOutput, UnwritableOutputEndsTheRunWithAReason)
+{
+    for (const BrokenOutput& c : {
+             BrokenOutput{"ClosedPipe", "--step 1d --count 20000 1 1 2000 0 0 0", "| head -1 >/dev/null",
+                          "Broken pipe"},
+             BrokenOutput{"FullDiskSeries", "--format csv --step 1d --count 20000 1 1 2000 0 0 0", ">/dev/full",
+                          "No space left on device"},
+             BrokenOutput{"FullDiskOneMoment", "1 1 2000 0 0 0", ">/dev/full", "No space left on device"},
+             BrokenOutput{"FullDiskHelp", "--help", ">/dev/full", "No space left on device"},
+         }) {
+        const std::string script = std::string("\"$0\" ") + c.args + " 2>\"$1\" " + c.redirection +
+                                   "; echo ${PIPESTATUS[0]}";
+        char errPath[] = "/tmp/qsez-series-err-XXXXXX";
+        close(mkstemp(errPath));
+        const ProcessRun run = qsez::test::RunProgram("/bin/bash", {"-c", script, SEZ_REPORT, errPath}, {});
+        const std::string err = qsez::test::Slurp(errPath);
+        unlink(errPath);
+        EXPECT_EQ(run.out, "3\n") << c.name;
+        EXPECT_NE(err.find(std::string("sez-report: cannot write to standard output: ") + c.failure),
+                  std::string::npos)
+            << c.name << ": " << err;
+    }
+}
+
+}  // namespace
