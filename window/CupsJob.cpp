@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include "PrinterSetup.h"
 #include "PrinterTextOutput.h"
@@ -12,26 +13,76 @@ namespace qsez {
 
 namespace {
 
+// The libcups functions a job uses, by their names in <cups/cups.h>.
+#define QSEZ_CUPS_FUNCTIONS(F)                                                                   \
+    F(cupsAddOption) F(cupsCancelJob2) F(cupsDoRequest) F(cupsEncodeOptions2) F(cupsEncryption) \
+    F(cupsFreeOptions) F(cupsGetResponse) F(cupsLastError) F(cupsLastErrorString)               \
+    F(cupsSendRequest) F(cupsServer) F(cupsUser) F(cupsWriteRequestData) F(httpAssembleURIf)    \
+    F(httpClose) F(httpConnect2) F(httpStatus) F(ippAddBoolean) F(ippAddInteger) F(ippAddString) \
+    F(ippDelete) F(ippFindAttribute) F(ippGetInteger) F(ippNewRequest) F(ippPort)
+
+// libcups is opened for the first job on a queue, not at program start: with
+// the libraries it brings (GnuTLS, Kerberos, Avahi) it would add some 3.7 MiB
+// to every start of the window, and Qt's print support opens it anyway once
+// a printer is made.
+struct CupsFunctions {
+#define QSEZ_CUPS_DECLARE(name) decltype(&::name) name = nullptr;
+    QSEZ_CUPS_FUNCTIONS(QSEZ_CUPS_DECLARE)
+#undef QSEZ_CUPS_DECLARE
+    QString error;  // why libcups could not be had; empty when it could
+};
+
+CupsFunctions LoadCups()
+{
+    CupsFunctions cups;
+    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        cups.error = QString::fromLocal8Bit(dlerror());
+        return cups;
+    }
+    // The handle stays open for the program's life.
+#define QSEZ_CUPS_RESOLVE(name)                                                  \
+    cups.name = reinterpret_cast<decltype(cups.name)>(dlsym(library, #name));    \
+    if (cups.name == nullptr && cups.error.isEmpty()) cups.error = QString::fromLocal8Bit(dlerror());
+    QSEZ_CUPS_FUNCTIONS(QSEZ_CUPS_RESOLVE)
+#undef QSEZ_CUPS_RESOLVE
+    return cups;
+}
+
+// Throws PrintError naming the printer when libcups cannot be had.
+const CupsFunctions& Cups(const QString& printerName)
+{
+    static const CupsFunctions cups = LoadCups();
+    if (!cups.error.isEmpty())
+        throw PrintError(
+            QStringLiteral("Cannot open the printer \"%1\": %2").arg(printerName, cups.error).toStdString());
+    return cups;
+}
+
+// Once a job exists, libcups has been had.
+const CupsFunctions& Cups() { return Cups(QString()); }
+
 struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
 };
 using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
-bool Refused() { return cupsLastError() > IPP_STATUS_OK_CONFLICTING; }
+bool Refused() { return Cups().cupsLastError() > IPP_STATUS_OK_CONFLICTING; }
 
 // The scheduler's words for the last request; libcups keeps them per thread.
 QString SchedulerReason(http_status_t status = HTTP_STATUS_CONTINUE)
 {
-    if (!Refused() && status != HTTP_STATUS_CONTINUE) return QString::fromUtf8(httpStatus(status));
-    return QString::fromUtf8(cupsLastErrorString());
+    if (!Refused() && status != HTTP_STATUS_CONTINUE) return QString::fromUtf8(Cups().httpStatus(status));
+    return QString::fromUtf8(Cups().cupsLastErrorString());
 }
 
 // The operation attributes every request of the job carries.
 ipp_t* NewRequest(ipp_op_t operation, const QByteArray& uri)
 {
-    ipp_t* request = ippNewRequest(operation);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    const CupsFunctions& cups = Cups();
+    ipp_t* request = cups.ippNewRequest(operation);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
     return request;
 }
 
@@ -73,7 +124,7 @@ CupsOptions JobOptions(const QPrinter& printer)
     return options;
 }
 
-void CupsJob::HttpCloser::operator()(http_t* http) const { httpClose(http); }
+void CupsJob::HttpCloser::operator()(http_t* http) const { Cups().httpClose(http); }
 
 CupsJob::CupsJob(const QString& printerName, const QString& title, const CupsOptions& options)
     : printerName_(printerName), queue_(printerName.section(u'/', 0, 0).toUtf8())
@@ -81,54 +132,56 @@ CupsJob::CupsJob(const QString& printerName, const QString& title, const CupsOpt
     const auto refusal = [this](const QString& reason) {
         return PrintError(QStringLiteral("Cannot open the printer \"%1\": %2").arg(printerName_, reason).toStdString());
     };
+    const CupsFunctions& cups = Cups(printerName_);
     // The scheduler finds printers and classes alike under /printers/.
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+    cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.ippPort(),
                      "/printers/%s", queue_.constData());
     uri_ = uri;
     resource_ = uri_.mid(uri_.indexOf("/printers/"));
 
-    http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
+    http_.reset(cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, 30000,
                              nullptr));
     if (!http_)
         throw refusal(QStringLiteral("the print service at %1 cannot be reached")
-                          .arg(QString::fromUtf8(cupsServer())));
+                          .arg(QString::fromUtf8(cups.cupsServer())));
 
     ipp_t* request = NewRequest(IPP_OP_CREATE_JOB, uri_);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
     cups_option_t* encoded = nullptr;
     int count = 0;
     for (const auto& [name, value] : options)
-        count = cupsAddOption(name.constData(), value.constData(), count, &encoded);
-    cupsEncodeOptions2(request, count, encoded, IPP_TAG_OPERATION);
-    cupsEncodeOptions2(request, count, encoded, IPP_TAG_JOB);
-    cupsFreeOptions(count, encoded);
+        count = cups.cupsAddOption(name.constData(), value.constData(), count, &encoded);
+    cups.cupsEncodeOptions2(request, count, encoded, IPP_TAG_OPERATION);
+    cups.cupsEncodeOptions2(request, count, encoded, IPP_TAG_JOB);
+    cups.cupsFreeOptions(count, encoded);
 
-    const Ipp response(cupsDoRequest(http_.get(), request, resource_.constData()));
+    const Ipp response(cups.cupsDoRequest(http_.get(), request, resource_.constData()));
     if (Refused() || !response) throw refusal(SchedulerReason());
-    ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+    ipp_attribute_t* id = cups.ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
     if (!id) throw refusal(QStringLiteral("the print service gave the job no number"));
-    id_ = ippGetInteger(id, 0);
+    id_ = cups.ippGetInteger(id, 0);
 }
 
 CupsJob::~CupsJob()
 {
-    if (id_ != 0 && !sent_) cupsCancelJob2(http_.get(), queue_.constData(), id_, 0);
+    if (id_ != 0 && !sent_) Cups().cupsCancelJob2(http_.get(), queue_.constData(), id_, 0);
 }
 
 void CupsJob::Send(const QByteArray& pdf)
 {
+    const CupsFunctions& cups = Cups();
     ipp_t* request = NewRequest(IPP_OP_SEND_DOCUMENT, uri_);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id_);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
-    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id_);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    cups.ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
     // Sent in chunks, as libcups sends documents itself: with the length
     // given up front its response reader loses the answer.
-    http_status_t status = cupsSendRequest(http_.get(), request, resource_.constData(), CUPS_LENGTH_VARIABLE);
-    if (status == HTTP_STATUS_CONTINUE) status = cupsWriteRequestData(http_.get(), pdf.constData(), pdf.size());
-    const Ipp response(status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http_.get(), resource_.constData())
+    http_status_t status = cups.cupsSendRequest(http_.get(), request, resource_.constData(), CUPS_LENGTH_VARIABLE);
+    if (status == HTTP_STATUS_CONTINUE) status = cups.cupsWriteRequestData(http_.get(), pdf.constData(), pdf.size());
+    const Ipp response(status == HTTP_STATUS_CONTINUE ? cups.cupsGetResponse(http_.get(), resource_.constData())
                                                       : nullptr);
-    ippDelete(request);
+    cups.ippDelete(request);
     if (!response || Refused())
         throw PrintError(QStringLiteral("The print job could not be finished on the printer \"%1\": %2")
                              .arg(printerName_, SchedulerReason(status))
