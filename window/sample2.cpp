@@ -80,9 +80,16 @@ TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp* warmUp, Clock clock,
         move(screen->availableGeometry().center() - rect().center());
 
     ReadDecimalSeparator();
-    // Take() returns once the warm-up's thread has ended: from here on this
-    // thread may call the library.
-    if (warmUp) ephemeris_.KeepNames(warmUp->Take());
+    if (warmUp) {
+        // What showing the window needs anyway (styles applied to every
+        // control, the native window), done while the warm-up still runs.
+        for (QWidget* control : findChildren<QWidget*>()) control->ensurePolished();
+        ensurePolished();
+        winId();
+        // Take() returns once the warm-up's thread has ended: from here on
+        // this thread may call the library.
+        ephemeris_.KeepNames(warmUp->Take());
+    }
     Guarded(&TForm1::FormCreate);
 }
 
