@@ -108,58 +108,108 @@ private:
     std::string failure_;
 };
 
-// One worker thread: its own binding and library state, the data path set
-// once, and the library closed when the thread is done.
+// Makes the text of chunks with a binding of its own, used by one thread
+// alone: its library state has the data path set once, and is closed when
+// the maker is done.
+class ChunkMaker {
+public:
+    ChunkMaker(const SeriesJob& job, const SeriesFormat& format, std::unique_ptr<Ephemeris> ephemeris)
+        : job_(job), format_(format), ephemeris_(std::move(ephemeris))
+    {
+        ephemeris_->SetEphePath(kEphePath);
+    }
+    ~ChunkMaker() { ephemeris_->Close(); }
+    ChunkMaker(const ChunkMaker&) = delete;
+    ChunkMaker& operator=(const ChunkMaker&) = delete;
+
+    Ephemeris& Library() { return *ephemeris_; }
+
+    void Make(std::int64_t chunk, ChunkText& text)
+    {
+        const std::int64_t first = chunk * kMomentsPerChunk;
+        const std::int64_t end = std::min(first + kMomentsPerChunk, job_.moments.Count());
+        for (std::int64_t i = first; i < end; ++i) {
+            readings_.index = i;
+            ReadMoment(*ephemeris_, job_.moments.TjdUt(i), job_.zodiac, readings_);
+            format_.Moment(readings_, text);
+        }
+    }
+
+private:
+    const SeriesJob& job_;
+    const SeriesFormat& format_;
+    const std::unique_ptr<Ephemeris> ephemeris_;
+    MomentReadings readings_;
+};
+
+std::string Stopped(const std::exception& failure) { return std::string("the series stopped: ") + failure.what(); }
+
+// One worker thread: chunks as they are handed out, until none are left.
 void Work(const SeriesJob& job, const SeriesFormat& format, const EphemerisFactory& makeEphemeris,
           OrderedChunks& chunks)
 {
     try {
-        const std::unique_ptr<Ephemeris> ephemeris = makeEphemeris();
-        struct CloseAtEnd {
-            Ephemeris& ephemeris;
-            ~CloseAtEnd() { ephemeris.Close(); }
-        } closeAtEnd{*ephemeris};
-        ephemeris->SetEphePath(kEphePath);
-
-        MomentReadings readings;
+        ChunkMaker maker(job, format, makeEphemeris());
         while (const std::optional<OrderedChunks::Claim> claim = chunks.Next()) {
-            const std::int64_t first = claim->chunk * kMomentsPerChunk;
-            const std::int64_t end = std::min(first + kMomentsPerChunk, job.moments.Count());
-            for (std::int64_t i = first; i < end; ++i) {
-                readings.index = i;
-                ReadMoment(*ephemeris, job.moments.TjdUt(i), job.zodiac, readings);
-                format.Moment(readings, *claim->text);
-            }
+            maker.Make(claim->chunk, *claim->text);
             chunks.Done(claim->chunk);
         }
     } catch (const std::exception& failure) {
-        chunks.Stop(std::string("the series stopped: ") + failure.what());
+        chunks.Stop(Stopped(failure));
     }
 }
 
-std::array<std::string, kBodyCount> LookUpNames(const EphemerisFactory& makeEphemeris)
+std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
 {
-    const std::unique_ptr<Ephemeris> ephemeris = makeEphemeris();
-    ephemeris->SetEphePath(kEphePath);
     std::array<std::string, kBodyCount> names;
-    for (std::size_t i = 0; i < kBodyCount; ++i) names[i] = ephemeris->PlanetName(kBodies[i]);
-    ephemeris->Close();
+    for (std::size_t i = 0; i < kBodyCount; ++i) names[i] = ephemeris.PlanetName(kBodies[i]);
     return names;
+}
+
+// One thread makes and writes the chunks in turn, with the binding that
+// looked the names up: no thread to start, no second library state.
+SeriesOutcome RunOnThisThread(ChunkMaker& maker, std::int64_t chunkCount, OutputStreams& streams)
+{
+    ChunkText text;
+    for (std::int64_t chunk = 0; chunk < chunkCount; ++chunk) {
+        try {
+            maker.Make(chunk, text);
+        } catch (const std::exception& failure) {
+            return {false, Stopped(failure)};
+        }
+        if (!text.WriteTo(streams)) return {false, streams.Failure()};
+        text.Clear();
+    }
+    return {true, {}};
 }
 
 }  // namespace
 
 SeriesOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
-    const SeriesContext context{job.zodiac, LookUpNames(makeEphemeris), job.decimalSeparator};
-    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context);
+    SeriesContext context{job.zodiac, {}, job.decimalSeparator};
+    std::unique_ptr<SeriesFormat> format;
+    std::optional<ChunkMaker> thisThread;
+    const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;
+    const int threads = static_cast<int>(std::min<std::int64_t>(std::max(job.threads, 1), chunkCount));
+    {
+        // The names are looked up once, on this thread; its binding goes on
+        // to make the moments when this thread alone does.
+        auto ephemeris = makeEphemeris();
+        ephemeris->SetEphePath(kEphePath);
+        context.bodyNames = LookUpNames(*ephemeris);
+        format = MakeSeriesFormat(job.format, context);
+        if (threads == 1)
+            thisThread.emplace(job, *format, std::move(ephemeris));
+        else
+            ephemeris->Close();
+    }
 
     ChunkText begin;
     format->Begin(begin);
     if (!begin.WriteTo(streams)) return {false, streams.Failure()};
+    if (thisThread) return RunOnThisThread(*thisThread, chunkCount, streams);
 
-    const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;
-    const int threads = static_cast<int>(std::min<std::int64_t>(std::max(job.threads, 1), chunkCount));
     // Two chunks per thread in flight keep every thread busy while the
     // writer works on the oldest.
     OrderedChunks chunks(chunkCount, static_cast<std::size_t>(2 * threads + 1));
