@@ -2,11 +2,9 @@
 // standard output, without a window. The six field texts go through the same
 // conversion and checks as the window's fields.
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -46,19 +44,19 @@ constexpr const char* kUsage =
     "Exit status: 0 report written, 1 date rejected or a field not an integer,\n"
     "2 usage error, 3 the output could not be written (or the run could not go on).\n";
 
-// Standard error through the C library, whole texts (a field's text may hold
-// zero characters); no C++ streams, which would load the locale machinery.
-void WriteError(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
+// Notices as "Error: <text>" lines on standard error, whole (a field's text
+// may hold zero characters).
 class StderrNotices final : public qsez::Notices {
 public:
+    explicit StderrNotices(qsez::OutputStreams& streams) : streams_(streams) {}
+
     void ShowError(const std::string& text) override { Say(text); }
     void ShowMessage(const std::string& text) override { Say(text); }
 
-    static void Say(const std::string& text) { WriteError("Error: " + text + "\n"); }
+    void Say(const std::string& text) { streams_.Err("Error: " + text + "\n"); }
+
+private:
+    qsez::OutputStreams& streams_;
 };
 
 // The decimal point of the user's numeric locale (LC_ALL, LC_NUMERIC, LANG),
@@ -167,6 +165,9 @@ int main(int argc, char** argv)
     // with EPIPE, which ends the run with a message, instead of a signal.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Both streams are written without buffering of our own, so that they
+    // stay in order; no C++ streams, which would load the locale machinery.
+    qsez::StandardStreams streams;
     Options options;
     qsez::Step step;
     try {
@@ -176,19 +177,18 @@ int main(int argc, char** argv)
             qsez::CheckSpan(*options.step, step, *options.count);
         }
     } catch (const qsez::UsageError& error) {
-        WriteError(std::string("sez-report: ") + error.what() + "\n\n" + kUsage);
+        streams.Err(std::string("sez-report: ") + error.what() + "\n\n" + kUsage);
         return 2;
     }
     if (options.help) {
-        std::fputs(kUsage, stdout);
-        if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-        WriteError(std::string("sez-report: cannot write to standard output: ") + std::strerror(errno) + "\n");
+        if (streams.Out(kUsage)) return 0;
+        streams.Err("sez-report: " + streams.Failure() + "\n");
         return 3;
     }
 
     const qsez::ChartInput input = InputOf(options);
     const char decimalSeparator = UserDecimalSeparator();
-    StderrNotices notices;
+    StderrNotices notices(streams);
     try {
         qsez::MomentFields fields;
         if (!qsez::ConvertDate(input, notices, fields)) return 1;
@@ -203,16 +203,15 @@ int main(int argc, char** argv)
             notices.ShowError(qsez::kAccuracyNotice);
 
         const qsez::SeriesJob job{moments, input.zodiac, options.format, decimalSeparator, options.threads};
-        qsez::StandardStreams streams;
         const qsez::SeriesOutcome outcome =
             qsez::RunSeries(job, [] { return std::make_unique<qsez::SwissEphemeris>(); }, streams);
         if (!outcome.complete) {
-            WriteError("sez-report: " + outcome.failure + "\n");
+            streams.Err("sez-report: " + outcome.failure + "\n");
             return 3;
         }
         return 0;
     } catch (const std::exception& failure) {
-        StderrNotices::Say(qsez::WithFullStop(qsez::FailureMessage(failure)));
+        notices.Say(qsez::WithFullStop(qsez::FailureMessage(failure)));
         return 1;
     }
 }
