@@ -163,8 +163,8 @@ private:
 };
 
 // Every test starts with the scheduler running without a request limit,
-// the three queues enabled, accepting jobs from everyone, the A4 queue the
-// default and no lpoptions.
+// the three queues enabled, accepting jobs from everyone, without a default
+// number of copies, the A4 queue the default and no lpoptions.
 void CupsPrintTest::init()
 {
     if (!scheduler_.Running()) {
@@ -175,7 +175,7 @@ void CupsPrintTest::init()
     QVERIFY(scheduler_.AddQueue(kLetterQueue, "Letter"));
     QVERIFY(scheduler_.AddDuplexColourQueue(kDuplexQueue));
     for (const QString& queue : {kA4Queue, kLetterQueue, kDuplexQueue})
-        QVERIFY(scheduler_.Admin("lpadmin", {"-p", queue, "-u", "allow:all"}));
+        QVERIFY(scheduler_.Admin("lpadmin", {"-p", queue, "-u", "allow:all", "-R", "copies-default"}));
     QVERIFY(scheduler_.Admin("lpadmin", {"-d", kA4Queue}));
     for (const QString& options : {qEnvironmentVariable("CUPS_SERVERROOT") + "/lpoptions",
                                    qEnvironmentVariable("HOME") + "/.cups/lpoptions"})
@@ -187,21 +187,29 @@ void CupsPrintTest::cleanup() { LiftRequestLimit(); }
 void CupsPrintTest::printsTheReportToTheChosenQueue_data()
 {
     QTest::addColumn<QString>("queue");
+    QTest::addColumn<int>("queueCopies");  // the queue's default number of copies; 0: none
     QTest::addColumn<int>("copies");
     QTest::addColumn<QString>("media");
     QTest::addColumn<QSizeF>("pageSize");
-    QTest::newRow("A4 queue, one copy") << kA4Queue << 1 << "A4" << QSizeF(595.276, 841.89);
-    QTest::newRow("Letter queue, three copies") << kLetterQueue << 3 << "Letter" << QSizeF(612, 792);
+    QTest::newRow("A4 queue, one copy") << kA4Queue << 0 << 1 << "A4" << QSizeF(595.276, 841.89);
+    QTest::newRow("Letter queue, three copies") << kLetterQueue << 0 << 3 << "Letter" << QSizeF(612, 792);
+    QTest::newRow("one copy on a queue that makes two by default")
+        << kA4Queue << 2 << 1 << "A4" << QSizeF(595.276, 841.89);
 }
 
-// The job carries the copies asked for and the queue's page size; its
-// document is the heading and the 26 report lines on one page of that size.
+// The job carries the copies asked for, also one copy where the queue would
+// make more, and the queue's page size; its document is the heading and the
+// 26 report lines on one page of that size.
 void CupsPrintTest::printsTheReportToTheChosenQueue()
 {
     QFETCH(QString, queue);
+    QFETCH(int, queueCopies);
     QFETCH(int, copies);
     QFETCH(QString, media);
     QFETCH(QSizeF, pageSize);
+    if (queueCopies != 0)
+        QVERIFY(scheduler_.Admin("lpadmin",
+                                 {"-p", queue, "-o", QStringLiteral("copies-default=%1").arg(queueCopies)}));
     BoxWatch boxes;
     auto form = MakeForm();
     ShowActive(*form);
