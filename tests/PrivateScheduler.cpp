@@ -1,5 +1,7 @@
 #include "PrivateScheduler.h"
 
+#include "MachineServices.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -214,6 +216,7 @@ void PrivateScheduler::Stop()
 
 void PrivateScheduler::PointClientsHere() const
 {
+    AwayFromTheSystemBus();
     qputenv("CUPS_SERVER", Socket().toLocal8Bit());
     qputenv("CUPS_SERVERROOT", Path("client").toLocal8Bit());
     qputenv("HOME", Path("home").toLocal8Bit());

@@ -49,8 +49,9 @@ public:
 
     // Points this process's CUPS clients, the program under test and the
     // command-line tools alike, at this scheduler, with a home and a client
-    // configuration folder of their own (for lpoptions). Call before the
-    // first CUPS call: libcups reads these once.
+    // configuration folder of their own (for lpoptions), and them and the
+    // scheduler away from the machine's system bus. Call before the first
+    // CUPS call: libcups reads these once.
     void PointClientsHere() const;
 
     QString Socket() const { return dir_.filePath(QStringLiteral("cups.sock")); }

@@ -37,6 +37,7 @@
 #include "MemoReport.h"
 #include "PrintDialogSupport.h"
 #include "NameWarmUp.h"
+#include "MachineServices.h"
 #include "NumberFormat.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
@@ -917,7 +918,7 @@ int main(int argc, char** argv)
 {
     // No print scheduler answers here: the dialog offers the PDF file printer
     // alone, whatever scheduler the machine runs.
-    qputenv("CUPS_SERVER", QDir::tempPath().toLocal8Bit() + "/qsez-no-print-scheduler/cups.sock");
+    AwayFromMachineServices();
     qsez::Application app(argc, argv);
     app.SetTitle(QStringLiteral("Quorvane SE test"));
     WindowTest test;
