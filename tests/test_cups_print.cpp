@@ -119,6 +119,24 @@ void ChooseGrayscale()
     properties->click();
 }
 
+// One print from a new window: Print pressed and the dialog answered as
+// given. Keeps what the user saw and the jobs the print made.
+struct PrintFromNewWindow {
+    PrintFromNewWindow(const PrivateScheduler& scheduler, const PrintAnswer& answer)
+        : form(MakeForm()), answerer({answer})
+    {
+        ShowActive(*form);
+        const auto before = scheduler.Jobs();
+        QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+        jobs = NewJobs(before, scheduler.Jobs());
+    }
+
+    BoxWatch boxes;
+    std::unique_ptr<TForm1> form;
+    PrintDialogAnswerer answerer;
+    std::vector<SchedulerJob> jobs;
+};
+
 }  // namespace
 
 class CupsPrintTest : public QObject {
@@ -210,30 +228,23 @@ void CupsPrintTest::printsTheReportToTheChosenQueue()
     if (queueCopies != 0)
         QVERIFY(scheduler_.Admin("lpadmin",
                                  {"-p", queue, "-o", QStringLiteral("copies-default=%1").arg(queueCopies)}));
-    BoxWatch boxes;
-    auto form = MakeForm();
-    ShowActive(*form);
-    const auto report = LinesOf(form->Report());
-    QCOMPARE(report.size(), std::size_t(26));
-    const auto before = scheduler_.Jobs();
-
     PrintAnswer answer;
     answer.printer = queue;
     answer.copies = copies;
-    PrintDialogAnswerer answerer({answer});
-    PressPrint(*form);
+    const PrintFromNewWindow print(scheduler_, answer);
+    const auto report = LinesOf(print.form->Report());
+    QCOMPARE(report.size(), std::size_t(26));
 
-    QCOMPARE(answerer.seen.size(), std::size_t(1));
-    QVERIFY(answerer.seen[0].printers.contains(kA4Queue));
-    QVERIFY(answerer.seen[0].printers.contains(kLetterQueue));
-    QVERIFY(answerer.seen[0].printers.contains("Print to File (PDF)"));
-    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
-    QVERIFY(answerer.dialogBoxes.isEmpty());
+    QCOMPARE(print.answerer.seen.size(), std::size_t(1));
+    QVERIFY(print.answerer.seen[0].printers.contains(kA4Queue));
+    QVERIFY(print.answerer.seen[0].printers.contains(kLetterQueue));
+    QVERIFY(print.answerer.seen[0].printers.contains("Print to File (PDF)"));
+    QVERIFY2(print.boxes.seen.empty(), qPrintable(BoxTexts(print.boxes)));
+    QVERIFY(print.answerer.dialogBoxes.isEmpty());
     QVERIFY(!qsez::PrinterJob::InProgress());
 
-    const auto jobs = NewJobs(before, scheduler_.Jobs());
-    QCOMPARE(jobs.size(), std::size_t(1));
-    const SchedulerJob& job = jobs[0];
+    QCOMPARE(print.jobs.size(), std::size_t(1));
+    const SchedulerJob& job = print.jobs[0];
     QCOMPARE(job.queue, queue);
     QCOMPARE(job.copies, copies);
     QCOMPARE(job.media, media);
@@ -244,7 +255,7 @@ void CupsPrintTest::printsTheReportToTheChosenQueue()
     QVERIFY2(qAbs(info.pageSize.width() - pageSize.width()) < 0.5 &&
                  qAbs(info.pageSize.height() - pageSize.height()) < 0.5,
              qPrintable(QStringLiteral("%1 x %2").arg(info.pageSize.width()).arg(info.pageSize.height())));
-    const QPrinter& printer = *answerer.seen[0].printer;
+    const QPrinter& printer = *print.answerer.seen[0].printer;
     QCOMPARE(PdfText(job.documentFile, printer), OnOnePage(Printout(kName, kDateLine, report), printer));
 }
 
@@ -270,22 +281,17 @@ void CupsPrintTest::jobCarriesTheSidesAndColourChosen()
     QFETCH(QString, sides);
     QFETCH(QString, colorMode);
     QFETCH(QString, colorModel);
-    BoxWatch boxes;
-    auto form = MakeForm();
-    ShowActive(*form);
-    const auto before = scheduler_.Jobs();
     PrintAnswer answer;
     answer.printer = kDuplexQueue;
     answer.beforeButton = [&] {
         ChooseSides(sidesButton);
         if (grayscale) ChooseGrayscale();
     };
-    PrintDialogAnswerer answerer({answer});
-    PressPrint(*form);
+    const PrintFromNewWindow print(scheduler_, answer);
 
-    QCOMPARE(answerer.seen.size(), std::size_t(1));
-    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
-    const auto jobs = NewJobs(before, scheduler_.Jobs());
+    QCOMPARE(print.answerer.seen.size(), std::size_t(1));
+    QVERIFY2(print.boxes.seen.empty(), qPrintable(BoxTexts(print.boxes)));
+    const auto& jobs = print.jobs;
     QCOMPARE(jobs.size(), std::size_t(1));
     QCOMPARE(jobs[0].queue, kDuplexQueue);
     QCOMPARE(jobs[0].media, QString("A4"));
@@ -525,26 +531,25 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
 // does; nothing is said. Started again, it prints the job.
 void CupsPrintTest::pausedQueueHoldsTheJob()
 {
-    BoxWatch boxes;
-    auto form = MakeForm();
-    ShowActive(*form);
     QVERIFY(scheduler_.Admin("cupsdisable", {kA4Queue}));
-    const auto before = scheduler_.Jobs();
     PrintAnswer answer;
     answer.printer = kA4Queue;
-    PrintDialogAnswerer answerer({answer});
-    PressPrint(*form);
+    const PrintFromNewWindow print(scheduler_, answer);
 
-    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
-    auto jobs = NewJobs(before, scheduler_.Jobs());
+    QVERIFY2(print.boxes.seen.empty(), qPrintable(BoxTexts(print.boxes)));
+    const auto& jobs = print.jobs;
     QCOMPARE(jobs.size(), std::size_t(1));
     QCOMPARE(jobs[0].state, int(IPP_JSTATE_PENDING));
-    QVERIFY(PdfText(jobs[0].documentFile, *answerer.seen[0].printer).contains("      " + kName + "\n"));
+    QVERIFY(PdfText(jobs[0].documentFile, *print.answerer.seen[0].printer).contains("      " + kName + "\n"));
 
     QVERIFY(scheduler_.Admin("cupsenable", {kA4Queue}));
+    const auto state = [&] {
+        for (const SchedulerJob& job : scheduler_.Jobs())
+            if (job.id == jobs[0].id) return job.state;
+        return 0;
+    };
     // A generous bound for a loaded machine: this waits, it does not measure.
-    QTRY_COMPARE_WITH_TIMEOUT(NewJobs(before, scheduler_.Jobs()).at(0).state, int(IPP_JSTATE_COMPLETED),
-                              60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(), int(IPP_JSTATE_COMPLETED), 60'000);
 }
 
 void CupsPrintTest::firstPrintOffersTheUsersDefault_data()
@@ -562,21 +567,15 @@ void CupsPrintTest::firstPrintOffersTheUsersDefault()
     QFETCH(QString, tool);
     QFETCH(QStringList, arguments);
     QVERIFY(scheduler_.Admin(tool, arguments));
-    BoxWatch boxes;
-    auto form = MakeForm();
-    ShowActive(*form);
-    const auto before = scheduler_.Jobs();
     PrintAnswer answer;
     answer.printer = kLetterQueue;
-    PrintDialogAnswerer answerer({answer});
-    PressPrint(*form);
+    const PrintFromNewWindow print(scheduler_, answer);
 
-    QCOMPARE(answerer.seen.size(), std::size_t(1));
-    QCOMPARE(answerer.seen[0].current, kLetterQueue);
-    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
-    const auto jobs = NewJobs(before, scheduler_.Jobs());
-    QCOMPARE(jobs.size(), std::size_t(1));
-    QCOMPARE(jobs[0].media, QString("Letter"));
+    QCOMPARE(print.answerer.seen.size(), std::size_t(1));
+    QCOMPARE(print.answerer.seen[0].current, kLetterQueue);
+    QVERIFY2(print.boxes.seen.empty(), qPrintable(BoxTexts(print.boxes)));
+    QCOMPARE(print.jobs.size(), std::size_t(1));
+    QCOMPARE(print.jobs[0].media, QString("Letter"));
 }
 
 int main(int argc, char** argv)
