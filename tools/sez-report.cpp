@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Chart.h"
+#include "EventsCommand.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
 #include "NumberFormat.h"
@@ -164,6 +165,8 @@ int main(int argc, char** argv)
     // A reader that goes away (sez-report ... | head -1) makes writes fail
     // with EPIPE, which ends the run with a message, instead of a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    if (argc > 1 && std::string_view(argv[1]) == "events")
+        return qsez::RunEventsCommand(argc - 1, argv + 1, UserDecimalSeparator());
 
     // Both streams are written without buffering of our own, so that they
     // stay in order; no C++ streams, which would load the locale machinery.
