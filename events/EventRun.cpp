@@ -22,15 +22,13 @@ struct SliceText {
     std::vector<SearchGap> gaps;
 };
 
-// Searches slices with a binding of its own, used by one thread alone: its
-// library state has the data path set once, and is closed when the maker
-// is done.
+// Searches slices with a binding of its own, used by one thread alone; its
+// library state is closed when the maker is done.
 class SliceMaker {
 public:
     SliceMaker(const EventsJob& job, const EventFormat& format, std::unique_ptr<Ephemeris> ephemeris)
         : job_(job), format_(format), ephemeris_(std::move(ephemeris))
     {
-        ephemeris_->SetEphePath(kEphePath);
     }
     ~SliceMaker() { ephemeris_->Close(); }
     SliceMaker(const SliceMaker&) = delete;
@@ -38,6 +36,13 @@ public:
 
     void Make(std::int64_t slice, SliceText& text)
     {
+        // The library's answers depend a little on its state: near the edge
+        // of a data file, which file is open decides between two positions
+        // a few nanodegrees apart. Each slice starts from a fresh state, so
+        // that its events do not depend on the slices searched before it on
+        // this thread.
+        ephemeris_->Close();
+        ephemeris_->SetEphePath(kEphePath);
         SearchSlice(*ephemeris_, job_.query, slice, found_);
         text.out.clear();
         for (const Event& event : found_.events) format_.Write(event, text.out);
