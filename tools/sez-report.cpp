@@ -42,6 +42,9 @@ constexpr const char* kUsage =
     "  --threads T     threads computing the moments (1 to 256; the default is\n"
     "                  the number of processors); the output is the same\n"
     "\n"
+    "sez-report events --help tells how to list the moments of ingresses,\n"
+    "stations and lunations over a span.\n"
+    "\n"
     "Exit status: 0 report written, 1 date rejected or a field not an integer,\n"
     "2 usage error, 3 the output could not be written (or the run could not go on).\n";
 
