@@ -308,14 +308,14 @@ private:
         if (aDirect == (b.rate >= 0.0)) return Crossings(a, b);
         const std::optional<Sample> station =
             FindZero(track_, a, a.rate, b, b.rate, [](const Sample& s) { return s.rate; });
-        if (!station) return false;
+        if (!station || !Crossings(a, *station)) return false;
         if (wantStations_) {
             Event event = EventAt(*station, EventKind::Station);
             event.sign = SignOf(station->longitude);
             event.retrograde = aDirect;
             stepEvents_.push_back(event);
         }
-        return Crossings(a, *station) && Crossings(*station, b);
+        return Crossings(*station, b);
     }
 
     // Each multiple of the period that the angle crosses from p to q, in

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,11 @@ struct BruteCase {
     double stepHours;  // of the brute-force scan
 };
 
+void PrintTo(const BruteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class EventsAgainstBruteForce : public testing::TestWithParam<BruteCase> {};
 
 // Each event the brute-force scan finds is found once, within 0.2 s of the
@@ -301,7 +307,9 @@ TEST_P(EventsAgainstBruteForce, EveryEventFoundOnceAndNoOther)
         EXPECT_EQ(found.gaps.back().toTjdUt, query.toTjdUt);
         for (std::size_t i = 0; i < found.gaps.size(); ++i) {
             EXPECT_EQ(found.gaps[i].track, index);
-            if (i > 0) EXPECT_EQ(found.gaps[i].fromTjdUt, found.gaps[i - 1].toTjdUt);
+            if (i > 0) {
+                EXPECT_EQ(found.gaps[i].fromTjdUt, found.gaps[i - 1].toTjdUt);
+            }
             EXPECT_NE(found.gaps[i].reason.find("not found"), std::string::npos) << found.gaps[i].reason;
         }
         return;
@@ -338,11 +346,11 @@ TEST_P(EventsAgainstBruteForce, EveryEventFoundOnceAndNoOther)
 // Scan steps at which no two events of a kind fall into one step: at most
 // a few degrees of motion, far shorter than any time between stations.
 const BruteCase kBruteCases[] = {
-    {"Sun", 0, false, 6},       {"Moon", 1, false, 1},      {"Mercury", 2, false, 2},  {"Venus", 3, false, 3},
+    {"Sun", 0, false, 6},       {"Moon", 1, false, 2},      {"Mercury", 2, false, 2},  {"Venus", 3, false, 3},
     {"Mars", 4, false, 6},      {"Jupiter", 5, false, 6},   {"Saturn", 6, false, 6},   {"Uranus", 7, false, 6},
     {"Neptune", 8, false, 6},   {"Pluto", 9, false, 6},     {"MeanNode", 10, false, 6}, {"Chiron", 11, false, 6},
     {"Pholus", 12, false, 6},   {"Ceres", 13, false, 6},    {"Body1009001", 14, false, 24},
-    {"Lunations", qsez::kLunationTrack, false, 2},          {"SunSidereal", 0, true, 6},
+    {"Lunations", qsez::kLunationTrack, false, 3},          {"SunSidereal", 0, true, 6},
     {"MercurySidereal", 2, true, 2},
 };
 

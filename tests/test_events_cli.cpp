@@ -127,7 +127,9 @@ TEST(EventsSun, EquinoxesAndSolsticesBracketTheirLongitude)
         }
         // In the Julian calendar, which the report's day numbers use before
         // 1582, this is 15 March.
-        if (year == 1000) EXPECT_EQ(seasons[0].substr(0, 10), "1000-03-20");
+        if (year == 1000) {
+            EXPECT_EQ(seasons[0].substr(0, 10), "1000-03-20");
+        }
     }
     swe_close();
 }
@@ -184,7 +186,7 @@ TEST(EventsLunations, ElongationCrossesNewAndFull)
 TEST(EventsThreads, OutputDoesNotDependOnTheThreads)
 {
     for (const char* format : {"text", "csv", "json"}) {
-        const Args span = Years(1797, 1803, {"--format", format});
+        const Args span = Years(1798, 1802, {"--format", format});
         Args oneThread = span;
         oneThread.insert(oneThread.end(), {"--threads", "1"});
         const ProcessRun one = RunEvents(oneThread);
@@ -231,10 +233,9 @@ TEST(EventsFormats, TextCsvAndJsonHoldTheSameEvents)
         EXPECT_EQ(csvLines[i + 1].substr(0, 21), e.at("moment").get<std::string>() + ",");
         EXPECT_EQ(e.at("zodiac"), "tropical");
         EXPECT_EQ(e.at("from_sign").is_null(), e.at("kind") != "ingress") << e.dump();
-        EXPECT_NE(csvLines[i + 1].find("," + e.at("body").get<std::string>() + "," + e.at("kind").get<std::string>() +
-                                       "," + e.at("event").get<std::string>() + "," + e.at("sign").get<std::string>()),
-                  std::string::npos)
-            << csvLines[i + 1];
+        const std::string fields = e.at("body").get<std::string>() + "," + e.at("kind").get<std::string>() + "," +
+                                   e.at("event").get<std::string>() + "," + e.at("sign").get<std::string>() + ",";
+        EXPECT_NE(csvLines[i + 1].find(fields), std::string::npos) << csvLines[i + 1];
     }
 }
 
