@@ -1,6 +1,5 @@
 #include "EventFormats.h"
 
-#include <cmath>
 #include <optional>
 
 #include "DegSignMin.h"
@@ -51,7 +50,7 @@ const char* ZodiacWord(ZodiacMode zodiac)
 }
 
 // The fields of CSV and JSON, in order.
-void WriteEventFields(FieldWriter& fields, const EventContext& context, const Event& event)
+void WriteEventFields(FieldWriter& fields, const SeriesContext& context, const Event& event)
 {
     fields.Text("moment", Moment(event));
     fields.Number("jd_ut", event.tjdUt);
@@ -69,96 +68,69 @@ void WriteEventFields(FieldWriter& fields, const EventContext& context, const Ev
     fields.Number("speed", event.speed);
 }
 
-// One line an event: the moment, the body, the kind, the longitude and speed
-// in degrees and degrees per day, and what happened, for example
-// 2027-03-20T14:24:37Z  Sun        ingress     0.0000   0.9917  enters AR from PI, direct
-class TextFormat final : public EventFormat {
-public:
-    explicit TextFormat(const EventContext& context) : context_(context) {}
+// The text, filled with spaces to the width; a longer one is not cut.
+void Padded(std::string& out, std::string_view text, std::size_t width)
+{
+    out += text;
+    if (text.size() < width) out.append(width - text.size(), ' ');
+}
 
-    void Write(const Event& event, std::string& out) const override
-    {
-        out += Moment(event);
-        out += "  ";
-        Padded(out, context_.bodyNames[event.body], 10);
-        out += ' ';
-        Padded(out, KindWord(event.kind), 8);
-        // A longitude just below 360 that rounds up is shown as 0.
-        const double longitude = event.longitude >= 359.99995 ? event.longitude - 360.0 : event.longitude;
-        out += FormatFixed(longitude, 9, 4, context_.decimalSeparator);
-        out += FormatFixed(event.speed, 9, 4, context_.decimalSeparator);
-        out += "  ";
-        out += EventWord(event);
-        const char* sign = SignAbbr[static_cast<std::size_t>(event.sign)];
-        if (event.kind == EventKind::Ingress) {
-            out.append(" ").append(sign).append(" from ");
-            out.append(SignAbbr[static_cast<std::size_t>(event.fromSign)]).append(", ").append(MotionWord(event));
-        } else {
-            out.append(" in ").append(sign);
-        }
-        out += '\n';
-    }
+}  // namespace
 
-private:
-    // The text, filled with spaces to the width; a longer one is not cut.
-    static void Padded(std::string& out, std::string_view text, std::size_t width)
-    {
-        out += text;
-        if (text.size() < width) out.append(width - text.size(), ' ');
-    }
+void EventFormat::Begin(std::string& out) const
+{
+    if (kind_ != SeriesFormatKind::Csv) return;
+    std::string header;
+    CsvHeader names(header);
+    WriteEventFields(names, context_, Event{});
+    out.append(header).append("\r\n");
+}
 
-    EventContext context_;
-};
-
-class CsvFormat final : public EventFormat {
-public:
-    explicit CsvFormat(const EventContext& context) : context_(context) {}
-
-    void Begin(std::string& out) const override
-    {
-        std::string header;
-        CsvHeader names(header);
-        WriteEventFields(names, context_, Event{});
-        out.append(header).append("\r\n");
-    }
-
-    void Write(const Event& event, std::string& out) const override
-    {
+void EventFormat::Write(const Event& event, std::string& out) const
+{
+    switch (kind_) {
+    case SeriesFormatKind::Csv: {
         CsvRecord record(out);
         WriteEventFields(record, context_, event);
         out += "\r\n";
+        return;
     }
-
-private:
-    EventContext context_;
-};
-
-class JsonFormat final : public EventFormat {
-public:
-    explicit JsonFormat(const EventContext& context) : context_(context) {}
-
-    void Write(const Event& event, std::string& out) const override
-    {
+    case SeriesFormatKind::Json: {
         JsonObject object(out);
         WriteEventFields(object, context_, event);
         object.End();
         out += '\n';
+        return;
     }
-
-private:
-    EventContext context_;
-};
-
-}  // namespace
-
-std::unique_ptr<EventFormat> MakeEventFormat(SeriesFormatKind kind, const EventContext& context)
-{
-    switch (kind) {
-    case SeriesFormatKind::Csv: return std::make_unique<CsvFormat>(context);
-    case SeriesFormatKind::Json: return std::make_unique<JsonFormat>(context);
     case SeriesFormatKind::Text: break;
     }
-    return std::make_unique<TextFormat>(context);
+    WriteText(event, out);
+}
+
+// One line an event: the moment, the body, the kind, the longitude and speed
+// in degrees and degrees per day, and what happened, for example
+// 2027-03-20T20:24:42Z  Sun        ingress    0.0000   0.9933  enters AR from PI, direct
+void EventFormat::WriteText(const Event& event, std::string& out) const
+{
+    out += Moment(event);
+    out += "  ";
+    Padded(out, context_.bodyNames[event.body], 10);
+    out += ' ';
+    Padded(out, KindWord(event.kind), 8);
+    // A longitude just below 360 that rounds up is shown as 0.
+    const double longitude = event.longitude >= 359.99995 ? event.longitude - 360.0 : event.longitude;
+    out += FormatFixed(longitude, 9, 4, context_.decimalSeparator);
+    out += FormatFixed(event.speed, 9, 4, context_.decimalSeparator);
+    out += "  ";
+    out += EventWord(event);
+    const char* sign = SignAbbr[static_cast<std::size_t>(event.sign)];
+    if (event.kind == EventKind::Ingress) {
+        out.append(" ").append(sign).append(" from ");
+        out.append(SignAbbr[static_cast<std::size_t>(event.fromSign)]).append(", ").append(MotionWord(event));
+    } else {
+        out.append(" in ").append(sign);
+    }
+    out += '\n';
 }
 
 }  // namespace qsez

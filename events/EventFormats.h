@@ -1,8 +1,6 @@
 // How events are written: a line of text each, or CSV records, or JSON Lines.
 #pragma once
 
-#include <array>
-#include <memory>
 #include <string>
 
 #include "EventSearch.h"
@@ -10,23 +8,22 @@
 
 namespace qsez {
 
-struct EventContext {
-    ZodiacMode zodiac = ZodiacMode::Tropical;
-    // The library's names, in the order of kBodies, looked up once.
-    std::array<std::string, kEventBodyCount> bodyNames;
-    // The text's decimal separator; CSV and JSON always use '.'.
-    char decimalSeparator = '.';
-};
-
 class EventFormat {
 public:
-    virtual ~EventFormat() = default;
-    // What comes before the first event.
-    virtual void Begin(std::string& /*out*/) const {}
-    // One event. Called from several threads at once: keeps no state.
-    virtual void Write(const Event& event, std::string& out) const = 0;
-};
+    // The context's names are those of the bodies asked, in the order of
+    // kBodies; its decimal separator is the text's (CSV and JSON use '.').
+    EventFormat(SeriesFormatKind kind, const SeriesContext& context) : kind_(kind), context_(context) {}
 
-std::unique_ptr<EventFormat> MakeEventFormat(SeriesFormatKind kind, const EventContext& context);
+    // What comes before the first event: CSV's header row.
+    void Begin(std::string& out) const;
+    // One event. Called from several threads at once: keeps no state.
+    void Write(const Event& event, std::string& out) const;
+
+private:
+    void WriteText(const Event& event, std::string& out) const;
+
+    SeriesFormatKind kind_;
+    SeriesContext context_;
+};
 
 }  // namespace qsez

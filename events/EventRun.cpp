@@ -74,7 +74,7 @@ public:
     }
 
     // One notice a stretch, in the order they begin.
-    std::string Notices(const EventContext& context)
+    std::string Notices(const SeriesContext& context)
     {
         std::stable_sort(all_.begin(), all_.end(),
                          [](const SearchGap& x, const SearchGap& y) { return x.fromTjdUt < y.fromTjdUt; });
@@ -102,8 +102,8 @@ private:
 
 SeriesOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
-    EventContext context{job.query.zodiac, {}, job.decimalSeparator};
-    std::unique_ptr<EventFormat> format;
+    SeriesContext context{job.query.zodiac, {}, job.decimalSeparator};
+    std::optional<EventFormat> format;
     std::optional<SliceMaker> thisThread;
     const std::int64_t sliceCount = SliceCount(job.query);
     const int threads = static_cast<int>(std::min<std::int64_t>(std::max(job.threads, 1), sliceCount));
@@ -116,7 +116,7 @@ SeriesOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEpheme
             if (std::ranges::any_of(job.query.wanted[i], [](bool wanted) { return wanted; }))
                 context.bodyNames[i] = ephemeris->PlanetName(kBodies[i]);
         }
-        format = MakeEventFormat(job.format, context);
+        format.emplace(job.format, context);
         if (threads == 1)
             thisThread.emplace(job, *format, std::move(ephemeris));
         else
