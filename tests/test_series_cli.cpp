@@ -448,9 +448,9 @@ TEST(SeriesMoments, EachStepUnitAdvancesTheTimeItNames)
 // lack Chiron, Pholus and Ceres, and every moment lacks body 1009001.
 TEST(SeriesText, EachErrorLineComesRightBeforeItsRow)
 {
+    const Args bothOnOne = {"-c", "exec \"$0\" \"$@\" 2>&1", SEZ_REPORT, "--threads", "3"};
     const ProcessRun run = qsez::test::RunProgram(
-        "/bin/bash", With({"-c", "exec \"$0\" \"$@\" 2>&1", SEZ_REPORT, "--threads", "3", "--step", "1d", "--count", "40"},
-                          {"1", "1", "1700", "0", "0", "0"}),
+        "/bin/bash", With(bothOnOne, {"--step", "1d", "--count", "40", "1", "1", "1700", "0", "0", "0"}),
         {{"LC_ALL", "C"}});
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = Lines(run.out);
@@ -739,8 +739,8 @@ TEST(SeriesOutput, AFileSizeLimitEndsTheRunWithAReasonOrTheOutputFits)
         ASSERT_EQ(whole.status, 0);
         char outPath[] = "/tmp/qsez-series-limited-XXXXXX";
         close(mkstemp(outPath));
-        const ProcessRun run =
-            qsez::test::RunProgram("/bin/bash", With({"-c", script, SEZ_REPORT, outPath, blocks}, args), {{"LC_ALL", "C"}});
+        const ProcessRun run = qsez::test::RunProgram(
+            "/bin/bash", With({"-c", script, SEZ_REPORT, outPath, blocks}, args), {{"LC_ALL", "C"}});
         const std::string out = qsez::test::Slurp(outPath);
         unlink(outPath);
         const std::size_t limit = std::stoul(blocks) * 1024;
