@@ -64,7 +64,7 @@ inline std::pair<int, bool> WaitWithDeadline(pid_t pid, std::chrono::millisecond
         if (done < 0 && errno != EINTR) return {-1, false};
         if (std::chrono::steady_clock::now() >= end) break;
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(20'000));
+        pause = std::min(pause * 2, std::chrono::microseconds(2'000));
     }
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
