@@ -38,7 +38,7 @@
 #include "PrintDialogSupport.h"
 #include "NameWarmUp.h"
 #include "NumberFormat.h"
-#include "PrinterTextOutput.h"
+#include "PrinterJob.h"
 #include "ReportPrinter.h"
 #include "SwissEphemeris.h"
 #include "sample2.h"

@@ -5,8 +5,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
@@ -19,9 +17,6 @@
 #include "FieldConversion.h"
 #include "Icons.h"
 #include "NumberFormat.h"
-#include "PrinterSetup.h"
-#include "PrinterTextOutput.h"
-#include "ReportPrinter.h"
 
 namespace {
 
@@ -338,77 +333,18 @@ void TForm1::cbAyanamsaChange()
     button_doitClick();
 }
 
-namespace {
-
-// No page range and no selection; printing to a PDF file stays, as it is the
-// only printer of a machine without any.
-void SetPrintDialogOptions(QPrintDialog& dialog)
-{
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
-                      QAbstractPrintDialog::PrintCollateCopies);
-}
-
-// Qt's dialog, when made for a printer that prints to a file, selects the
-// default queue and puts it into the printer. The file printer, last in its
-// list, is selected again after the setup is put back.
-void OfferFilePrinter(QPrintDialog& dialog, const qsez::PrinterSetup& setup)
-{
-    setup.RestoreTo(*dialog.printer());
-    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-    if (!printers) return;
-    const int filePrinter =
-        printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
-    if (filePrinter >= 0) printers->setCurrentIndex(filePrinter);
-}
-
-}  // namespace
-
 void TForm1::btnPrintClick()
 {
-    if (qsez::PrinterJob::InProgress()) {
-        // Events are handled while a job spools, so Print can be pressed
-        // again. The open job's printer must not change under it: this
-        // request gets a dialog and printer of its own, and then fails.
-        QPrinter otherPrinter(QPrinter::HighResolution);
-        QPrintDialog otherDialog(&otherPrinter, this);
-        SetPrintDialogOptions(otherDialog);
-        if (otherDialog.exec() == QDialog::Accepted) PrintReport(otherPrinter);
-        return;
-    }
-    // Made on the first request: it starts on the user's default destination.
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // Qt's dialog puts a printer picked in its list into the printer at
-    // once, so the kept setup is put back unless a print goes through; also
-    // here, as it could not be while the scheduler was away.
-    if (!keptSetup_) keptSetup_.emplace(*printer_);
-    keptSetup_->RestoreTo(*printer_);
-    // Made anew for each request: Qt's dialog reads the printer's file name
-    // and copies only when it is made, and a kept one would offer next time
-    // what the user typed before cancelling instead of the printer setup.
-    QPrintDialog PrintDialog1(printer_.get(), this);
-    PrintDialog1.setObjectName(QStringLiteral("PrintDialog1"));
-    SetPrintDialogOptions(PrintDialog1);
-    if (keptSetup_->PrintsToFile()) OfferFilePrinter(PrintDialog1, *keptSetup_);
-    if (PrintDialog1.exec() != QDialog::Accepted) {
-        keptSetup_->RestoreTo(*printer_);
-        return;
-    }
-    try {
-        PrintReport(*printer_);
-    } catch (...) {
-        keptSetup_->RestoreTo(*printer_);
-        throw;
-    }
-    keptSetup_.emplace(*printer_);
+    printFlow_.Request(this, [this] { return PrintContents(); });
 }
 
-void TForm1::PrintReport(QPrinter& printer)
+qsez::PrintSnapshot TForm1::PrintContents() const
 {
     // The heading and the report as they stand now, for the whole job.
-    qsez::PrintReport(printer, {edtName->text(),
-                                qsez::DateLine(month->text(), day->text(), year->text(), hour->text(),
-                                               minute->text(), second->text()),
-                                qsez::ReportLines(report_)});
+    return {edtName->text(),
+            qsez::DateLine(month->text(), day->text(), year->text(), hour->text(), minute->text(),
+                           second->text()),
+            qsez::ReportLines(report_)};
 }
 
 void TForm1::button_exitClick()

@@ -22,10 +22,8 @@
 #include "MemoReport.h"
 #include "MessageBoxes.h"
 #include "NameWarmUp.h"
-#include "PrinterSetup.h"
+#include "PrintFlow.h"
 #include "SwissEphemeris.h"
-
-class QPrinter;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -83,8 +81,8 @@ private:
     void FollowFocusWithDefaultFrame(QWidget* focused);
     // Runs a handler; a failure that escapes it goes to the default error box.
     void Guarded(void (TForm1::*handler)());
-    // Prints the name, the date as typed and the report on the printer.
-    void PrintReport(QPrinter& printer);
+    // What Print prints: the name, the date as typed and the report.
+    qsez::PrintSnapshot PrintContents() const;
 
     qsez::MessageBoxes& boxes_;
     Clock clock_;
@@ -112,12 +110,8 @@ private:
     QPushButton* btnExit = new QPushButton(this);
     QPlainTextEdit* outfld = new QPlainTextEdit(this);
 
-    // The printer setup outlives one print; made on first use.
-    std::unique_ptr<QPrinter> printer_;
-    // The setup of the last print that went through, or the one the first
-    // dialog opened with: each dialog starts from it, and Cancel or a failed
-    // print returns to it.
-    std::optional<qsez::PrinterSetup> keptSetup_;
+    // The printer and its setup outlive one print.
+    qsez::PrintFlow printFlow_;
 
     // The state of the calculation, owned here and nowhere else.
     qsez::SwissEphemeris ephemeris_;
