@@ -160,7 +160,7 @@ void WindowTest::startUpUsesLocalClock()
 {
     BoxWatch boxes;
     const QString before = QDateTime::currentDateTime().toString("MM dd yyyy hh mm ss");
-    auto form = std::make_unique<TForm1>(App().Boxes());
+    auto form = std::make_unique<TForm1>(App().Boxes(), Library());
     const QString after = QDateTime::currentDateTime().toString("MM dd yyyy hh mm ss");
 
     QStringList shown;
@@ -177,7 +177,9 @@ void WindowTest::startUpWithNameWarmUpShowsTheSameReport()
     BoxWatch boxes;
     const auto without = MakeForm();
     qsez::NameWarmUp warmUp(qsez::kBodies);
-    const TForm1 with(App().Boxes(), warmUp, [] { return kClock; });
+    qsez::SwissEphemeris ephemeris;
+    const TForm1 with(App().Boxes(), ephemeris, [] { return kClock; },
+                      [&] { ephemeris.KeepNames(warmUp.Take()); });
 
     QVERIFY(warmUp.Started());
     QVERIFY(warmUp.Take().empty());  // the window took them

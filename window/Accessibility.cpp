@@ -225,13 +225,13 @@ QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
 
 }  // namespace
 
-bool InstallAccessibleInterfaces()
+void InstallAccessibleInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(&InterfaceFor);
         return true;
     }();
-    return installed;
+    Q_UNUSED(installed);
 }
 
 QString ReportDescription(const Report& report)

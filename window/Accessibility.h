@@ -21,8 +21,8 @@ class Report;
 // Must run after the QApplication is made (Qt asks the factory installed
 // last first) and before the window or its controls are first asked for
 // their accessible interface: Qt keeps the first one made for a widget.
-// Returns true.
-bool InstallAccessibleInterfaces();
+// The application object installs them when it is made (Application.cpp).
+void InstallAccessibleInterfaces();
 
 // The report memo's accessible description: what the report holds, and the
 // key that moves into the report and back.

@@ -2,11 +2,18 @@
 
 #include <exception>
 
+#include "Accessibility.h"
 #include "FieldConversion.h"
 
 namespace qsez {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Here, once the application exists and before any window: Qt asks the
+    // factory installed last first, and keeps the first interface it made
+    // for a widget.
+    InstallAccessibleInterfaces();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -14,6 +14,7 @@
 #include <limits>
 #include <utility>
 
+#include "Accessibility.h"
 #include "FieldConversion.h"
 #include "Icons.h"
 #include "NumberFormat.h"
@@ -40,18 +41,9 @@ QFont MemoFont()
 
 }  // namespace
 
-TForm1::TForm1(qsez::MessageBoxes& boxes, Clock clock, QWidget* parent)
-    : TForm1(boxes, nullptr, std::move(clock), parent)
-{
-}
-
-TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp& warmUp, Clock clock)
-    : TForm1(boxes, &warmUp, std::move(clock), nullptr)
-{
-}
-
-TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp* warmUp, Clock clock, QWidget* parent)
-    : QWidget(parent), boxes_(boxes), clock_(std::move(clock))
+TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::Ephemeris& ephemeris, Clock clock,
+               const BeforeFirstCalculation& beforeFirstCalculation)
+    : boxes_(boxes), clock_(std::move(clock)), ephemeris_(ephemeris)
 {
     // The icon and glyphs live in this static library's resources.
     Q_INIT_RESOURCE(window);
@@ -75,15 +67,14 @@ TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp* warmUp, Clock clock,
         move(screen->availableGeometry().center() - rect().center());
 
     ReadDecimalSeparator();
-    if (warmUp) {
+    if (beforeFirstCalculation) {
         // What showing the window needs anyway (styles applied to every
-        // control, the native window), done while the warm-up still runs.
+        // control, the native window), done first, while work on another
+        // thread that the first calculation waits for may still run.
         for (QWidget* control : findChildren<QWidget*>()) control->ensurePolished();
         ensurePolished();
         winId();
-        // Take() returns once the warm-up's thread has ended: from here on
-        // this thread may call the library.
-        ephemeris_.KeepNames(warmUp->Take());
+        beforeFirstCalculation();
     }
     Guarded(&TForm1::FormCreate);
 }

@@ -16,14 +16,12 @@
 #include <memory>
 #include <optional>
 
-#include "Accessibility.h"
 #include "BoxNotices.h"
 #include "Chart.h"
+#include "Ephemeris.h"
 #include "MemoReport.h"
 #include "MessageBoxes.h"
-#include "NameWarmUp.h"
 #include "PrintFlow.h"
-#include "SwissEphemeris.h"
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -32,14 +30,16 @@ public:
     // The local clock; tests hand in a fixed one.
     using Clock = std::function<QDateTime()>;
 
+    // Runs before FormCreate's first calculation, once the window has done
+    // what showing it needs anyway (styles, its native window): at program
+    // start main() hands the binding the names its warm-up looked up meanwhile.
+    using BeforeFirstCalculation = std::function<void()>;
+
     // Creating the window runs FormCreate: the window is first shown with the
-    // clock's date and time and their report.
-    explicit TForm1(qsez::MessageBoxes& boxes, Clock clock = &QDateTime::currentDateTime,
-                    QWidget* parent = nullptr);
-    // At program start: the names warmUp looks up meanwhile are kept, once it
-    // has finished, before FormCreate's first calculation.
-    TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp& warmUp,
-           Clock clock = &QDateTime::currentDateTime);
+    // clock's date and time and their report, calculated through ephemeris.
+    TForm1(qsez::MessageBoxes& boxes, qsez::Ephemeris& ephemeris,
+           Clock clock = &QDateTime::currentDateTime,
+           const BeforeFirstCalculation& beforeFirstCalculation = {});
     ~TForm1() override;
 
     const qsez::Report& Report() const { return report_; }
@@ -59,8 +59,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp* warmUp, Clock clock, QWidget* parent);
-
     void PlaceControls();
     // Names and descriptions for assistive technology; labels tied to their fields.
     void DescribeControls();
@@ -86,10 +84,7 @@ private:
 
     qsez::MessageBoxes& boxes_;
     Clock clock_;
-
-    // Installed before the controls are made: Qt keeps the first accessible
-    // interface made for a widget, and a new memo asks for one at once.
-    [[maybe_unused]] const bool accessibleInterfacesInstalled_ = qsez::InstallAccessibleInterfaces();
+    qsez::Ephemeris& ephemeris_;
 
     // Controls, in the order they are stacked: the bevel lies beneath the rest.
     QFrame* Bevel1 = new QFrame(this);
@@ -114,7 +109,6 @@ private:
     qsez::PrintFlow printFlow_;
 
     // The state of the calculation, owned here and nowhere else.
-    qsez::SwissEphemeris ephemeris_;
     qsez::MemoReport report_{*outfld};
     qsez::BoxNotices notices_{boxes_, this};
     qsez::Chart chart_{ephemeris_, report_, notices_};
