@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace qsez {
 
 class Report;
@@ -23,6 +25,12 @@ class Report;
 // their accessible interface: Qt keeps the first one made for a widget.
 // The application object installs them when it is made (Application.cpp).
 void InstallAccessibleInterfaces();
+
+// Names and short descriptions of the main window's controls, found by
+// their object names, and the labels tied to their fields: a label with a
+// buddy is published as the field's label. The report memo (outfld) is
+// described by ReportDescription(report).
+void DescribeControls(QWidget& form, const Report& report);
 
 // The report memo's accessible description: what the report holds, and the
 // key that moves into the report and back.

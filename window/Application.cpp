@@ -1,7 +1,5 @@
 #include "Application.h"
 
-#include <exception>
-
 #include "Accessibility.h"
 #include "FieldConversion.h"
 
@@ -20,9 +18,19 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
-        boxes_.DefaultErrorBox(activeWindow(), QString::fromStdString(FailureMessage(failure)));
+        ShowFailure(activeWindow(), failure);
         return true;
     }
+}
+
+void Application::ShowFailure(QWidget* parent, const std::exception& failure)
+{
+    // Under another application object (the print tests' plain one) the
+    // box comes without the title.
+    auto* application = dynamic_cast<Application*>(QCoreApplication::instance());
+    MessageBoxes untitled;
+    MessageBoxes& boxes = application ? application->boxes_ : untitled;
+    boxes.DefaultErrorBox(parent, QString::fromStdString(FailureMessage(failure)));
 }
 
 }  // namespace qsez

@@ -14,14 +14,15 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "BoxNotices.h"
 #include "Chart.h"
+#include "DefaultButton.h"
 #include "Ephemeris.h"
 #include "MemoReport.h"
 #include "MessageBoxes.h"
 #include "PrintFlow.h"
+#include "ZodiacBox.h"
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -29,7 +30,6 @@ class TForm1 : public QWidget {
 public:
     // The local clock; tests hand in a fixed one.
     using Clock = std::function<QDateTime()>;
-
     // Runs before FormCreate's first calculation, once the window has done
     // what showing it needs anyway (styles, its native window): at program
     // start main() hands the binding the names its warm-up looked up meanwhile.
@@ -40,7 +40,6 @@ public:
     TForm1(qsez::MessageBoxes& boxes, qsez::Ephemeris& ephemeris,
            Clock clock = &QDateTime::currentDateTime,
            const BeforeFirstCalculation& beforeFirstCalculation = {});
-    ~TForm1() override;
 
     const qsez::Report& Report() const { return report_; }
     qsez::ZodiacMode Zodiac() const { return zodiac_; }
@@ -54,31 +53,20 @@ public:
     void button_exitClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    // The decimal separator is read again when the system's locale changes.
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PlaceControls();
-    // Names and descriptions for assistive technology; labels tied to their fields.
-    void DescribeControls();
     void ConnectHandlers();
+    // The slot that runs a handler; its failure goes to the default error box.
+    std::function<void()> Handler(void (TForm1::*handler)());
     void ReadDecimalSeparator();
     qsez::ChartInput Input() const;
-    bool TypeIntoZodiacBox(QKeyEvent* event);
-    // The zodiac box's text changed by the user or from outside the window.
-    void ZodiacTextChanged();
-    void ApplyZodiacText();
-    // An item selected in the closed list (by assistive technology) is picked.
-    void PickSelectedZodiacItem();
-    void SelectCurrentZodiacItem();
     // The memo's description tells assistive technology of a new report.
     void DescribeReport();
     // Alt+R: into the report, and back to where the focus was.
     void ToggleReportFocus();
-    void FollowFocusWithDefaultFrame(QWidget* focused);
-    // Runs a handler; a failure that escapes it goes to the default error box.
-    void Guarded(void (TForm1::*handler)());
     // What Print prints: the name, the date as typed and the report.
     qsez::PrintSnapshot PrintContents() const;
 
@@ -105,6 +93,10 @@ private:
     QPushButton* btnExit = new QPushButton(this);
     QPlainTextEdit* outfld = new QPlainTextEdit(this);
 
+    // Enter in a field presses btnPrint; the default frame follows the focus.
+    qsez::DefaultButton defaultButton_{*this, *btnPrint};
+    // The zodiac box's typing and outside edits; made once the box has its items.
+    std::unique_ptr<qsez::ZodiacBox> zodiacBox_;
     // The printer and its setup outlive one print.
     qsez::PrintFlow printFlow_;
 
@@ -113,13 +105,6 @@ private:
     qsez::BoxNotices notices_{boxes_, this};
     qsez::Chart chart_{ephemeris_, report_, notices_};
     qsez::ZodiacMode zodiac_ = qsez::ZodiacMode::Tropical;
-    QMetaObject::Connection focusFollower_;
-    // Set while the window itself rewrites the zodiac box's text.
-    bool completingZodiac_ = false;
-    // Set by the user's edit of the zodiac box's text, until its textChanged.
-    bool userEditsZodiac_ = false;
-    // A text set from outside waits to be applied, unless a pick runs the handler first.
-    bool zodiacTextPending_ = false;
     // Where Alt+R returns to from the report.
     QPointer<QWidget> focusBeforeReport_;
 };
