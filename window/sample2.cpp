@@ -161,8 +161,10 @@ void TForm1::ConnectHandlers()
 
 void TForm1::ReadDecimalSeparator()
 {
-    chart_.SetDecimalSeparator(
-        qsez::DecimalSeparatorFrom(QLocale::system().decimalPoint().toStdString()));
+    // The window's locale: the system's, unless the application sets
+    // another; the application hands a new one to every window with a
+    // LocaleChange.
+    chart_.SetDecimalSeparator(qsez::DecimalSeparatorFrom(locale().decimalPoint().toStdString()));
 }
 
 qsez::ChartInput TForm1::Input() const

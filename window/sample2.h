@@ -53,7 +53,7 @@ public:
     void button_exitClick();
 
 protected:
-    // The decimal separator is read again when the system's locale changes.
+    // The decimal separator is read again when the locale changes.
     void changeEvent(QEvent* event) override;
 
 private:
