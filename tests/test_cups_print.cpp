@@ -14,7 +14,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,20 +101,19 @@ void ChooseGrayscale()
     auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
     if (!properties) qFatal("the print dialog has no Properties button");
     // Answered once it is shown, from its own event loop.
-    std::function<void()> answer = [&dialog, &answer] {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == &dialog) {
-            QTimer::singleShot(20, answer);
-            return;
-        }
+        if (!modal || modal == &dialog) return;
+        answer.stop();
         QComboBox* colour = nullptr;
         for (QComboBox* box : modal->findChildren<QComboBox*>())
             if (box->findText(QStringLiteral("Grayscale")) >= 0) colour = box;
         if (!colour) qFatal("the printer's properties offer no Grayscale");
         colour->setCurrentIndex(colour->findText(QStringLiteral("Grayscale")));
         modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    };
-    QTimer::singleShot(0, answer);
+    });
+    answer.start(20);
     properties->click();
 }
 
