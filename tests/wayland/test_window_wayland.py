@@ -240,12 +240,15 @@ class WindowOnWayland(unittest.TestCase):
         S.press(S.find("push button", "Print", dialog))
         wait_until(lambda: S.window("Print") is None, "the print dialog to close")
         printed = wait_until(lambda: self.printed_files(), "a PDF file")
-        text = subprocess.run(["pdftotext", "-layout", printed[0], "-"], capture_output=True, text=True,
-                              timeout=60, check=True).stdout
-        self.assertIn("      Today (add Time Zone to GMT)", text)
-        self.assertIn("      10/30/1999 GMT: 22:45:0", text)
-        for line in self.expected:
-            self.assertIn(("      " + line).rstrip(), text)
+        # The current folder lies outside the home folder: print.pdf there.
+        self.assertEqual(printed, [os.path.join(S.env["HOME"], "print.pdf")])
+        text = subprocess.run(["pdftotext", "-layout", printed[0], "-"], capture_output=True, text=True, timeout=60,
+                              check=True).stdout
+        # The name and the date as typed, then the report: word for word, line
+        # by line (pdftotext gives neither the margin nor the column spaces).
+        words = [line.split() for line in text.splitlines() if line.split()]
+        typed = ["Today (add Time Zone to GMT)", "10/30/1999 GMT: 22:45:0"]
+        self.assertEqual(words, [line.split() for line in typed + self.expected if line.split()])
         self.assertEqual([child.name for child in S.app if child is not None], ["Quorvane SEZ"])
 
     def printed_files(self):
