@@ -233,6 +233,40 @@ class WindowThroughAtSpi(unittest.TestCase):
         wait_until(lambda: (S.focused() or S.frame).name == "Name or event", "the focus back in the name field")
 
 
+    def motif_hints(self, window):
+        """The functions and decorations a window asks of an X window
+        manager (_MOTIF_WM_HINTS: flags, functions, decorations, ...)."""
+        line = subprocess.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], env=S.desktop.env,
+                              capture_output=True, text=True, timeout=30, check=True).stdout
+        values = [int(value, 16) for value in line.split("=")[1].split(",")]
+        return values[1], values[2]
+
+    def visible_windows(self, name):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=S.desktop.env,
+                               capture_output=True, text=True, timeout=30)
+        return found.stdout.split()
+
+    def test_window_and_error_box_offer_no_maximize(self):
+        maximize_function, maximize_decoration = 0x10, 0x40
+        window = S.xdotool("search", "--name", "^Quorvane SEZ$").split()[0]
+        functions, decorations = self.motif_hints(window)
+        self.assertEqual(functions & maximize_function, 0, hex(functions))
+        self.assertEqual(decorations & maximize_decoration, 0, hex(decorations))
+        self.assertNotEqual(decorations & 0x20, 0, "no minimize button")  # the window's only other one
+
+        S.find("text", "Month").queryEditableText().setTextContents("13")
+        S.press(S.find("push button", "Calculate"), "Press")
+        box = wait_until(lambda: self.visible_windows("^Error$"), "the Error box")[0]
+        try:
+            functions, decorations = self.motif_hints(box)
+            self.assertEqual(functions & maximize_function, 0, hex(functions))
+            self.assertEqual(decorations & maximize_decoration, 0, hex(decorations))
+        finally:
+            error = pyatspi.findDescendant(S.app, lambda o: o.getRoleName() == "alert")
+            S.press(S.find("push button", "OK", error), "Press")
+            wait_until(lambda: not self.visible_windows("^Error$"), "the Error box to close")
+
+
 def _interrupt(*_):
     raise KeyboardInterrupt("SIGTERM")
 
