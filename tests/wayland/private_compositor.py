@@ -44,7 +44,21 @@ def _runtime_folder(desktop, owner=None):
     return folder
 
 
-class Weston:
+class _Compositor:
+    """What weston and sway share: the process, its log, its runtime folder
+    and the socket clients connect to."""
+
+    def _exited(self):
+        if self.process.poll() is not None:
+            raise Failure(f"{self.name} exited with {self.process.returncode}: {_tail(self.log)}")
+        return False
+
+    def client_env(self):
+        return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": self.folder,
+                "WAYLAND_DISPLAY": self.socket}
+
+
+class Weston(_Compositor):
     name = "weston"
 
     def __call__(self, desktop):
@@ -62,15 +76,6 @@ class Weston:
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until(lambda: self._exited() or _answers(self.socket), "weston's socket")
         return {"WAYLAND_DISPLAY": self.socket}
-
-    def _exited(self):
-        if self.process.poll() is not None:
-            raise Failure(f"weston exited with {self.process.returncode}: {_tail(self.log)}")
-        return False
-
-    def client_env(self):
-        return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": self.folder,
-                "WAYLAND_DISPLAY": self.socket}
 
     def screenshot(self, path):
         """Writes what the output shows to path (PNG)."""
@@ -93,7 +98,7 @@ class Weston:
         return found
 
 
-class Sway:
+class Sway(_Compositor):
     name = "sway"
 
     def __call__(self, desktop):
@@ -117,11 +122,6 @@ class Sway:
         self.socket, self.ipc = found
         return {"WAYLAND_DISPLAY": self.socket}
 
-    def _exited(self):
-        if self.process.poll() is not None:
-            raise Failure(f"sway exited with {self.process.returncode}: {_tail(self.log)}")
-        return False
-
     def _sockets(self):
         displays = [path for path in glob.glob(os.path.join(self.folder, "wayland-*"))
                     if not path.endswith(".lock") and _answers(path)]
@@ -129,8 +129,7 @@ class Sway:
         return (displays[0], ipc[0]) if displays and ipc else None
 
     def client_env(self):
-        return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": self.folder,
-                "WAYLAND_DISPLAY": self.socket, "SWAYSOCK": self.ipc}
+        return dict(super().client_env(), SWAYSOCK=self.ipc)
 
     def swaymsg(self, *arguments):
         done = subprocess.run(["swaymsg", "--raw", *arguments], env=self.client_env(), capture_output=True,

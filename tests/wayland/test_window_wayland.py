@@ -30,7 +30,8 @@ sys.path.insert(0, HERE)
 from private_desktop import Failure, PrivateDesktop, wait_until  # noqa: E402
 from private_compositor import COMPOSITORS, SCALE  # noqa: E402
 
-pyatspi = None  # imported once the private buses are up
+pyatspi = None  # imported once the private buses are up, with accessible
+accessible = None
 S = None
 
 FIELDS = {"Month": "10", "Day": "30", "Year": "1999", "GMT hour": "22", "GMT minute": "45", "GMT second": "0"}
@@ -118,12 +119,7 @@ class Session:
         wait_until(lambda: len(self.report_lines()) == 26, "the first report")
 
     def _application(self):
-        if self.process.poll() is not None:
-            raise Failure(f"the window exited with {self.process.returncode}")
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
+        return accessible.application_of(self.process)
 
     def window(self, name):
         for child in self.app:
@@ -132,17 +128,10 @@ class Session:
         return None
 
     def find(self, role, name, root=None):
-        found = pyatspi.findDescendant(root or self.frame, lambda o: o.getRoleName() == role and o.name == name)
-        if found is None:
-            raise Failure(f"no {role} named {name!r}")
-        return found
+        return accessible.find(root or self.frame, role, name)
 
-    def press(self, accessible, action="Press"):
-        actions = accessible.queryAction()
-        names = [actions.getName(i) for i in range(actions.nActions)]
-        if action not in names:
-            raise Failure(f"{accessible.name!r} offers {names}, not {action!r}")
-        return actions.doAction(names.index(action))
+    def press(self, control, action="Press"):
+        return accessible.press(control, action)
 
     def report_lines(self):
         text = self.find("text", "Report").queryText()
@@ -273,7 +262,7 @@ WITHOUT_WAYLAND_PLUGIN = None
 
 
 def main():
-    global pyatspi, S, WITHOUT_WAYLAND_PLUGIN
+    global pyatspi, accessible, S, WITHOUT_WAYLAND_PLUGIN
     if len(sys.argv) < 5 or sys.argv[1] not in COMPOSITORS:
         sys.exit(__doc__)
     compositor = COMPOSITORS[sys.argv[1]]()
@@ -285,15 +274,13 @@ def main():
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         os.environ.pop("DISPLAY", None)
         import pyatspi as atspi_module
-        pyatspi = atspi_module
+        import accessible as accessible_module
+        pyatspi, accessible = atspi_module, accessible_module
         S = Session(desktop, compositor, program, sez_report)
         suite = unittest.defaultTestLoader.loadTestsFromTestCase(WindowOnWayland)
         result = unittest.TextTestRunner(verbosity=2).run(suite)
-        S.press(S.find("push button", "Exit"))
-        code = wait_until(lambda: S.process.poll() is not None and (S.process.returncode,),
-                          "the window to exit")[0]
-        if code != 0:
-            print(f"the window exited with {code}", file=sys.stderr)
+        # Exit through the window's own button; a sanitized window reports here.
+        code = accessible.exit_through(S.find("push button", "Exit"), S.process)
         return 0 if result.wasSuccessful() and code == 0 else 1
 
 
