@@ -225,6 +225,8 @@ class WindowOnWayland(unittest.TestCase):
     def test_first_print_to_file_writes_the_report(self):
         S.press(S.find("push button", "Print"))
         dialog = wait_until(lambda: S.window("Print"), "the print dialog")
+        toplevel = wait_until(lambda: S.toplevel("Print"), "the print dialog's toplevel in the request log")
+        self.assertEqual(toplevel.parent, "Quorvane SEZ")
         S.screenshot("print-dialog")
         S.press(S.find("push button", "Print", dialog))
         wait_until(lambda: S.window("Print") is None, "the print dialog to close")
