@@ -84,6 +84,28 @@ std::string StandardErrorOf(const std::function<void()>& action)
     return text;
 }
 
+TEST_F(SoundThemeBell, NoSoundForTheEventIsSilentWithoutAWord)
+{
+    // libcanberra remembers for the process's life where it found a sound,
+    // and that it found none: this case runs in a fresh process of its own,
+    // whose standard error must stay empty.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // No sound theme where the library looks for one, and no cache
+            // that remembers where a sound was found before.
+            setenv("XDG_DATA_DIRS", (folder_ / "no-share").c_str(), 1);
+            setenv("XDG_DATA_HOME", (folder_ / "no-home-share").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (folder_ / "cache-without-sounds").c_str(), 1);
+            fs::remove(sound_);
+            qsez::Bell bell;
+            // A sound found would be opened on the device before the call returns.
+            const bool refused = !bell.PlaySoundThemeBell().isEmpty();
+            std::exit(refused && !bell.Playing() && !fs::exists(sound_) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^$");
+}
+
 TEST_F(SoundThemeBell, PlaysTheThemesBellSound)
 {
     qsez::Bell bell;
@@ -99,26 +121,6 @@ TEST_F(SoundThemeBell, PlaysTheThemesBellSound)
         const std::string played((std::istreambuf_iterator<char>(sound)), std::istreambuf_iterator<char>());
         EXPECT_NE(played.find_first_not_of('\0'), std::string::npos);
     }
-}
-
-TEST_F(SoundThemeBell, NoSoundForTheEventIsSilentWithoutAWord)
-{
-    // No sound theme where the library looks for one.
-    const std::string dataDirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
-    setenv("XDG_DATA_DIRS", (folder_ / "no-share").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder_ / "no-home-share").c_str(), 1);
-    qsez::Bell bell;
-    fs::remove(sound_);
-    QString why;
-    EXPECT_EQ(StandardErrorOf([&] { why = bell.PlaySoundThemeBell(); }), "");
-    EXPECT_FALSE(why.isEmpty());
-    AwaitQuiet(bell);
-    EXPECT_FALSE(fs::exists(sound_));
-    unsetenv("XDG_DATA_HOME");
-    if (dataDirs.empty())
-        unsetenv("XDG_DATA_DIRS");
-    else
-        setenv("XDG_DATA_DIRS", dataDirs.c_str(), 1);
 }
 
 TEST_F(SoundThemeBell, WithoutTheLibraryIsSilentWithoutAWord)

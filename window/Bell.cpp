@@ -5,12 +5,14 @@
 #include <canberra.h>
 #include <dlfcn.h>
 
+#include <vector>
+
 namespace qsez {
 
 // The libcanberra functions the bell uses, by their names in <canberra.h>.
 #define QSEZ_CANBERRA_FUNCTIONS(F)                                                          \
-    F(ca_context_create) F(ca_context_destroy) F(ca_context_change_props) F(ca_context_play) \
-    F(ca_context_playing) F(ca_strerror)
+    F(ca_context_create) F(ca_context_change_props) F(ca_context_play) F(ca_context_playing) \
+    F(ca_strerror)
 
 struct Bell::Canberra {
 #define QSEZ_CANBERRA_DECLARE(name) decltype(&::name) name = nullptr;
@@ -20,10 +22,6 @@ struct Bell::Canberra {
     QString error;  // why no sound can be played at all; empty when one can
 
     explicit Canberra(const char* soname);
-    ~Canberra()
-    {
-        if (context != nullptr) ca_context_destroy(context);
-    }
 };
 
 namespace {
@@ -31,10 +29,21 @@ namespace {
 // Each sound the bell starts carries this id, which asks whether it plays.
 constexpr uint32_t kBellSound = 1;
 
+// libcanberra's contexts are never destroyed. Its ALSA driver plays each
+// sound on a thread that runs on in the driver's code for a moment after the
+// sound is reported done, and destroying a context unloads that code: the
+// thread would crash the program. Each context opened stays reachable here
+// until the process ends.
+std::vector<Bell::Canberra*>& KeptToTheEnd()
+{
+    static auto* kept = new std::vector<Bell::Canberra*>;
+    return *kept;
+}
+
 }  // namespace
 
-// Opens libcanberra and a context for the program; the library stays loaded
-// for the program's life (its sound drivers may run threads of their own).
+// Opens libcanberra and a context for the program; both stay for the
+// program's life.
 Bell::Canberra::Canberra(const char* soname)
 {
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
@@ -63,8 +72,6 @@ Bell::Canberra::Canberra(const char* soname)
 
 Bell::Bell(const char* canberraSoname) : soname_(canberraSoname) {}
 
-Bell::~Bell() = default;
-
 void Bell::Ring()
 {
     if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
@@ -75,7 +82,10 @@ void Bell::Ring()
 
 QString Bell::PlaySoundThemeBell()
 {
-    if (!canberra_) canberra_ = std::make_unique<Canberra>(soname_);
+    if (canberra_ == nullptr) {
+        canberra_ = new Canberra(soname_);
+        KeptToTheEnd().push_back(canberra_);
+    }
     if (!canberra_->error.isEmpty()) return canberra_->error;
     const int played = canberra_->ca_context_play(canberra_->context, kBellSound, CA_PROP_EVENT_ID, "bell",
                                                   CA_PROP_EVENT_DESCRIPTION, "Error", nullptr);
@@ -85,7 +95,7 @@ QString Bell::PlaySoundThemeBell()
 bool Bell::Playing()
 {
     int playing = 0;
-    return canberra_ && canberra_->context != nullptr &&
+    return canberra_ != nullptr && canberra_->context != nullptr &&
            canberra_->ca_context_playing(canberra_->context, kBellSound, &playing) == CA_SUCCESS &&
            playing != 0;
 }

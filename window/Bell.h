@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <memory>
-
 namespace qsez {
 
 class Bell {
@@ -17,7 +15,6 @@ public:
     static constexpr const char* kCanberraSoname = "libcanberra.so.0";
 
     explicit Bell(const char* canberraSoname = kCanberraSoname);
-    ~Bell();
     Bell(const Bell&) = delete;
     Bell& operator=(const Bell&) = delete;
 
@@ -32,10 +29,13 @@ public:
     // True while the last sound started is still playing.
     bool Playing();
 
-private:
+    // libcanberra's functions and a context of its own (Bell.cpp).
     struct Canberra;
+
+private:
     const char* soname_;
-    std::unique_ptr<Canberra> canberra_;  // opened on first use
+    // Opened on first use, and kept to the end of the process (Bell.cpp).
+    Canberra* canberra_ = nullptr;
 };
 
 }  // namespace qsez
