@@ -111,6 +111,10 @@ class Session:
                         CANBERRA_DRIVER="alsa", ALSA_CONFIG_PATH=asound,
                         # No print scheduler answers here: the file printer alone.
                         CUPS_SERVER=os.path.join(desktop.folder, "no-cupsd.sock"))
+        # In a sanitizer build: what Qt's Wayland plugin leaves at the end is
+        # not the program's (lsan-qt-wayland.supp).
+        suppressions = "suppressions=" + os.path.join(HERE, "lsan-qt-wayland.supp")
+        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [self.env.get("LSAN_OPTIONS"), suppressions]))
         with open(self.protocol_log, "wb") as log:
             self.process = desktop.start([program], env=self.env, stderr=log)
         self.app = wait_until(self._application, "the window on the accessibility bus", timeout=60)
