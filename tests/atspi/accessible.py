@@ -28,11 +28,23 @@ def find(root, role, name):
 
 
 def press(accessible, action="Press"):
+    """Does the action and, for a button, waits until it has clicked: Qt's
+    button goes down at once and clicks 100 ms later, so that what it runs
+    would otherwise start after the next step of the test."""
     actions = accessible.queryAction()
     names = [actions.getName(i) for i in range(actions.nActions)]
     if action not in names:
         raise Failure(f"{accessible.name!r} offers {names}, not {action!r}")
-    return actions.doAction(names.index(action))
+    done = actions.doAction(names.index(action))
+    wait_until(lambda: not _down(accessible), f"{accessible.name!r} to click")
+    return done
+
+
+def _down(accessible):
+    try:
+        return accessible.getState().contains(pyatspi.STATE_PRESSED)
+    except Exception:  # gone, with the box it closed
+        return False
 
 
 def exit_through(button, process):

@@ -126,8 +126,10 @@ class Session:
         return accessible.application_of(self.process)
 
     def window(self, name):
+        """The top-level window of that name that is shown; a box just closed
+        may stay listed, hidden, for a moment."""
         for child in self.app:
-            if child is not None and child.name == name:
+            if child is not None and child.name == name and child.getState().contains(pyatspi.STATE_SHOWING):
                 return child
         return None
 
@@ -135,6 +137,8 @@ class Session:
         return accessible.find(root or self.frame, role, name)
 
     def press(self, control, action="Press"):
+        # A box's buttons take a press only once the box is shown.
+        wait_until(lambda: control.getState().contains(pyatspi.STATE_SHOWING), f"{control.name!r} shown")
         return accessible.press(control, action)
 
     def report_lines(self):
@@ -167,7 +171,8 @@ class WindowOnWayland(unittest.TestCase):
         # A box or dialog a failed test left open is answered, so that the
         # next test starts from the window alone.
         for _ in range(5):
-            left = [child for child in S.app if child is not None and child.name != "Quorvane SEZ"]
+            left = [child for child in S.app if child is not None and child.name != "Quorvane SEZ"
+                    and child.getState().contains(pyatspi.STATE_SHOWING)]
             if not left:
                 return
             for button in ("OK", "Cancel"):
@@ -176,7 +181,7 @@ class WindowOnWayland(unittest.TestCase):
                 if found is not None:
                     S.press(found)
                     break
-            wait_until(lambda n=len(left): len([c for c in S.app if c is not None]) <= n, "a box to close")
+            wait_until(lambda box=left[-1]: not box.getState().contains(pyatspi.STATE_SHOWING), "a box to close")
 
     def setUp(self):
         S.type_fields(FIELDS)
@@ -244,7 +249,8 @@ class WindowOnWayland(unittest.TestCase):
         words = [line.split() for line in text.splitlines() if line.split()]
         typed = ["Today (add Time Zone to GMT)", "10/30/1999 GMT: 22:45:0"]
         self.assertEqual(words, [line.split() for line in typed + self.expected if line.split()])
-        self.assertEqual([child.name for child in S.app if child is not None], ["Quorvane SEZ"])
+        self.assertEqual([child.name for child in S.app
+                          if child is not None and child.getState().contains(pyatspi.STATE_SHOWING)], ["Quorvane SEZ"])
 
     def printed_files(self):
         found = []
