@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -225,13 +226,52 @@ QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
 
 }  // namespace
 
-bool InstallAccessibleInterfaces()
+void InstallAccessibleInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(&InterfaceFor);
         return true;
     }();
-    return installed;
+    Q_UNUSED(installed);
+}
+
+void DescribeControls(QWidget& form, const Report& report)
+{
+    // The label texts have no '&', so no shortcut comes with a buddy.
+    const struct {
+        const char* label;
+        const char* field;
+    } buddies[] = {{"lblName", "edtName"}, {"Label1", "month"}, {"Lbl_Time", "hour"}, {"lblZodiac", "cbAyanamsa"}};
+    for (const auto& [label, field] : buddies)
+        if (auto* labelWidget = form.findChild<QLabel*>(QLatin1String(label)))
+            labelWidget->setBuddy(form.findChild<QWidget*>(QLatin1String(field)));
+
+    const QString date = QStringLiteral("Date, typed as month, day, year");
+    const QString time = QStringLiteral("Time in GMT, 24-hour clock");
+    const struct {
+        const char* control;
+        QString name;
+        QString description;
+    } described[] = {
+        {"edtName", QStringLiteral("Name or event"), QStringLiteral("Printed above the report")},
+        {"month", QStringLiteral("Month"), date},
+        {"day", QStringLiteral("Day"), date},
+        {"year", QStringLiteral("Year"), date},
+        {"hour", QStringLiteral("GMT hour"), time},
+        {"minute", QStringLiteral("GMT minute"), time},
+        {"second", QStringLiteral("GMT second"), time},
+        {"cbAyanamsa", QStringLiteral("Zodiac"),
+         QStringLiteral("Tropical or Sidereal (Fagan/Bradley); a change recalculates the report")},
+        {"btnCalculate", {}, QStringLiteral("Calculates the report for the typed date and time")},
+        {"btnPrint", {}, QStringLiteral("Prints the name, the date and the report")},
+        {"outfld", QStringLiteral("Report"), ReportDescription(report)},
+    };
+    for (const auto& d : described) {
+        QWidget* control = form.findChild<QWidget*>(QLatin1String(d.control));
+        if (!control) continue;
+        if (!d.name.isEmpty()) control->setAccessibleName(d.name);
+        control->setAccessibleDescription(d.description);
+    }
 }
 
 QString ReportDescription(const Report& report)

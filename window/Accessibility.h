@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace qsez {
 
 class Report;
@@ -21,8 +23,14 @@ class Report;
 // Must run after the QApplication is made (Qt asks the factory installed
 // last first) and before the window or its controls are first asked for
 // their accessible interface: Qt keeps the first one made for a widget.
-// Returns true.
-bool InstallAccessibleInterfaces();
+// The application object installs them when it is made (Application.cpp).
+void InstallAccessibleInterfaces();
+
+// Names and short descriptions of the main window's controls, found by
+// their object names, and the labels tied to their fields: a label with a
+// buddy is published as the field's label. The report memo (outfld) is
+// described by ReportDescription(report).
+void DescribeControls(QWidget& form, const Report& report);
 
 // The report memo's accessible description: what the report holds, and the
 // key that moves into the report and back.
