@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "Chart.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
 #include "NumberFormat.h"
