@@ -1,8 +1,9 @@
 // The window's Calculate and sez-report's series make a moment's report the
 // same way: the same lines, with the library's error texts at the same
 // places. Where they part is a row that fails with an exception: the window
-// shows it and goes on, a series stops. A scripted library makes the rows
-// fail as the real data never does.
+// shows it and goes on, a series stops (test_series_pipeline.cpp runs the
+// CSV format through failing body rows on up to four threads). A scripted
+// library makes the rows fail as the real data never does.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,7 +58,7 @@ public:
     std::vector<std::string> events;
 };
 
-qsez::SeriesOutcome RunOneMoment(const FakeEphemeris& script, qsez::ZodiacMode zodiac, qsez::SeriesFormatKind format,
+qsez::SeriesOutcome RunScripted(const FakeEphemeris& script, qsez::ZodiacMode zodiac, qsez::SeriesFormatKind format,
                                  char decimalSeparator, std::int64_t count, int threads, SeriesLog& log)
 {
     const qsez::SeriesJob job{qsez::MomentSeries(2451544.5, qsez::Step{}, count), zodiac, format, decimalSeparator,
@@ -85,7 +86,7 @@ TEST(ReportPipeline, WindowAndSeriesMakeTheSameLinesWithTheLibraryErrorsInPlace)
 
         SeriesLog series;
         const qsez::SeriesOutcome outcome =
-            RunOneMoment(script, zodiac, qsez::SeriesFormatKind::Text, ',', 1, 1, series);
+            RunScripted(script, zodiac, qsez::SeriesFormatKind::Text, ',', 1, 1, series);
         ASSERT_TRUE(outcome.complete) << outcome.failure;
         EXPECT_EQ(series.events, window.events);
         EXPECT_EQ(window.events.size(), qsez::kReportLineCount + 2u);
@@ -97,7 +98,6 @@ struct FailureCase {
     const char* name;
     qsez::SeriesFormatKind format;
     int threads;
-    std::size_t headerLines;  // written before the first moment
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -110,18 +110,16 @@ TEST_P(SeriesRowFailure, StopsTheSeriesWithTheFailuresMessage)
     script.starAnswers["Spica"] = {0, {}, "Spica failed", true};
     SeriesLog log;
     const qsez::SeriesOutcome outcome =
-        RunOneMoment(script, qsez::ZodiacMode::Tropical, GetParam().format, '.', 40, GetParam().threads, log);
+        RunScripted(script, qsez::ZodiacMode::Tropical, GetParam().format, '.', 40, GetParam().threads, log);
     EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(outcome.failure, "the series stopped: Spica failed");
     // No moment is written, not even the rows before the failed one.
-    EXPECT_EQ(log.events.size(), GetParam().headerLines) << log.out;
+    EXPECT_TRUE(log.events.empty()) << log.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SeriesRowFailure,
-                         testing::Values(FailureCase{"Text", qsez::SeriesFormatKind::Text, 1, 0},
-                                         FailureCase{"Csv", qsez::SeriesFormatKind::Csv, 1, 1},
-                                         FailureCase{"Json", qsez::SeriesFormatKind::Json, 1, 0},
-                                         FailureCase{"TextOnTwoThreads", qsez::SeriesFormatKind::Text, 2, 0}),
+                         testing::Values(FailureCase{"Text", qsez::SeriesFormatKind::Text, 1},
+                                         FailureCase{"Json", qsez::SeriesFormatKind::Json, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
