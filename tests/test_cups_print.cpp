@@ -128,7 +128,7 @@ void CupsPrintTest::printsTheReportToTheChosenQueue_data()
 }
 
 // The job carries the copies asked for and the queue's page size; its
-// document is the heading and the 26 report lines on one page of that size.
+// document is the heading and the report lines on one page of that size.
 void CupsPrintTest::printsTheReportToTheChosenQueue()
 {
     QFETCH(QString, queue);
@@ -139,7 +139,7 @@ void CupsPrintTest::printsTheReportToTheChosenQueue()
     auto form = MakeForm();
     ShowActive(*form);
     const auto report = LinesOf(form->Report());
-    QCOMPARE(report.size(), std::size_t(26));
+    QCOMPARE(report.size(), std::size_t(qsez::kReportLineCount));
     const auto before = scheduler_.Jobs();
 
     PrintAnswer answer;

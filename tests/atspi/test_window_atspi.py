@@ -47,7 +47,9 @@ class Session:
         self.app.set_cache_mask(0)
         self.frame = wait_until(lambda: self.app.childCount and self.app[0], "the window's frame")
         self.memo = self.find("text", "Report")
-        wait_until(lambda: len(self.report_lines()) == 26, "the first report")
+        # Every full report is as long as sez-report's.
+        self.line_count = len(self.cli_report("1", "1", "2000", "12", "0", "0"))
+        wait_until(lambda: len(self.report_lines()) == self.line_count, "the first report")
 
     def _application(self):
         return accessible.application_of(self.process)
@@ -176,7 +178,7 @@ class WindowThroughAtSpi(unittest.TestCase):
         S.press(S.find("push button", "Calculate"), "Press")
         heard = wait_until(lambda: [d for d in S.descriptions if d[0] == "Report"],
                            "the report's new description", pump=S.pump)
-        self.assertTrue(heard[-1][1].startswith(TROPICAL + ", 26 lines."), heard)
+        self.assertTrue(heard[-1][1].startswith(f"{TROPICAL}, {S.line_count} lines."), heard)
         S.find("combo box", "Zodiac")[1].queryEditableText().setTextContents("Sidereal")
         wait_until(lambda: any(d[1].startswith(SIDEREAL) for d in S.descriptions if d[0] == "Report"),
                    "the sidereal report's description", pump=S.pump)
