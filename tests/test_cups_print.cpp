@@ -215,7 +215,7 @@ void CupsPrintTest::printsTheReportToTheChosenQueue_data()
 
 // The job carries the copies asked for, also one copy where the queue would
 // make more, and the queue's page size; its document is the heading and the
-// 26 report lines on one page of that size.
+// report lines on one page of that size.
 void CupsPrintTest::printsTheReportToTheChosenQueue()
 {
     QFETCH(QString, queue);
@@ -231,7 +231,7 @@ void CupsPrintTest::printsTheReportToTheChosenQueue()
     answer.copies = copies;
     const PrintFromNewWindow print(scheduler_, answer);
     const auto report = LinesOf(print.form->Report());
-    QCOMPARE(report.size(), std::size_t(26));
+    QCOMPARE(report.size(), std::size_t(qsez::kReportLineCount));
 
     QCOMPARE(print.answerer.seen.size(), std::size_t(1));
     QVERIFY(print.answerer.seen[0].printers.contains(kA4Queue));

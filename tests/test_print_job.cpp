@@ -138,10 +138,10 @@ protected:
     std::string conversionFailure_;
 };
 
-TEST_F(PrintJobTest, FullReportPrintsTheHeadingThenTheTwentySixLinesInOrder)
+TEST_F(PrintJobTest, FullReportPrintsTheHeadingThenItsLinesInOrder)
 {
     const qsez::PrintSnapshot snapshot = CalculatedSnapshot("22");
-    ASSERT_EQ(snapshot.reportLines.size(), 26);
+    ASSERT_EQ(snapshot.reportLines.size(), qsez::kReportLineCount);
     ASSERT_EQ(snapshot.reportLines.first(), "Geocentric Tropical Zodiac");
 
     const QString text = PdfText(PrintToPdf(snapshot));
@@ -161,7 +161,7 @@ TEST_F(PrintJobTest, FullReportPrintsTheHeadingThenTheTwentySixLinesInOrder)
 TEST_F(PrintJobTest, EmptyReportAfterAFailedHourPrintsTheHeadingOnly)
 {
     CalculatedSnapshot("22");
-    ASSERT_EQ(report_.Count(), 26);
+    ASSERT_EQ(report_.Count(), qsez::kReportLineCount);
     const qsez::PrintSnapshot snapshot = CalculatedSnapshot("x");
     EXPECT_EQ(conversionFailure_, "'x' is not a valid integer value");
     ASSERT_EQ(report_.Count(), 0) << "the failed hour comes after the report was cleared";

@@ -2,6 +2,7 @@
 
 #include <QPrintDialog>
 
+#include "PrintFileName.h"
 #include "PrinterJob.h"
 
 namespace qsez {
@@ -34,6 +35,7 @@ void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
         // again. The open job's printer must not change under it: this
         // request gets a dialog and printer of its own, and then fails.
         QPrinter otherPrinter(QPrinter::HighResolution);
+        ProposePrintFile(otherPrinter);
         QPrintDialog otherDialog(&otherPrinter, parent);
         SetPrintDialogOptions(otherDialog);
         if (otherDialog.exec() == QDialog::Accepted) PrintReport(otherPrinter, snapshot());
@@ -45,6 +47,7 @@ void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
     // here, as it could not be while the scheduler was away.
     if (!keptSetup_) keptSetup_.emplace(*printer_);
     keptSetup_->RestoreTo(*printer_);
+    ProposePrintFile(*printer_);
     // Made anew for each request: Qt's dialog reads the printer's file name
     // and copies only when it is made, and a kept one would offer next time
     // what the user typed before cancelling instead of the printer setup.
