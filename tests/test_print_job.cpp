@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include "print_test_support.h"
 #include "PdfReading.h"
@@ -32,6 +33,14 @@ using qsez::test::Notice;
 using qsez::test::PdfWord;
 using qsez::test::RecordingNotices;
 using qsez::test::RunTool;
+
+// A tool that fails fails the test, as QtTest programs find it too
+// (test_support.cpp).
+TEST(RunTool, AToolThatFailsFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(RunTool(PDFTOTEXT, {"/nonexistent/qsez-support-test.pdf", "-"}),
+                            "ended with status");
+}
 
 class PrintJobTest : public testing::Test {
 protected:
