@@ -1,8 +1,10 @@
 #include "SeriesOutput.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace qsez {
@@ -30,6 +32,7 @@ bool StandardStreams::Out(std::string_view bytes)
 {
     const int error = WriteAll(STDOUT_FILENO, bytes);
     if (error == 0) return true;
+    readerGone_ = error == EPIPE;
     failure_ = std::string("cannot write to standard output: ") + std::strerror(error);
     return false;
 }
@@ -37,6 +40,27 @@ bool StandardStreams::Out(std::string_view bytes)
 void StandardStreams::Err(std::string_view bytes)
 {
     WriteAll(STDERR_FILENO, bytes);
+}
+
+int StoppedRunStatus(StandardStreams& streams, const std::string& why)
+{
+    if (streams.ReaderGone()) EndForGoneReader();
+    streams.Err("sez-report: " + why + "\n");
+    return 3;
+}
+
+void EndForGoneReader()
+{
+    // sez-report ignores SIGPIPE while it runs, so that a write to a pipe
+    // without a reader fails with EPIPE and the threads stop in order; at the
+    // end the signal takes its default course, as in seq, grep or git.
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+    std::raise(SIGPIPE);
+    _exit(128 + SIGPIPE);  // the status a shell shows for the signal
 }
 
 void ChunkText::ErrLine(std::string_view line)

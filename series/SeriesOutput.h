@@ -26,10 +26,25 @@ public:
     bool Out(std::string_view bytes) override;
     void Err(std::string_view bytes) override;
     std::string Failure() const override { return failure_; }
+    // Whether a write to standard output failed because its reader has gone
+    // (EPIPE: sez-report ... | head).
+    bool ReaderGone() const { return readerGone_; }
 
 private:
     std::string failure_;
+    bool readerGone_ = false;
 };
+
+// The end of a run that could not write all it had to: `why` on standard
+// error as "sez-report: <why>" and status 3, or, when the reader of
+// standard output has gone, a quiet end as a Unix filter's (EndForGoneReader).
+int StoppedRunStatus(StandardStreams& streams, const std::string& why);
+
+// Ends the process without a word, killed by SIGPIPE as a filter is whose
+// reader has gone (a shell shows status 141), whether SIGPIPE was ignored or
+// blocked until then. Call it when no other thread runs.
+[[noreturn]] void EndForGoneReader();
+
 
 // The text of some moments: bytes for standard output, with lines for
 // standard error between them.

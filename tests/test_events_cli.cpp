@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -367,12 +368,21 @@ TEST(EventsUsage, HelpAndUnwritableOutput)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: sez-report events --from")) << help.out;
 
-    for (const char* redirection : {">/dev/full", "| head -1 >/dev/null"}) {
+    // A full disk is a failure with its reason; a reader that leaves early
+    // ends the run quietly, killed by SIGPIPE (status 141 in a shell).
+    for (const auto& [redirection, status, err] : {
+             std::tuple{">/dev/full", "3\n", "sez-report: cannot write to standard output: No space left on device\n"},
+             std::tuple{"| head -1 >/dev/null", "141\n", ""},
+         }) {
         const std::string script =
-            std::string("\"$0\" events --from 1 1 1900 0 0 0 --to 1 1 2000 0 0 0 2>/dev/null ") + redirection +
+            std::string("\"$0\" events --from 1 1 1900 0 0 0 --to 1 1 2000 0 0 0 2>\"$1\" ") + redirection +
             "; echo ${PIPESTATUS[0]}";
-        const ProcessRun run = qsez::test::RunProgram("/bin/bash", {"-c", script, SEZ_REPORT}, {});
-        EXPECT_EQ(run.out, "3\n") << redirection;
+        char errPath[] = "/tmp/qsez-events-err-XXXXXX";
+        close(mkstemp(errPath));
+        const ProcessRun run = qsez::test::RunProgram("/bin/bash", {"-c", script, SEZ_REPORT, errPath}, {});
+        EXPECT_EQ(run.out, status) << redirection;
+        EXPECT_EQ(qsez::test::Slurp(errPath), err) << redirection;
+        unlink(errPath);
     }
 }
 

@@ -694,14 +694,10 @@ struct BrokenOutput {
     const char* failure;
 };
 
-// A reader that stops early or a full disk ends the run with status 3 and
-// the system's reason; no signal ends it. (A single report fits into the
-// pipe's buffer before head has gone, so only a series meets a closed pipe.)
+// A full disk ends the run with status 3 and the system's reason.
 TEST(SeriesOutput, UnwritableOutputEndsTheRunWithAReason)
 {
     for (const BrokenOutput& c : {
-             BrokenOutput{"ClosedPipe", "--step 1d --count 20000 1 1 2000 0 0 0", "| head -1 >/dev/null",
-                          "Broken pipe"},
              BrokenOutput{"FullDiskSeries", "--format csv --step 1d --count 20000 1 1 2000 0 0 0", ">/dev/full",
                           "No space left on device"},
              BrokenOutput{"FullDiskOneMoment", "1 1 2000 0 0 0", ">/dev/full", "No space left on device"},
@@ -718,6 +714,42 @@ TEST(SeriesOutput, UnwritableOutputEndsTheRunWithAReason)
         EXPECT_NE(err.find(std::string("sez-report: cannot write to standard output: ") + c.failure),
                   std::string::npos)
             << c.name << ": " << err;
+    }
+}
+
+// A reader that leaves early ends the run as it ends seq or grep: without a
+// word, killed by SIGPIPE, which a shell shows as status 141.
+TEST(SeriesOutput, AReaderThatLeavesEndsTheRunQuietly)
+{
+    const std::string script = "\"$0\" --format csv --step 1d --count 20000 1 1 2000 0 0 0 2>\"$1\" | head -1 >/dev/null; "
+                               "echo ${PIPESTATUS[0]}";
+    char errPath[] = "/tmp/qsez-series-err-XXXXXX";
+    close(mkstemp(errPath));
+    const ProcessRun head = qsez::test::RunProgram("/bin/bash", {"-c", script, SEZ_REPORT, errPath}, {});
+    EXPECT_EQ(head.out, "141\n");
+    EXPECT_EQ(qsez::test::Slurp(errPath), "");
+    unlink(errPath);
+
+    // A reader gone before the first write, in every way of writing, also
+    // when sez-report starts with SIGPIPE ignored or blocked.
+    for (const Args& args : {
+             Args{"--threads", "2", "--step", "1d", "--count", "100", "1", "1", "2000", "0", "0", "0"},
+             Args{"--format", "csv", "--threads", "1", "--step", "1h", "--count", "100", "1", "1", "2000", "0", "0", "0"},
+             Args{"--format", "json", "1", "1", "2000", "0", "0", "0"},
+             Args{"--help"},
+             Args{"events", "--from", "1", "1", "2000", "0", "0", "0", "--to", "1", "1", "2001", "0", "0", "0"},
+             Args{"events", "--help"},
+         }) {
+        for (const auto pipeSignal :
+             {qsez::test::PipeSignal::AsHere, qsez::test::PipeSignal::Ignored, qsez::test::PipeSignal::Blocked}) {
+            std::string trace = "SIGPIPE " + std::to_string(static_cast<int>(pipeSignal)) + ":";
+            for (const std::string& arg : args) trace += " " + arg;
+            SCOPED_TRACE(trace);
+            const qsez::test::ClosedPipeRun run = qsez::test::RunIntoClosedPipe(SEZ_REPORT, args, pipeSignal);
+            EXPECT_TRUE(WIFSIGNALED(run.wstatus) && WTERMSIG(run.wstatus) == SIGPIPE)
+                << "wait status " << run.wstatus;
+            EXPECT_EQ(run.err, "");
+        }
     }
 }
 

@@ -45,7 +45,9 @@ constexpr const char* kUsage =
     "stations and lunations over a span.\n"
     "\n"
     "Exit status: 0 report written, 1 date rejected or a field not an integer,\n"
-    "2 usage error, 3 the output could not be written (or the run could not go on).\n";
+    "2 usage error, 3 the output could not be written (or the run could not go on).\n"
+    "A reader that leaves early (... | head) ends the run quietly, killed by\n"
+    "SIGPIPE as other filters are (status 141 in a shell).\n";
 
 // Notices as "Error: <text>" lines on standard error, whole (a field's text
 // may hold zero characters).
@@ -165,7 +167,9 @@ qsez::ChartInput InputOf(const Options& options)
 int main(int argc, char** argv)
 {
     // A reader that goes away (sez-report ... | head -1) makes writes fail
-    // with EPIPE, which ends the run with a message, instead of a signal.
+    // with EPIPE rather than kill the process while threads run; the run
+    // stops, and the process ends quietly as killed by SIGPIPE
+    // (StoppedRunStatus).
     std::signal(SIGPIPE, SIG_IGN);
     if (argc > 1 && std::string_view(argv[1]) == "events")
         return qsez::RunEventsCommand(argc - 1, argv + 1, UserDecimalSeparator());
@@ -185,11 +189,7 @@ int main(int argc, char** argv)
         streams.Err(std::string("sez-report: ") + error.what() + "\n\n" + kUsage);
         return 2;
     }
-    if (options.help) {
-        if (streams.Out(kUsage)) return 0;
-        streams.Err("sez-report: " + streams.Failure() + "\n");
-        return 3;
-    }
+    if (options.help) return streams.Out(kUsage) ? 0 : qsez::StoppedRunStatus(streams, streams.Failure());
 
     const qsez::ChartInput input = InputOf(options);
     const char decimalSeparator = UserDecimalSeparator();
@@ -210,11 +210,7 @@ int main(int argc, char** argv)
         const qsez::SeriesJob job{moments, input.zodiac, options.format, decimalSeparator, options.threads};
         const qsez::SeriesOutcome outcome =
             qsez::RunSeries(job, [] { return std::make_unique<qsez::SwissEphemeris>(); }, streams);
-        if (!outcome.complete) {
-            streams.Err("sez-report: " + outcome.failure + "\n");
-            return 3;
-        }
-        return 0;
+        return outcome.complete ? 0 : qsez::StoppedRunStatus(streams, outcome.failure);
     } catch (const std::exception& failure) {
         notices.Say(qsez::WithFullStop(qsez::FailureMessage(failure)));
         return 1;
