@@ -74,10 +74,11 @@ const char* ZodiacWord(ZodiacMode zodiac)
 }
 
 // The fields of CSV and JSON, in order: first those of the moment, then
-// those of one row.
+// those of one row. The moment is in the proleptic Gregorian calendar of
+// ISO 8601 at every date, so that other programs read the day it names.
 void WriteMomentFields(FieldWriter& fields, const SeriesContext& context, const MomentTimes& times)
 {
-    fields.Text("moment", IsoDateTime(times.tjdUt));
+    fields.Text("moment", IsoDateTime(times.tjdUt, DateCalendar::ProlepticGregorian));
     fields.Number("jd_ut", Finite(times.tjdUt));
     fields.Number("jd_et", Finite(times.tjdEt));
     fields.Number("delta_t_s", Finite(times.deltaT * 86400.0));

@@ -41,8 +41,9 @@ const Args kDesignTime = {"10", "30", "1999", "22", "45", "0"};
 const std::string kAccuracyNoticeLine =
     "Error: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
 
-// Writes text to a temporary file and reads it with tests/read_series.py.
-ProcessRun ReadWithPython(const std::string& mode, const std::string& text)
+// Writes text to a temporary file and reads it with tests/read_series.py in
+// the mode given (its arguments before the file).
+ProcessRun ReadWithPython(const Args& mode, const std::string& text)
 {
     char path[] = "/tmp/qsez-series-XXXXXX";
     const int fd = mkstemp(path);
@@ -50,7 +51,7 @@ ProcessRun ReadWithPython(const std::string& mode, const std::string& text)
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     close(fd);
     ProcessRun run;
-    if (written) run = qsez::test::RunProgram(PYTHON3, {READ_SERIES, mode, path}, {});
+    if (written) run = qsez::test::RunProgram(PYTHON3, With(With({READ_SERIES}, mode), {path}), {});
     unlink(path);
     return run;
 }
@@ -442,6 +443,56 @@ TEST(SeriesMoments, EachStepUnitAdvancesTheTimeItNames)
     }
 }
 
+struct CalendarCase {
+    const char* name;
+    Args series;
+    std::size_t moments;
+    std::string first;  // the first moment as ISO 8601 writes it
+};
+
+// The moment is ISO 8601 at every date, in the proleptic Gregorian calendar,
+// while the fields of a date before 15 October 1582 count in the Julian
+// calendar: Python's datetime, which knows only the former, reads each moment
+// back as the day and time of its jd_ut.
+TEST(SeriesMoments, MomentsAcross1582ReadBackByPythonsDatetime)
+{
+    for (const CalendarCase& c : {
+             // Julian 28 February 1000, then the 29th, a day ISO 8601 lacks.
+             CalendarCase{"LeapDay1000", {"--step", "1d", "--count", "3", "--", "2", "28", "1000", "12", "0", "0"}, 3,
+                          "1000-03-05T12:00:00Z"},
+             // Julian 4 October 1582 is followed by Gregorian 15 October.
+             CalendarCase{"Across1582", {"--step", "6h", "--count", "80", "--", "9", "25", "1582", "18", "30", "15"},
+                          80, "1582-10-05T18:30:15Z"},
+             CalendarCase{"JulianDayStart", {"--step", "12h", "--count", "3", "--", "10", "4", "1582", "0", "0", "0"},
+                          3, "1582-10-14T00:00:00Z"},
+             // About every ten years from year 2 to 4000, at changing times
+             // of day: the two calendars part by one more day at each century
+             // year not divisible by 400.
+             CalendarCase{"FortyCenturies", {"--step", "87667h", "--count", "400", "--", "1", "1", "2", "0", "0", "0"},
+                          400, "0001-12-30T00:00:00Z"},
+         }) {
+        for (const char* format : {"csv", "json"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + format);
+            const ProcessRun run = RunReport(With({"--format", format}, c.series));
+            ASSERT_EQ(run.status, 0) << run.err;
+            const ProcessRun read = ReadWithPython({"moments", format}, run.out);
+            ASSERT_EQ(read.status, 0) << read.err;
+            const std::vector<std::string> lines = Lines(read.out);
+            ASSERT_EQ(lines.size(), c.moments);
+            EXPECT_TRUE(lines[0].starts_with(c.first + " ")) << lines[0];
+            for (const std::string& line : lines) {
+                // The moment, its jd_ut, and the day number of datetime's reading.
+                const std::size_t space1 = line.find(' ');
+                const std::size_t space2 = line.find(' ', space1 + 1);
+                const double jdUt = Number(line.substr(space1 + 1, space2 - space1 - 1));
+                const double read = Number(line.substr(space2 + 1));
+                // Written to the nearest second.
+                EXPECT_LE(std::fabs(read - jdUt) * 86400, 0.5 + 1e-3) << line;
+            }
+        }
+    }
+}
+
 // With both streams on one file, as in a terminal or `2>&1`, the library's
 // reason for a row without data comes right before that row: rows of 1700
 // lack Chiron, Pholus and Ceres, and every moment lacks body 1009001.
@@ -576,7 +627,7 @@ TEST(SeriesEncoding, HostileErrorTextsStayReadable)
 
     const ProcessRun json = RunReport(With({"--format", "json"}, series), hostile);
     ASSERT_EQ(json.status, 0);
-    const ProcessRun readJson = ReadWithPython("json", json.out);
+    const ProcessRun readJson = ReadWithPython({"json"}, json.out);
     ASSERT_EQ(readJson.status, 0) << readJson.err;
     EXPECT_EQ(Lines(readJson.out).size(), 2u);
     EXPECT_NE(readJson.out.find("/no/\\\"such\\\"\\\\dir\\ufffd\\ufffd\\u0001\\t"), std::string::npos)
@@ -585,7 +636,7 @@ TEST(SeriesEncoding, HostileErrorTextsStayReadable)
     // CSV keeps the bytes as they are, quoted.
     const ProcessRun csv = RunReport(With({"--format", "csv"}, series), hostile);
     ASSERT_EQ(csv.status, 0);
-    const ProcessRun readCsv = ReadWithPython("csv", csv.out);
+    const ProcessRun readCsv = ReadWithPython({"csv"}, csv.out);
     ASSERT_EQ(readCsv.status, 0) << readCsv.err;
     EXPECT_EQ(Lines(readCsv.out).size(), 2 * 20u);
     EXPECT_NE(readCsv.out.find("/no/\\\"such\\\"\\\\dir\\udcff\\udcfe\\u0001\\t"), std::string::npos)
