@@ -27,7 +27,8 @@ struct RowValues {
     std::optional<std::string_view> sign;
     double signDegrees = kNone;
     std::optional<bool> retrograde;
-    std::string_view error;
+    std::string_view error;                // failed calls only
+    std::optional<std::string_view> source;  // calls that succeeded only
 };
 
 double Finite(double value)
@@ -47,8 +48,13 @@ RowValues ValuesOf(const SeriesContext& context, std::size_t index, const RowRea
         values.name = context.bodyNames[index];
     }
     values.status = row.status;
-    values.error = row.error;
-    if (row.status < 0) return values;
+    if (row.status < 0) {
+        values.error = row.error;
+        return values;
+    }
+    // The library's text for a call that succeeded says only that it fell
+    // back on its analytic ephemeris, which the source names.
+    values.source = SourceOf(row) == RowSource::Analytic ? "analytic" : "files";
 
     values.longitude = Finite(row.xx[0]);
     values.latitude = Finite(row.xx[1]);
@@ -103,6 +109,7 @@ void WriteRowFields(FieldWriter& fields, const RowValues& values)
     fields.Number("sign_degrees", values.signDegrees);
     fields.Boolean("retrograde", values.retrograde);
     fields.Text("error", values.error);
+    fields.Text("source", values.source);
 }
 
 // ---------------------------------------------------------------- text

@@ -5,7 +5,7 @@ another program would, and fails on anything they do not accept.
     read_series.py json FILE   every line strict UTF-8 and strict JSON (no NaN
                                or Infinity, no raw control characters); prints
                                each line's error texts as a JSON array in ASCII
-    read_series.py csv FILE    RFC 4180 records with 17 fields each under the
+    read_series.py csv FILE    RFC 4180 records with 18 fields each under the
                                header; prints each record's error field as a
                                JSON string in ASCII (bytes that are not UTF-8
                                as \\udcXX)
@@ -23,7 +23,7 @@ import sys
 from datetime import datetime, timedelta, timezone
 
 HEADER = ("moment,jd_ut,jd_et,delta_t_s,zodiac,kind,id,name,status,longitude,latitude,"
-          "distance,speed,sign,sign_degrees,retrograde,error").split(",")
+          "distance,speed,sign,sign_degrees,retrograde,error,source").split(",")
 
 # Julian day 2451545.0 is 1 January 2000, 12:00 UT.
 J2000 = datetime(2000, 1, 1, 12, tzinfo=timezone.utc)

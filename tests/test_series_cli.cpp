@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -69,6 +70,7 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
 // One body or star row as read back from either format.
 struct ReadRow {
     std::string kind, id, name, sign, error;
+    std::optional<std::string> source;  // empty in CSV, null in JSON: none
     std::int32_t status = 0;
     std::optional<double> longitude, latitude, distance, speed, signDegrees;
     std::optional<bool> retrograde;
@@ -129,17 +131,18 @@ std::optional<double> OptionalNumber(const std::string& text)
 std::vector<ReadMoment> ReadCsv(const std::string& text)
 {
     const auto records = CsvRecords(text);
-    EXPECT_EQ(records.at(0).size(), 17u);
+    EXPECT_EQ(records.at(0).size(), 18u);
     std::vector<ReadMoment> moments;
     for (std::size_t r = 1; r < records.size(); ++r) {
         const std::vector<std::string>& f = records[r];
-        if (f.size() != 17) {
+        if (f.size() != 18) {
             ADD_FAILURE() << "record " << r << " has " << f.size() << " fields";
             continue;
         }
         if (moments.empty() || moments.back().moment != f[0])
             moments.push_back({f[0], f[4], Number(f[1]), Number(f[2]), Number(f[3]), {}});
-        ReadRow row{f[5], f[6], f[7], f[13], f[16], 0, {}, {}, {}, {}, {}, {}};
+        ReadRow row{f[5], f[6], f[7], f[13], f[16], {}, 0, {}, {}, {}, {}, {}, {}};
+        if (!f[17].empty()) row.source = f[17];
         row.status = static_cast<std::int32_t>(Number(f[8]));
         row.longitude = OptionalNumber(f[9]);
         row.latitude = OptionalNumber(f[10]);
@@ -173,6 +176,7 @@ std::vector<ReadMoment> ReadJson(const std::string& text)
             row.name = r.at("name");
             row.sign = r.at("sign").is_null() ? "" : r.at("sign").get<std::string>();
             row.error = r.at("error");
+            if (!r.at("source").is_null()) row.source = r.at("source").get<std::string>();
             row.status = r.at("status");
             row.longitude = OptionalNumber(r.at("longitude"));
             row.latitude = OptionalNumber(r.at("latitude"));
@@ -218,7 +222,14 @@ void ExpectLibraryNumbers(const ReadMoment& moment, bool sidereal)
         EXPECT_EQ(row.kind, star ? "star" : "body");
         EXPECT_EQ(row.name, name);
         EXPECT_EQ(row.status, status);
-        EXPECT_EQ(row.error, serr);
+        // The library's text is an error only where the call failed.
+        EXPECT_EQ(row.error, status < 0 ? serr : "");
+        // Where the library fell back on its analytic ephemeris: a body call
+        // says so in its status bits, a star call in its text alone.
+        const bool analytic = star ? std::string_view(serr).find("using Moshier eph.") != std::string_view::npos
+                                   : (status & SEFLG_MOSEPH) != 0 && (status & SEFLG_SWIEPH) == 0;
+        EXPECT_EQ(row.source, status < 0 ? std::nullopt
+                                         : std::optional<std::string>(analytic ? "analytic" : "files"));
         if (status < 0) {
             EXPECT_FALSE(row.longitude || row.latitude || row.distance || row.speed || row.signDegrees ||
                          row.retrograde);
@@ -247,13 +258,16 @@ struct ValuesCase {
     std::vector<std::string> moments;
 };
 
-// A series in data, and one before the asteroid data (rows that fail) in
-// the sidereal zodiac.
+// A series in data, one before the asteroid data (rows that fail, the
+// others from the library's analytic ephemeris) in the sidereal zodiac, and
+// one from the first hour of the data files.
 const ValuesCase kValuesCases[] = {
     {"Tropical1999", With({"--step", "10d", "--count", "3"}, kDesignTime), false,
      {"1999-10-30T22:45:00Z", "1999-11-09T22:45:00Z", "1999-11-19T22:45:00Z"}},
     {"Sidereal1700", {"--sidereal", "--step", "36h", "--count", "2", "1", "1", "1700", "0", "0", "0"}, true,
      {"1700-01-01T00:00:00Z", "1700-01-02T12:00:00Z"}},
+    {"Tropical1800", {"--step", "5h", "--count", "3", "1", "1", "1800", "0", "0", "0"}, false,
+     {"1800-01-01T00:00:00Z", "1800-01-01T05:00:00Z", "1800-01-01T10:00:00Z"}},
 };
 
 TEST(SeriesValues, CsvAndJsonHoldTheLibrarysNumbers)
@@ -273,6 +287,51 @@ TEST(SeriesValues, CsvAndJsonHoldTheLibrarysNumbers)
         }
     }
     swe_close();
+}
+
+struct SourceCase {
+    const char* name;
+    Args fields;
+    // Per row, in report order: 'f' from the data files, 'a' from the
+    // library's analytic ephemeris, '-' failed.
+    std::string sources;
+};
+
+// The source of each row's numbers, named; the error only where a call
+// failed. At 1 January 1800 0h UT the planets are not yet in the data files
+// (the Moon is, and the mean node is computed without them); outside 1800 to
+// 2399 none are, and the stars are computed with the analytic Earth too.
+TEST(SeriesValues, RowsNameTheEphemerisTheirNumbersCameFrom)
+{
+    for (const SourceCase& c : {
+             SourceCase{"1800At0h", {"1", "1", "1800", "0", "0", "0"}, "afaaaaaaaaf----fffff"},
+             SourceCase{"1800At7h", {"1", "1", "1800", "7", "0", "0"}, "ffffffffffffff-fffff"},
+             SourceCase{"2000", {"1", "1", "2000", "0", "0", "0"}, "ffffffffffffff-fffff"},
+             SourceCase{"1600", {"1", "1", "1600", "0", "0", "0"}, "aaaaaaaaaaf----aaaaa"},
+             SourceCase{"2450", {"6", "1", "2450", "0", "0", "0"}, "aaaaaaaaaaf----aaaaa"},
+         }) {
+        for (const char* format : {"csv", "json"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + format);
+            const ProcessRun run = RunReport(With({"--format", format}, c.fields));
+            ASSERT_EQ(run.status, 0) << run.err;
+            const std::vector<ReadMoment> moments = std::string(format) == "csv" ? ReadCsv(run.out) : ReadJson(run.out);
+            ASSERT_EQ(moments.size(), 1u);
+            ASSERT_EQ(moments[0].rows.size(), c.sources.size());
+            for (std::size_t i = 0; i < c.sources.size(); ++i) {
+                const ReadRow& row = moments[0].rows[i];
+                SCOPED_TRACE(row.id);
+                if (c.sources[i] == '-') {
+                    EXPECT_LT(row.status, 0);
+                    EXPECT_FALSE(row.source);
+                    EXPECT_TRUE(row.error.starts_with("SwissEph file '")) << row.error;
+                } else {
+                    EXPECT_GE(row.status, 0);
+                    EXPECT_EQ(row.source, c.sources[i] == 'a' ? "analytic" : "files");
+                    EXPECT_EQ(row.error, "");
+                }
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -346,7 +346,7 @@ std::int64_t WholeMomentsInOrder(const std::string& csv)
         std::from_chars(f.at(1).data(), f.at(1).data() + f.at(1).size(), jdUt);
         const std::string id = row < std::size(kBodyIds) ? std::to_string(kBodyIds[row])
                                                          : kStarIds[row - std::size(kBodyIds)];
-        if (f.size() != 17 || f[0] != IsoOfDay(day) || jdUt != kFirstMoment + static_cast<double>(day) ||
+        if (f.size() != 18 || f[0] != IsoOfDay(day) || jdUt != kFirstMoment + static_cast<double>(day) ||
             f[6] != id) {
             ADD_FAILURE() << "record " << r << " is not row " << row << " of day " << day << ": " << records[r];
             return 0;
