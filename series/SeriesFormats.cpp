@@ -118,17 +118,18 @@ void WriteRowFields(FieldWriter& fields, const RowValues& values)
 // error just before its row.
 class TextLines final : public ReportLineMaker {
 public:
-    TextLines(const SeriesContext& context, ChunkText& text)
-        : ReportLineMaker(context.zodiac, context.decimalSeparator), context_(context), text_(text)
+    TextLines(const SeriesContext& context, std::int64_t moment, ChunkText& text)
+        : ReportLineMaker(context.zodiac, context.decimalSeparator), context_(context), moment_(moment), text_(text)
     {
     }
 
 private:
     void Line(std::string_view line) override { text_.Out().append(line).push_back('\n'); }
-    void LibraryError(const std::string& text) override { text_.ErrLine("Error: ephemeris: " + text); }
+    void LibraryError(const std::string& text) override { text_.Message(moment_, text); }
     std::string BodyName(std::size_t row) override { return context_.bodyNames[row]; }
 
     const SeriesContext& context_;
+    const std::int64_t moment_;
     ChunkText& text_;
 };
 
@@ -139,7 +140,7 @@ public:
     void Moment(Ephemeris& ephemeris, std::int64_t index, double tjdUt, ChunkText& text) const override
     {
         if (index > 0) text.Out() += '\n';
-        TextLines lines(context_, text);
+        TextLines lines(context_, index, text);
         ReadMoment(ephemeris, tjdUt, context_.zodiac, lines);
     }
 

@@ -2,6 +2,7 @@
 // data, its output streams and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -62,6 +63,55 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
+}
+
+constexpr std::string_view kMessagePrefix = "Error: ephemeris: ";
+
+// What a text series says on standard error, made from what the single
+// reports of its moments say: each of the library's messages where it first
+// comes, then, for each message that later moments had again, how many.
+std::string SaidBySeries(const std::vector<std::string>& singleReportErrs)
+{
+    struct Said {
+        std::string message;
+        std::size_t lastMoment, moreMoments;
+    };
+    std::vector<Said> said;
+    std::string err;
+    for (std::size_t moment = 0; moment < singleReportErrs.size(); ++moment) {
+        for (const std::string& line : Lines(singleReportErrs[moment])) {
+            if (!line.starts_with(kMessagePrefix)) {
+                err += line + "\n";
+                continue;
+            }
+            const std::string message = line.substr(kMessagePrefix.size());
+            const auto known = std::find_if(said.begin(), said.end(), [&](const Said& s) { return s.message == message; });
+            if (known == said.end()) {
+                said.push_back({message, moment, 0});
+                err += line + "\n";
+            } else if (known->lastMoment != moment) {
+                known->lastMoment = moment;
+                ++known->moreMoments;
+            }
+        }
+    }
+    for (const Said& s : said) {
+        if (s.moreMoments > 0)
+            err += std::string(kMessagePrefix) + "... and " + std::to_string(s.moreMoments) + " more moment" +
+                   (s.moreMoments == 1 ? "" : "s") + " with the same message: " + s.message + "\n";
+    }
+    return err;
+}
+
+// The library's error text for a body at a moment, asked here directly.
+std::string LibraryMessage(std::int32_t body, double tjdUt)
+{
+    char serr[AS_MAXCH] = {};
+    double xx[6] = {};
+    swe_set_ephe_path("");
+    swe_calc(tjdUt + swe_deltat(tjdUt), body, SEFLG_SPEED, xx, serr);
+    swe_close();
+    return serr;
 }
 
 // ---------------------------------------------------------------------------
@@ -337,26 +387,58 @@ TEST(SeriesValues, RowsNameTheEphemerisTheirNumbersCameFrom)
 // ---------------------------------------------------------------------------
 // The text format and the order of the output.
 
-// A text series is the single reports of its moments, one empty line apart,
-// and its library errors those of the single reports, in order.
+// A text series is the single reports of its moments, one empty line apart;
+// it gives the library's messages of the single reports each once, and the
+// count of the moments that had them again.
 TEST(SeriesText, ReportsOfTheSingleMomentsApartByEmptyLines)
 {
     const ProcessRun series = RunReport(With({"--step", "25h", "--count", "3"}, {"12", "31", "1799", "23", "0", "0"}));
     ASSERT_EQ(series.status, 0);
-    std::string out, err;
+    std::string out;
+    std::vector<std::string> errs;
     for (const Args& fields : {Args{"12", "31", "1799", "23", "0", "0"}, Args{"1", "2", "1800", "0", "0", "0"},
                                Args{"1", "3", "1800", "1", "0", "0"}}) {
         const ProcessRun single = RunReport(fields);
         ASSERT_EQ(single.status, 0);
         out += (out.empty() ? "" : "\n") + single.out;
-        err += single.err;
+        errs.push_back(single.err);
     }
     EXPECT_EQ(series.out, out);
     // The single report of 1799 opens with the accuracy notice, and so does
-    // the series, once.
-    EXPECT_TRUE(err.starts_with(kAccuracyNoticeLine));
-    EXPECT_EQ(Occurrences(err, kAccuracyNoticeLine), 1u);
-    EXPECT_EQ(series.err, err);
+    // the series, once; its asteroids lack data, body 1009001 in every one.
+    EXPECT_TRUE(errs[0].starts_with(kAccuracyNoticeLine));
+    EXPECT_EQ(Occurrences(errs[1] + errs[2], kAccuracyNoticeLine), 0u);
+    EXPECT_EQ(Occurrences(errs[0], "'seas_12.se1'"), 3u);
+    EXPECT_EQ(series.err, SaidBySeries(errs));
+    EXPECT_EQ(Lines(series.err).size(), 1 + 2 + 1u) << series.err;
+}
+
+// The single report keeps every row's message; a series of 1000 days, each
+// without body 1009001, gives the message once and counts the 999 others,
+// the same whatever the threads.
+TEST(SeriesText, AMessageOfEveryMomentIsGivenOnceWithTheCount)
+{
+    const std::string body1009001 = LibraryMessage(1009001, 2451544.5);
+    const std::string asteroids = LibraryMessage(15, 2341972.5);  // 1 January 1700
+    ASSERT_NE(body1009001.find("'s999001s.se1' not found"), std::string::npos) << body1009001;
+    ASSERT_NE(asteroids.find("'seas_12.se1' not found"), std::string::npos) << asteroids;
+    const std::string line1009001 = std::string(kMessagePrefix) + body1009001 + "\n";
+    const std::string lineAsteroids = std::string(kMessagePrefix) + asteroids + "\n";
+
+    EXPECT_EQ(RunReport({"1", "1", "2000", "0", "0", "0"}).err, line1009001);
+    EXPECT_EQ(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err,
+              kAccuracyNoticeLine + lineAsteroids + lineAsteroids + lineAsteroids + line1009001);
+
+    const Args series = {"--step", "1d", "--count", "1000", "1", "1", "2000", "0", "0", "0"};
+    const ProcessRun one = RunReport(With({"--threads", "1"}, series));
+    ASSERT_EQ(one.status, 0);
+    EXPECT_EQ(one.err, line1009001 + std::string(kMessagePrefix) + "... and 999 more moments with the same message: " +
+                           body1009001 + "\n");
+    EXPECT_EQ(Lines(one.out).size(), 1000 * 27u - 1);
+    const ProcessRun two = RunReport(With({"--threads", "2"}, series));
+    ASSERT_EQ(two.status, 0);
+    EXPECT_TRUE(two.out == one.out) << "standard output differs";
+    EXPECT_EQ(two.err, one.err);
 }
 
 // The same bytes from one thread and from several, in each format: a series
@@ -456,7 +538,7 @@ TEST(SeriesRows, EachReportOfALongSeriesIsThatOfItsMomentAlone)
     ASSERT_EQ(series.status, 0) << series.err;
     const std::vector<std::string> lines = Lines(series.out);
     ASSERT_EQ(lines.size(), kLongSeriesCount * 27u - 1) << "26 lines a report, an empty line between";
-    std::string err;
+    std::vector<std::string> errs;
     for (int i = 0; i < kLongSeriesCount; ++i) {
         const CivilMoment moment = Nth(kLongSeriesStart, std::chrono::hours{7}, i);
         const ProcessRun single = RunReport(moment.Fields());
@@ -468,9 +550,9 @@ TEST(SeriesRows, EachReportOfALongSeriesIsThatOfItsMomentAlone)
         if (i + 1 < kLongSeriesCount) {
             ASSERT_EQ(lines[i * 27 + 26], "");
         }
-        err += single.err;
+        errs.push_back(single.err);
     }
-    EXPECT_EQ(series.err, err);
+    EXPECT_EQ(series.err, SaidBySeries(errs));
 }
 
 struct StepUnitCase {
@@ -552,10 +634,12 @@ TEST(SeriesMoments, MomentsAcross1582ReadBackByPythonsDatetime)
     }
 }
 
-// With both streams on one file, as in a terminal or `2>&1`, the library's
-// reason for a row without data comes right before that row: rows of 1700
-// lack Chiron, Pholus and Ceres, and every moment lacks body 1009001.
-TEST(SeriesText, EachErrorLineComesRightBeforeItsRow)
+// With both streams on one file, as in a terminal or `2>&1`, each of the
+// library's messages comes once, right before the first row without data it
+// is about, and the counts of the moments that had it again close the
+// output: the rows of 1700 lack Chiron, Pholus and Ceres (whose file is one
+// and the same), and every moment lacks body 1009001.
+TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
 {
     const Args bothOnOne = {"-c", "exec \"$0\" \"$@\" 2>&1", SEZ_REPORT, "--threads", "3"};
     const ProcessRun run = qsez::test::RunProgram(
@@ -563,29 +647,31 @@ TEST(SeriesText, EachErrorLineComesRightBeforeItsRow)
         {{"LC_ALL", "C"}});
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.size(), 1 + 40 * 27u - 1 + 2 + 2);
     EXPECT_EQ(lines[0] + "\n", kAccuracyNoticeLine);
-    std::size_t errors = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const bool error = lines[i].starts_with("Error: ephemeris: ");
-        const bool noData = lines[i].ends_with(qsez::kNoData);
-        if (noData) {
-            ASSERT_TRUE(lines[i - 1].starts_with("Error: ephemeris: ")) << "line " << i << ": " << lines[i];
-        }
-        if (!error) continue;
-        ++errors;
-        ASSERT_LT(i + 1, lines.size());
-        const std::string& row = lines[i + 1];
-        ASSERT_TRUE(row.ends_with(qsez::kNoData)) << "line " << i << ": " << lines[i] << "\nthen: " << row;
-        // The file the library missed is that of the row's body.
-        const bool asteroid = lines[i].find("'seas_12.se1'") != std::string::npos &&
-                              (row.starts_with("Chiron ") || row.starts_with("Pholus ") || row.starts_with("Ceres "));
-        const bool body1009001 =
-            lines[i].find("'s999001s.se1'") != std::string::npos && row.starts_with("999001: not found");
-        EXPECT_TRUE(asteroid || body1009001) << lines[i] << "\nthen: " << row;
+    // The first report, its asteroid rows and the row of 1009001.
+    const std::string asteroids = std::string(kMessagePrefix) + LibraryMessage(15, 2341972.5);
+    const std::string body1009001 = std::string(kMessagePrefix) + LibraryMessage(1009001, 2341972.5);
+    const std::size_t chiron = 1 + qsez::RowLine(qsez::RowOfBody(15));
+    EXPECT_EQ(lines[chiron], asteroids);
+    EXPECT_TRUE(lines[chiron + 1].starts_with("Chiron ") && lines[chiron + 1].ends_with(qsez::kNoData))
+        << lines[chiron + 1];
+    EXPECT_TRUE(lines[chiron + 2].starts_with("Pholus ") && lines[chiron + 2].ends_with(qsez::kNoData))
+        << lines[chiron + 2];
+    EXPECT_EQ(lines[chiron + 4], body1009001);
+    EXPECT_TRUE(lines[chiron + 5].starts_with("999001: not found") && lines[chiron + 5].ends_with(qsez::kNoData))
+        << lines[chiron + 5];
+    // Every other line is the reports' own: 4 rows without data in each.
+    std::size_t noData = 0, messages = 0;
+    for (std::size_t i = 1; i + 2 < lines.size(); ++i) {
+        noData += lines[i].ends_with(qsez::kNoData) ? 1 : 0;
+        messages += lines[i].starts_with(kMessagePrefix) ? 1 : 0;
     }
-    EXPECT_EQ(errors, 40u * 4);
-    EXPECT_EQ(lines.size(), 1 + 40 * 27u - 1 + errors);
+    EXPECT_EQ(noData, 40 * 4u);
+    EXPECT_EQ(messages, 2u);
+    const std::string closing = std::string(kMessagePrefix) + "... and 39 more moments with the same message: ";
+    EXPECT_EQ(lines[lines.size() - 2], closing + asteroids.substr(kMessagePrefix.size()));
+    EXPECT_EQ(lines[lines.size() - 1], closing + body1009001.substr(kMessagePrefix.size()));
 }
 
 struct NoticeCase {
@@ -647,9 +733,15 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
         for (std::size_t i = 0; i < qsez::kReportLineCount; ++i)
             noData += lines[moment * kStride + i].ends_with(qsez::kNoData) ? 1 : 0;
     }
-    // One line on standard error per row without data, after the notice.
-    EXPECT_EQ(Lines(text.err).size(), 1 + noData);
-    EXPECT_EQ(Occurrences(text.err, "Error: ephemeris: SwissEph file 'seas_12.se1' not found"), 3 * 3u);
+    EXPECT_EQ(noData, 3 * 4u);
+    // After the notice, each message once, then the count of the moments
+    // that had it again.
+    const std::vector<std::string> err = Lines(text.err);
+    ASSERT_EQ(err.size(), 1 + 2 + 2u) << text.err;
+    EXPECT_EQ(Occurrences(text.err, "Error: ephemeris: SwissEph file 'seas_12.se1' not found"), 1u);
+    EXPECT_TRUE(err[3].starts_with("Error: ephemeris: ... and 2 more moments with the same message: SwissEph file "
+                                   "'seas_12.se1' not found"))
+        << err[3];
 }
 
 // Day numbers far beyond the library's range, up to the largest the fields
