@@ -146,7 +146,13 @@ TEST_F(PrintJobTest, FullReportPrintsTheHeadingThenItsLinesInOrder)
 
     const QString text = PdfText(PrintToPdf(snapshot));
 
-    EXPECT_EQ(text, OnOnePage(qsez::PrintedLines(snapshot)));
+    // Four one-space lines, the name and the date line as typed after the
+    // six-space margin, a one-space line, then each report line after the
+    // margin.
+    QStringList printed{" ", " ", " ", " ", "      Today (add Time Zone to GMT)",
+                        "      10/30/1999 GMT: 22:45:0", " "};
+    for (const QString& line : snapshot.reportLines) printed << "      " + line;
+    EXPECT_EQ(text, OnOnePage(printed));
     EXPECT_TRUE(text.contains("\n" + Indent() + "      10/30/1999 GMT: 22:45:0\n\n" + Indent() +
                               "      Geocentric Tropical Zodiac\n"))
         << "date line and report after the margin";

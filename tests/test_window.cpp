@@ -38,6 +38,7 @@
 #include "MemoReport.h"
 #include "PrintDialogSupport.h"
 #include "NameWarmUp.h"
+#include "MachineServices.h"
 #include "NumberFormat.h"
 #include "PrinterJob.h"
 #include "ReportPrinter.h"
@@ -943,7 +944,7 @@ int main(int argc, char** argv)
 {
     // No print scheduler answers here: the dialog offers the PDF file printer
     // alone, whatever scheduler the machine runs.
-    qputenv("CUPS_SERVER", QDir::tempPath().toLocal8Bit() + "/qsez-no-print-scheduler/cups.sock");
+    AwayFromMachineServices();
     qsez::Application app(argc, argv);
     app.SetTitle(QStringLiteral("Quorvane SE test"));
     WindowTest test;
