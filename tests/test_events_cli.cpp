@@ -96,7 +96,7 @@ double Wrapped(double degrees)
 // second before and after the moment as written, lies on either side of 0,
 // 90, 180 or 270 degrees. 2000 also against the published times, to the
 // minute; year 1000 is outside the data files, and its moments are in the
-// proleptic Gregorian calendar (the March equinox on the 15th).
+// proleptic Gregorian calendar (the March equinox on the 20th).
 TEST(EventsSun, EquinoxesAndSolsticesBracketTheirLongitude)
 {
     for (const int year : {1000, 1801, 2000, 2027, 2398}) {
@@ -126,7 +126,7 @@ TEST(EventsSun, EquinoxesAndSolsticesBracketTheirLongitude)
                 EXPECT_NEAR(DayNumberOf(seasons[i]), DayNumberOf(published[i]), 60 * kSecond) << seasons[i];
         }
         // In the Julian calendar, which the report's day numbers use before
-        // 1582, this is 15 March.
+        // 1582, this is 14 March.
         if (year == 1000) {
             EXPECT_EQ(seasons[0].substr(0, 10), "1000-03-20");
         }
