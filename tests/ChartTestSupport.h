@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Chart.h"
+#include "RecordingNotices.h"
 
 namespace qsez::test {
 
@@ -22,21 +23,6 @@ public:
     std::string Line(int index) const override { return lines.at(static_cast<std::size_t>(index)); }
 
     std::vector<std::string> lines;
-};
-
-struct Notice {
-    enum Kind { Error, Message, Library } kind;
-    std::string text;
-    bool operator==(const Notice&) const = default;
-};
-
-class RecordingNotices final : public Notices {
-public:
-    void ShowError(const std::string& text) override { notices.push_back({Notice::Error, text}); }
-    void ShowMessage(const std::string& text) override { notices.push_back({Notice::Message, text}); }
-    void LibraryError(const std::string& text) override { notices.push_back({Notice::Library, text}); }
-
-    std::vector<Notice> notices;
 };
 
 // Answers every position call with `position` unless a body or star has its

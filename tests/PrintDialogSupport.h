@@ -1,6 +1,6 @@
 // Shared pieces of the tests that print through the window: an answerer for
-// the real print dialog, working its widgets as a user would, and readers of
-// the printed PDF (poppler's pdftotext).
+// the real print dialog, working its widgets as a user would, and the
+// readers of the printed PDF (PdfReading.h).
 #pragma once
 
 #include <QApplication>
@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "PdfReading.h"
 #include "ReportPrinter.h"
 
 namespace qsez::test {
@@ -118,53 +118,5 @@ private:
     QPointer<QWidget> answering_;
     QTimer timer_;
 };
-
-inline QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The text of a PDF the printer wrote, in columns one character of the print
-// font wide from the paper's left edge (margins show as spaces), trailing
-// spaces and the lines above the first text left out, each page ended by a
-// form feed.
-inline QString PdfText(const QString& pdf, const QPrinter& printer)
-{
-    const int dpi = printer.resolution();
-    const double pitch = QFontMetricsF(qsez::PrintFont(dpi), &printer).horizontalAdvance(u' ') * 72.0 / dpi;
-    return RunTool(PDFTOTEXT, {"-fixed", QString::number(pitch, 'f', 4), pdf, "-"});
-}
-
-// What PdfText() gives for these printed lines on one page.
-inline QString OnOnePage(const QStringList& printedLines, const QPrinter& printer)
-{
-    const int dpi = printer.resolution();
-    const double pitch = QFontMetricsF(qsez::PrintFont(dpi), &printer).horizontalAdvance(u' ') * 72.0 / dpi;
-    const QString indent(qRound(printer.pageLayout().paintRect(QPageLayout::Point).left() / pitch), u' ');
-    QStringList lines;
-    for (const QString& line : printedLines) {
-        QString text = indent + line;
-        while (text.endsWith(u' ')) text.chop(1);
-        lines.append(text);
-    }
-    while (!lines.isEmpty() && lines.first().isEmpty()) lines.removeFirst();
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines.join(u'\n') + QStringLiteral("\n\f");
-}
-
-// The printout's lines for this heading and report: four one-space lines,
-// the name and the date line after the margin, a one-space line, the report
-// after the margin.
-inline QStringList Printout(const QString& name, const QString& dateLine,
-                            const std::vector<std::string>& report)
-{
-    QStringList lines{" ", " ", " ", " ", "      " + name, "      " + dateLine, " "};
-    for (const std::string& line : report) lines << "      " + QString::fromStdString(line);
-    return lines;
-}
 
 }  // namespace qsez::test

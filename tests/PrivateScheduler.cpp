@@ -1,6 +1,7 @@
 #include "PrivateScheduler.h"
 
 #include "MachineServices.h"
+#include "ProcessRun.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -239,15 +240,14 @@ bool PrivateScheduler::AddQueueWithDriver(const QString& name, const QString& dr
 
 bool PrivateScheduler::Admin(const QString& tool, const QStringList& arguments) const
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("CUPS_SERVER"), Socket());
-    process.setProcessEnvironment(environment);
-    process.start(ToolPath(tool), arguments);
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        qWarning("%s %s failed: %s%s", qPrintable(tool), qPrintable(arguments.join(' ')),
-                 qPrintable(process.errorString()), process.readAllStandardError().constData());
+    std::vector<std::string> args;
+    for (const QString& argument : arguments) args.push_back(QFile::encodeName(argument).toStdString());
+    const std::string path = QFile::encodeName(ToolPath(tool)).toStdString();
+    const qsez::test::ProcessRun run =
+        qsez::test::RunProcess(path.c_str(), args, {{"CUPS_SERVER", QFile::encodeName(Socket()).toStdString()}});
+    if (!run.failure.empty() || run.status != 0) {
+        qWarning("%s %s failed: %s%s", qPrintable(tool), qPrintable(arguments.join(' ')), run.failure.c_str(),
+                 run.err.c_str());
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // Runs a program of the build as a child process, without a shell, and
 // captures its output streams and exit status. A child that runs past its
 // deadline is killed with everything it started, and the test fails.
+// RunProcess() leaves the failing to its caller, for other test frameworks.
 #pragma once
 
 #include <fcntl.h>
@@ -32,6 +33,7 @@ struct ProcessRun {
     std::string err;
     int status = -1;  // exit status, -1 when the program did not exit normally
     bool killedAtDeadline = false;
+    std::string failure;  // why the run failed to start or end, empty if it did not
 };
 
 inline std::string Slurp(const std::string& path)
@@ -75,7 +77,7 @@ inline std::pair<int, bool> WaitWithDeadline(pid_t pid, std::chrono::millisecond
 
 // Runs program with the arguments, with each environment variable of env
 // set and each one named in unset removed in the child.
-inline ProcessRun RunProgram(const char* program, const std::vector<std::string>& args,
+inline ProcessRun RunProcess(const char* program, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env,
                              const std::vector<std::string>& unset = {},
                              std::chrono::milliseconds deadline = kProcessDeadline)
@@ -86,7 +88,7 @@ inline ProcessRun RunProgram(const char* program, const std::vector<std::string>
     const int errFd = mkstemp(errPath);
     ProcessRun run;
     if (outFd < 0 || errFd < 0) {
-        ADD_FAILURE() << "cannot make the files for the output of " << program;
+        run.failure = std::string("cannot make the files for the output of ") + program;
         return run;
     }
     const pid_t pid = fork();
@@ -108,7 +110,7 @@ inline ProcessRun RunProgram(const char* program, const std::vector<std::string>
         run.killedAtDeadline = late;
         if (!late && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
     } else {
-        ADD_FAILURE() << "cannot start " << program;
+        run.failure = std::string("cannot start ") + program;
     }
     close(outFd);
     close(errFd);
@@ -117,9 +119,20 @@ inline ProcessRun RunProgram(const char* program, const std::vector<std::string>
     unlink(outPath);
     unlink(errPath);
     if (run.killedAtDeadline)
-        ADD_FAILURE() << program << " ran past its deadline of " << deadline.count()
-                      << " ms and was killed; its standard error so far:\n"
-                      << run.err;
+        run.failure = std::string(program) + " ran past its deadline of " + std::to_string(deadline.count()) +
+                      " ms and was killed; its standard error so far:\n" + run.err;
+    return run;
+}
+
+// RunProcess() in a GoogleTest test: a run that fails to start or end fails
+// the test.
+inline ProcessRun RunProgram(const char* program, const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& env,
+                             const std::vector<std::string>& unset = {},
+                             std::chrono::milliseconds deadline = kProcessDeadline)
+{
+    ProcessRun run = RunProcess(program, args, env, unset, deadline);
+    if (!run.failure.empty()) ADD_FAILURE() << run.failure;
     return run;
 }
 

@@ -24,27 +24,20 @@ namespace {
 
 using LinesReport = qsez::test::VectorReport;
 
-class LinesNotices final : public qsez::Notices {
-public:
-    void ShowError(const std::string& text) override { lines.push_back("error: " + text); }
-    void ShowMessage(const std::string& text) override { lines.push_back("message: " + text); }
-    void LibraryError(const std::string& text) override { lines.push_back("library: " + text); }
-
-    std::vector<std::string> lines;
-};
+using qsez::test::Notice;
 
 struct Outcome {
     std::vector<std::string> report;
-    std::vector<std::string> notices;
+    std::vector<Notice> notices;
 };
 
 Outcome CalculateWith(qsez::SwissEphemeris& ephemeris, const qsez::ChartInput& input)
 {
     LinesReport report;
-    LinesNotices notices;
+    qsez::test::RecordingNotices notices;
     qsez::Chart chart(ephemeris, report, notices);
     EXPECT_TRUE(chart.Calculate(input));
-    return {report.lines, notices.lines};
+    return {report.lines, notices.notices};
 }
 
 qsez::ChartInput At(const char* month, const char* day, const char* year, qsez::ZodiacMode zodiac)

@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,8 +11,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include "print_test_support.h"
+#include "PdfReading.h"
+#include "RecordingNotices.h"
 
 #include "Chart.h"
 #include "ChartTestSupport.h"
@@ -27,38 +29,17 @@ namespace {
 
 using LinesReport = qsez::test::VectorReport;
 
-class RecordedNotices final : public qsez::Notices {
-public:
-    void ShowError(const std::string& text) override { shown.push_back(text); }
-    void ShowMessage(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
+using qsez::test::Notice;
+using qsez::test::PdfWord;
+using qsez::test::RecordingNotices;
+using qsez::test::RunTool;
 
-QString RunTool(const QString& program, const QStringList& arguments)
+// A tool that fails fails the test, as QtTest programs find it too
+// (test_support.cpp).
+TEST(RunTool, AToolThatFailsFailsTheTest)
 {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-struct Word {
-    QString text;
-    double xMin;
-    double yMin;
-};
-
-// Word boxes of the first page, in points.
-std::vector<Word> PdfWords(const QString& pdf)
-{
-    const QString xhtml = RunTool(PDFTOTEXT, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    static const QRegularExpression word(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (const auto& match : word.globalMatch(xhtml))
-        words.push_back({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
-    return words;
+    EXPECT_NONFATAL_FAILURE(RunTool(PDFTOTEXT, {"/nonexistent/qsez-support-test.pdf", "-"}),
+                            "ended with status");
 }
 
 class PrintJobTest : public testing::Test {
@@ -67,42 +48,20 @@ protected:
 
     QString PathOf(const QString& name) const { return dir_.filePath(name); }
 
-    // The text of a PDF printed by printer_, laid out by pdftotext in
-    // columns one character of the print font wide, counted from the paper's
-    // left edge: margins and column alignment show as spaces. Every page
-    // ends in a form feed.
-    QString PdfText(const QString& pdf) const
-    {
-        return RunTool(PDFTOTEXT, {"-fixed", QString::number(Pitch(), 'f', 4), pdf, "-"});
-    }
-
-    // The character width of the print font, in points.
-    double Pitch() const
-    {
-        const int dpi = printer_.resolution();
-        return QFontMetricsF(qsez::PrintFont(dpi), &printer_).horizontalAdvance(u' ') * 72.0 / dpi;
-    }
+    // The text of a PDF printed by printer_ (PdfReading.h).
+    QString PdfText(const QString& pdf) const { return qsez::test::PdfText(pdf, printer_); }
 
     // The printable area's left edge in PdfText() columns.
     QString Indent() const
     {
         const double left = printer_.pageLayout().paintRect(QPageLayout::Point).left();
-        return QString(qRound(left / Pitch()), u' ');
+        return QString(qRound(left / qsez::test::PrintPitch(printer_)), u' ');
     }
 
-    // What PdfText() gives for lines printed on one page: the columns of the
-    // printable area's left edge, no lines above the first text and none of
-    // the spaces that end a line.
+    // What PdfText() gives for lines printed on one page by printer_.
     QString OnOnePage(const QStringList& printedLines) const
     {
-        QStringList lines;
-        for (const QString& line : printedLines) {
-            QString text = Indent() + line;
-            while (text.endsWith(u' ')) text.chop(1);
-            lines.append(text);
-        }
-        while (!lines.isEmpty() && lines.first().isEmpty()) lines.removeFirst();
-        return lines.join(u'\n') + QStringLiteral("\n\f");
+        return qsez::test::OnOnePage(printedLines, printer_);
     }
 
     // A printer as the window's print dialog hands it over, set to a PDF file.
@@ -117,7 +76,7 @@ protected:
     qsez::PrintSnapshot CalculatedSnapshot(const std::string& hour)
     {
         qsez::SwissEphemeris ephemeris;
-        RecordedNotices notices;
+        RecordingNotices notices;
         qsez::Chart chart(ephemeris, report_, notices);
         qsez::ChartInput input{"10", "30", "1999", hour, "45", "0"};
         try {
@@ -126,7 +85,8 @@ protected:
             conversionFailure_ = failure.what();
         }
         ephemeris.Close();
-        EXPECT_TRUE(notices.shown.empty());
+        // The rows say what the library could not find; no box.
+        for (const Notice& notice : notices.notices) EXPECT_EQ(notice.kind, Notice::Library) << notice;
         return {kName, qsez::DateLine("10", "30", "1999", QString::fromStdString(hour), "45", "0"),
                 qsez::ReportLines(report_)};
     }
@@ -175,16 +135,16 @@ TEST_F(PrintJobTest, EmptyReportAfterAFailedHourPrintsTheHeadingOnly)
 TEST_F(PrintJobTest, MarginAndLineHeightOnThePage)
 {
     const QString pdf = PrintToPdf(CalculatedSnapshot("22"));
-    const std::vector<Word> words = PdfWords(pdf);
+    const std::vector<PdfWord> words = qsez::test::PdfWords(pdf);
     const auto first = [&](const QString& text) {
-        for (const Word& word : words)
+        for (const PdfWord& word : words)
             if (word.text == text) return word;
         ADD_FAILURE() << "no word " << text.toStdString();
-        return Word{};
+        return PdfWord{};
     };
-    const Word name = first("Today");
-    const Word date = first("10/30/1999");
-    const Word report = first("Geocentric");
+    const PdfWord name = first("Today");
+    const PdfWord date = first("10/30/1999");
+    const PdfWord report = first("Geocentric");
 
     const int dpi = printer_.resolution();
     const QFontMetricsF metrics(qsez::PrintFont(dpi), &printer_);
@@ -193,7 +153,7 @@ TEST_F(PrintJobTest, MarginAndLineHeightOnThePage)
     const double left = printer_.pageLayout().paintRect(QPageLayout::Point).left();
     const double lineHeight = (QFontMetrics(qsez::PrintFont(dpi), &printer_).height() + 2) * pointsPerPixel;
     EXPECT_GT(margin, 20.0);
-    for (const Word& word : {name, date, report}) EXPECT_NEAR(word.xMin, left + margin, 0.1) << word.text.toStdString();
+    for (const PdfWord& word : {name, date, report}) EXPECT_NEAR(word.xMin, left + margin, 0.1) << word.text.toStdString();
     EXPECT_NEAR(date.yMin - name.yMin, lineHeight, 0.05);
     // Name, date, the one-space line, then the first report line.
     EXPECT_NEAR(report.yMin - date.yMin, 2 * lineHeight, 0.05);

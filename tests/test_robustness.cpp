@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "DataFolder.h"
 #include "DegSignMin.h"
 #include "ProcessRun.h"
+#include "RobustnessCases.h"
 #include "SwissEphemeris.h"
 
 namespace qsez {
@@ -30,30 +32,17 @@ void PrintTo(ZodiacMode zodiac, std::ostream* out)
 
 namespace {
 
+using qsez::test::ExtremeInputCase;
 using qsez::test::kDebianData;
-constexpr const char* kAccuracyNotice =
-    "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.";
-constexpr const char* kHourNotice = "The GMT hour should be between 0 and 24.";
+using qsez::test::MissingDataCase;
+using qsez::test::Notice;
+using qsez::test::RecordingNotices;
 
 using LinesReport = qsez::test::VectorReport;
 
-class RecordedNotices final : public qsez::Notices {
-public:
-    void ShowError(const std::string& text) override { errors.push_back(text); }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void LibraryError(const std::string& text) override { libraryErrors.push_back(text); }
-
-    std::vector<std::string> errors;
-    std::vector<std::string> messages;
-    std::vector<std::string> libraryErrors;
-};
-
-qsez::ChartInput Input(std::string month, std::string day, std::string year, std::string hour,
-                       std::string minute, std::string second,
-                       qsez::ZodiacMode zodiac = qsez::ZodiacMode::Tropical)
+qsez::ChartInput Input(const std::array<std::string, 6>& fields, qsez::ZodiacMode zodiac)
 {
-    return {std::move(month), std::move(day),    std::move(year), std::move(hour),
-            std::move(minute), std::move(second), zodiac};
+    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], zodiac};
 }
 
 // The line of a row, as an index into a vector of lines.
@@ -80,31 +69,21 @@ void ExpectReportFrame(const std::vector<std::string>& lines, qsez::ZodiacMode z
 // Extreme values that pass the checks: a full report, and only the notices
 // the rules name.
 
-struct ExtremeCase {
-    const char* name;
-    qsez::ChartInput input;
-    std::vector<std::string> notices;
-};
-
-std::ostream& operator<<(std::ostream& out, const ExtremeCase& c) { return out << c.name; }
-
-class ExtremeInput : public testing::TestWithParam<std::tuple<ExtremeCase, qsez::ZodiacMode>> {};
+class ExtremeInput : public testing::TestWithParam<std::tuple<ExtremeInputCase, qsez::ZodiacMode>> {};
 
 TEST_P(ExtremeInput, GivesFullReportWithOnlyTheNamedNotices)
 {
     const auto& [c, zodiac] = GetParam();
-    qsez::ChartInput input = c.input;
-    input.zodiac = zodiac;
 
     qsez::SwissEphemeris ephemeris;
     LinesReport report;
-    RecordedNotices notices;
+    RecordingNotices notices;
     qsez::Chart chart(ephemeris, report, notices);
-    ASSERT_TRUE(chart.Calculate(input));
+    ASSERT_TRUE(chart.Calculate(Input(c.fields, zodiac)));
 
     ExpectReportFrame(report.lines, zodiac);
-    EXPECT_EQ(notices.errors, c.notices);
-    EXPECT_TRUE(notices.messages.empty()) << notices.messages.front();
+    EXPECT_EQ(notices.Of(Notice::Error), c.notices);
+    EXPECT_EQ(notices.Of(Notice::Message), std::vector<std::string>{});
     EXPECT_TRUE(std::isfinite(chart.TjdUt()) && std::isfinite(chart.TjdEt()));
     int noDataRows = 0;
     for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
@@ -118,33 +97,8 @@ TEST_P(ExtremeInput, GivesFullReportWithOnlyTheNamedNotices)
         EXPECT_EQ(line.find("INF"), std::string::npos) << line;
     }
     // Each row without data passed the library's reason on, and only those.
-    EXPECT_EQ(notices.libraryErrors.size(), static_cast<std::size_t>(noDataRows));
+    EXPECT_EQ(notices.Of(Notice::Library).size(), static_cast<std::size_t>(noDataRows));
 }
-
-const ExtremeCase kExtremeCases[] = {
-    {"Day30Plus65536", Input("10", "65566", "1999", "22", "45", "0"), {}},
-    {"DayWithLow16BitsOf30AtTopOfRange", Input("10", "$7FFF001E", "1999", "22", "45", "0"), {}},
-    {"NegativeDayWithLow16BitsOf30", Input("10", "-65506", "1999", "22", "45", "0"), {}},
-    {"Month10Plus65536", Input("65546", "30", "1999", "22", "45", "0"), {}},
-    {"Year2000Plus65536", Input("1", "1", "67536", "0", "0", "0"), {kAccuracyNotice}},
-    {"HourIntMax", Input("1", "1", "2000", "2147483647", "0", "0"), {kHourNotice}},
-    {"MinuteAndSecondIntMax", Input("1", "1", "2000", "0", "2147483647", "2147483647"), {}},
-    {"HourIntMin", Input("1", "1", "2000", "-2147483648", "0", "0"), {kHourNotice}},
-    {"MinuteAndSecondIntMin", Input("1", "1", "2000", "12", "-2147483648", "-2147483648"), {}},
-    {"AllTimeFieldsIntMax", Input("1", "1", "2000", "2147483647", "2147483647", "2147483647"), {kHourNotice}},
-    {"HourAllOnesHex", Input("1", "1", "2000", "$FFFFFFFF", "0", "0"), {kHourNotice}},
-    {"MinuteAndSecondAllOnesHex", Input("1", "1", "2000", "12", "$FFFFFFFF", "0xFFFFFFFF"), {}},
-    {"Hour25Minute90SecondMinus5", Input("10", "30", "1999", "25", "90", "-5"), {kHourNotice}},
-    {"Year1", Input("1", "1", "1", "0", "0", "0"), {kAccuracyNotice}},
-    {"Year9999", Input("12", "31", "9999", "23", "59", "59"), {kAccuracyNotice}},
-    {"AllFieldsNearIntMaxWithValidLow16Bits",
-     Input("$7FFF000C", "$7FFF001F", "$7FFF270F", "$7FFFFFFF", "$7FFFFFFF", "$7FFFFFFF"),
-     {kAccuracyNotice, kHourNotice}},
-    {"AllFieldsNearIntMinWithValidLow16Bits",
-     Input("$8000000C", "$8000001F", "$8000270F", "$80000000", "$80000000", "$80000000"),
-     {kAccuracyNotice, kHourNotice}},
-    {"Year1WithHourIntMin", Input("1", "1", "1", "-2147483648", "0", "0"), {kAccuracyNotice, kHourNotice}},
-};
 
 // A case crossed with both zodiacs is named by both.
 constexpr auto CaseAndZodiacName = [](const auto& info) {
@@ -154,7 +108,7 @@ constexpr auto CaseAndZodiacName = [](const auto& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, ExtremeInput,
-    testing::Combine(testing::ValuesIn(kExtremeCases),
+    testing::Combine(testing::ValuesIn(qsez::test::ExtremeInputCases()),
                      testing::Values(qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal)),
     CaseAndZodiacName);
 
@@ -200,33 +154,6 @@ void ExpectSamePosition(const std::string& row, const std::string& reference)
     for (std::size_t i = 1; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 0.0011) << row << "\n" << reference;
 }
 
-struct MissingDataCase {
-    const char* name;
-    std::vector<std::string> files;
-    // The rows that say "no ephemeris data".
-    std::set<std::size_t> noDataRows;
-};
-
-std::ostream& operator<<(std::ostream& out, const MissingDataCase& c) { return out << c.name; }
-
-std::set<std::size_t> Rows(std::initializer_list<std::int32_t> bodies, std::initializer_list<const char*> stars)
-{
-    std::set<std::size_t> rows;
-    for (const std::int32_t body : bodies) rows.insert(qsez::RowOfBody(body));
-    for (const char* star : stars) rows.insert(qsez::RowOfStar(star));
-    return rows;
-}
-
-// The built-in ephemeris covers the planets, the Moon and the nodes; Chiron,
-// Pholus, Ceres (15-17) and 1009001 need asteroid files; of the stars the
-// library knows Spica without its star file.
-const std::initializer_list<const char*> kCatalogueStars = {"Arcturus", "Aldebaran  ", "Antares    ", "Gal. Center"};
-const MissingDataCase kMissingDataCases[] = {
-    {"EmptyFolder", {}, Rows({15, 16, 17, 1009001}, kCatalogueStars)},
-    {"PlanetsAndStarsOnly", {"sepl_18.se1", "sefstars.txt"}, Rows({15, 16, 17, 1009001}, {})},
-    {"MoonAndAsteroidsOnly", {"semo_18.se1", "seas_18.se1"}, Rows({1009001}, kCatalogueStars)},
-};
-
 class MissingData : public testing::TestWithParam<std::tuple<MissingDataCase, qsez::ZodiacMode>> {
 protected:
     void TearDown() override
@@ -238,13 +165,13 @@ protected:
     // The report with SE_EPHE_PATH at the folder. The library reads the
     // variable when the path is set, which Calculate does; closing first
     // drops the files it has open from an earlier folder.
-    std::vector<std::string> Report(const std::string& folder, qsez::ZodiacMode zodiac, RecordedNotices& notices)
+    std::vector<std::string> Report(const std::string& folder, qsez::ZodiacMode zodiac, RecordingNotices& notices)
     {
         ephemeris_.Close();
         setenv("SE_EPHE_PATH", folder.c_str(), 1);
         LinesReport report;
         qsez::Chart chart(ephemeris_, report, notices);
-        EXPECT_TRUE(chart.Calculate(Input("10", "30", "1999", "22", "45", "0", zodiac)));
+        EXPECT_TRUE(chart.Calculate(Input({"10", "30", "1999", "22", "45", "0"}, zodiac)));
         return report.lines;
     }
 
@@ -254,12 +181,12 @@ protected:
 TEST_P(MissingData, RowsWithoutDataSaySoAndTheOthersShowRealPositions)
 {
     const auto& [c, zodiac] = GetParam();
-    RecordedNotices fullNotices;
+    RecordingNotices fullNotices;
     const std::vector<std::string> full = Report(kDebianData, zodiac, fullNotices);
     ASSERT_EQ(full.size(), std::size_t(qsez::kReportLineCount));
 
     const DataFolder folder(c.files);
-    RecordedNotices notices;
+    RecordingNotices notices;
     const std::vector<std::string> lines = Report(folder.Path(), zodiac, notices);
 
     ExpectReportFrame(lines, zodiac);
@@ -274,15 +201,15 @@ TEST_P(MissingData, RowsWithoutDataSaySoAndTheOthersShowRealPositions)
         }
     }
     // No boxes: the rows say it. Each reason names the folder searched.
-    EXPECT_TRUE(notices.errors.empty());
-    EXPECT_TRUE(notices.messages.empty());
-    ASSERT_EQ(notices.libraryErrors.size(), c.noDataRows.size());
-    for (const std::string& text : notices.libraryErrors) EXPECT_NE(text.find(folder.Path()), std::string::npos) << text;
+    EXPECT_EQ(notices.Of(Notice::Error), std::vector<std::string>{});
+    EXPECT_EQ(notices.Of(Notice::Message), std::vector<std::string>{});
+    ASSERT_EQ(notices.Of(Notice::Library).size(), c.noDataRows.size());
+    for (const std::string& text : notices.Of(Notice::Library)) EXPECT_NE(text.find(folder.Path()), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, MissingData,
-    testing::Combine(testing::ValuesIn(kMissingDataCases),
+    testing::Combine(testing::ValuesIn(qsez::test::MissingDataCases()),
                      testing::Values(qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal)),
     CaseAndZodiacName);
 
@@ -335,7 +262,7 @@ TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Robustness, MissingDataReport, testing::ValuesIn(kMissingDataCases),
+INSTANTIATE_TEST_SUITE_P(Robustness, MissingDataReport, testing::ValuesIn(qsez::test::MissingDataCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

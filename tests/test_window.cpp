@@ -14,9 +14,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -82,15 +80,14 @@ private:
 // printable area's top edge.
 double NameLineIndex(const QString& pdf, const QPrinter& printer, const QString& firstWord)
 {
-    const QString xhtml = RunTool(PDFTOTEXT, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    const QRegularExpression word(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)"[^>]*>)re" +
-                                  QRegularExpression::escape(firstWord) + "</word>");
-    const auto match = word.match(xhtml);
-    if (!match.hasMatch()) return -1;
-    const int dpi = printer.resolution();
-    const double lineHeight = (QFontMetrics(qsez::PrintFont(dpi), &printer).height() + 2) * 72.0 / dpi;
-    const double top = printer.pageLayout().paintRect(QPageLayout::Point).top();
-    return (match.captured(1).toDouble() - top) / lineHeight;
+    for (const PdfWord& word : PdfWords(pdf)) {
+        if (word.text != firstWord) continue;
+        const int dpi = printer.resolution();
+        const double lineHeight = (QFontMetrics(qsez::PrintFont(dpi), &printer).height() + 2) * 72.0 / dpi;
+        const double top = printer.pageLayout().paintRect(QPageLayout::Point).top();
+        return (word.yMin - top) / lineHeight;
+    }
+    return -1;
 }
 
 }  // namespace

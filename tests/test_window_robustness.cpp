@@ -3,13 +3,11 @@
 // values typed into the fields, and hostile texts in the fields and the name.
 // Message boxes are answered and recorded through the MessageBoxes seam.
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -20,6 +18,8 @@
 #include "Application.h"
 #include "Chart.h"
 #include "ChartTestSupport.h"
+#include "DataFolder.h"
+#include "RobustnessCases.h"
 #include "WindowTestSupport.h"
 #include "NumberFormat.h"
 #include "SwissEphemeris.h"
@@ -28,8 +28,6 @@
 namespace {
 
 using namespace qsez::test;
-
-constexpr const char* kDebianData = "/usr/share/libswe/ephe";
 
 void Calculate(TForm1& form) { QTest::mouseClick(Control<QPushButton>(form, "btnCalculate"), Qt::LeftButton); }
 
@@ -94,34 +92,19 @@ private slots:
 
 void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet_data()
 {
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QList<std::size_t>>("noDataRows");
-
-    // The built-in ephemeris covers the planets, the Moon and the nodes;
-    // Chiron, Pholus, Ceres and 1009001 need the asteroid file; of the stars
-    // the library knows Spica without its star file.
-    using qsez::RowOfBody;
-    using qsez::RowOfStar;
-    const QList<std::size_t> asteroids = {RowOfBody(15), RowOfBody(16), RowOfBody(17), RowOfBody(1009001)};
-    const QList<std::size_t> catalogueStars = {RowOfStar("Arcturus"), RowOfStar("Aldebaran  "),
-                                               RowOfStar("Antares    "), RowOfStar("Gal. Center")};
-    QTest::newRow("empty folder") << QStringList{} << asteroids + catalogueStars;
-    QTest::newRow("planets and stars only") << QStringList{"sepl_18.se1", "sefstars.txt"} << asteroids;
-    QTest::newRow("moon and asteroids only") << QStringList{"semo_18.se1", "seas_18.se1"}
-                                             << QList<std::size_t>{RowOfBody(1009001)} + catalogueStars;
+    QTest::addColumn<int>("index");  // into MissingDataCases()
+    const auto& cases = MissingDataCases();
+    for (std::size_t i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << int(i);
 }
 
 void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet()
 {
-    QFETCH(QStringList, files);
-    QFETCH(QList<std::size_t>, noDataRows);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    for (const QString& file : files)
-        QVERIFY(QFile::copy(QDir(kDebianData).filePath(file), folder.filePath(file)));
+    QFETCH(int, index);
+    const MissingDataCase& c = MissingDataCases().at(std::size_t(index));
+    const DataFolder folder(c.files);
 
     {
-        const EphePathGuard path(folder.path());
+        const EphePathGuard path(QString::fromStdString(folder.Path()));
         BoxWatch boxes;
         auto form = MakeForm();
         ShowActive(*form);
@@ -132,7 +115,7 @@ void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet()
             QCOMPARE(lines.size(), std::size_t(qsez::kReportLineCount));
             for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
                 const std::string& line = lines[static_cast<std::size_t>(qsez::RowLine(row))];
-                QVERIFY2(SaysNoData(line) == noDataRows.contains(row), line.c_str());
+                QVERIFY2(SaysNoData(line) == (c.noDataRows.count(row) == 1), line.c_str());
             }
             // The rows that have data are the chart's own for the same folder.
             QCOMPARE(lines, ReportFor(kClockFields, zodiac));
@@ -163,24 +146,15 @@ void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet()
 
 void WindowRobustnessTest::extremeTypedInputGivesFullReport_data()
 {
-    const QString accuracy = "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.";
-    const QString hour = "The GMT hour should be between 0 and 24.";
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QStringList>("notices");
-
-    QTest::newRow("day 30 + 65536") << QStringList{"10", "65566", "1999", "22", "45", "0"} << QStringList{};
-    QTest::newRow("hour 2147483647") << QStringList{"1", "1", "2000", "2147483647", "0", "0"} << QStringList{hour};
-    QTest::newRow("hour -2147483648") << QStringList{"1", "1", "2000", "-2147483648", "0", "0"} << QStringList{hour};
-    QTest::newRow("minute and second at the limits")
-        << QStringList{"1", "1", "2000", "12", "2147483647", "-2147483648"} << QStringList{};
-    QTest::newRow("$FFFFFFFF in the time fields")
-        << QStringList{"1", "1", "2000", "$FFFFFFFF", "$FFFFFFFF", "$FFFFFFFF"} << QStringList{hour};
-    QTest::newRow("hour 25 minute 90 second -5") << QStringList{"10", "30", "1999", "25", "90", "-5"}
-                                                 << QStringList{hour};
-    QTest::newRow("year 1") << QStringList{"1", "1", "1", "0", "0", "0"} << QStringList{accuracy};
-    QTest::newRow("year 9999") << QStringList{"12", "31", "9999", "23", "59", "59"} << QStringList{accuracy};
-    QTest::newRow("year 1 at hour -2147483648") << QStringList{"1", "1", "1", "-2147483648", "0", "0"}
-                                                << QStringList{accuracy, hour};
+    for (const ExtremeInputCase& c : ExtremeInputCases()) {
+        QStringList fields;
+        for (const std::string& field : c.fields) fields << QString::fromStdString(field);
+        QStringList notices;
+        for (const std::string& notice : c.notices) notices << QString::fromStdString(notice);
+        QTest::newRow(c.name) << fields << notices;
+    }
 }
 
 void WindowRobustnessTest::extremeTypedInputGivesFullReport()

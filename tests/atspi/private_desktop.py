@@ -2,7 +2,7 @@
 (tests/wayland starts a Wayland compositor instead), a D-Bus session bus and
 the AT-SPI accessibility bus with its registry, each a process of its own in
 a temporary folder. Nothing of the machine's own desktop is used
-or touched. Everything started is stopped on leaving, also when a test
+or touched, nor its system bus or print scheduler (machine_services.py). Everything started is stopped on leaving, also when a test
 fails; should this process die hard, the kernel ends the children
 (PR_SET_PDEATHSIG).
 """
@@ -14,8 +14,12 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from machine_services import AWAY_FROM_MACHINE_SERVICES  # noqa: E402
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -77,7 +81,7 @@ def start_xvfb(desktop):
     with os.fdopen(read_end, "rb") as display_pipe:
         desktop.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24",
                        "-nolisten", "tcp"],
-                      env=dict(os.environ), pass_fds=[write_end], stderr=subprocess.DEVNULL)
+                      env=dict(os.environ, **AWAY_FROM_MACHINE_SERVICES), pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         return {"DISPLAY": ":" + _read_line(display_pipe, "Xvfb")}
 
@@ -130,7 +134,7 @@ class PrivateDesktop:
         with open(config, "w", encoding="utf-8") as file:
             file.write(_SESSION_BUS_CONFIG.format(folder=self.folder))
         bus = self.start(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"],
-                         env=dict(os.environ), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                         env=dict(os.environ, **AWAY_FROM_MACHINE_SERVICES), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         address = _read_line(bus.stdout, "dbus-daemon")
 
         self.env = {
@@ -141,6 +145,7 @@ class PrivateDesktop:
             "DBUS_SESSION_BUS_ADDRESS": address,
             "GSETTINGS_BACKEND": "memory",
             "LANG": "C.UTF-8",
+            **AWAY_FROM_MACHINE_SERVICES,
         }
         # Sanitizer settings reach a sanitized window.
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):

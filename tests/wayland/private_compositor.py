@@ -20,6 +20,7 @@ import subprocess
 import tempfile
 
 from private_desktop import Failure, wait_until
+from machine_services import AWAY_FROM_MACHINE_SERVICES
 
 SCALE = 2
 OUTPUT_WIDTH, OUTPUT_HEIGHT = 1000, 1100  # in the compositor's logical pixels
@@ -55,7 +56,7 @@ class _Compositor:
 
     def client_env(self):
         return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": self.folder,
-                "WAYLAND_DISPLAY": self.socket}
+                "WAYLAND_DISPLAY": self.socket, **AWAY_FROM_MACHINE_SERVICES}
 
 
 class Weston(_Compositor):
@@ -65,7 +66,7 @@ class Weston(_Compositor):
         self.folder = _runtime_folder(desktop)
         self.log = os.path.join(self.folder, "weston.log")
         self.socket = os.path.join(self.folder, "wayland-qsez")
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.folder)
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.folder, **AWAY_FROM_MACHINE_SERVICES)
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("DISPLAY", None)
         # --debug lets any client take screenshots and read the scene graph.
@@ -111,7 +112,8 @@ class Sway(_Compositor):
         self.log = os.path.join(self.folder, "sway.log")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.folder,
                "XDG_RUNTIME_DIR": self.folder, "XDG_CONFIG_HOME": self.folder,
-               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+               **AWAY_FROM_MACHINE_SERVICES}
         argv = ["sway", "--config", config]
         if owner is not None:
             argv = ["setpriv", f"--reuid={owner.pw_uid}", f"--regid={owner.pw_gid}", "--clear-groups",

@@ -107,10 +107,9 @@ class Session:
         asound = os.path.join(desktop.folder, "asound.conf")
         with open(asound, "w", encoding="utf-8") as file:
             file.write(_ASOUND_CONF.format(path=self.bell_sound))
+        # desktop.env keeps the print scheduler away: the file printer alone.
         self.env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", WAYLAND_DEBUG="client",
-                        CANBERRA_DRIVER="alsa", ALSA_CONFIG_PATH=asound,
-                        # No print scheduler answers here: the file printer alone.
-                        CUPS_SERVER=os.path.join(desktop.folder, "no-cupsd.sock"))
+                        CANBERRA_DRIVER="alsa", ALSA_CONFIG_PATH=asound)
         # In a sanitizer build: what Qt's Wayland plugin leaves at the end is
         # not the program's (lsan-qt-wayland.supp).
         suppressions = "suppressions=" + os.path.join(HERE, "lsan-qt-wayland.supp")
@@ -120,7 +119,9 @@ class Session:
         self.app = wait_until(self._application, "the window on the accessibility bus", timeout=60)
         self.app.set_cache_mask(0)
         self.frame = wait_until(lambda: self.window("Quorvane SEZ"), "the window's frame")
-        wait_until(lambda: len(self.report_lines()) == 26, "the first report")
+        # As many lines as sez-report writes for any moment.
+        self.line_count = len(self.cli_report("1", "1", "2000", "12", "0", "0"))
+        wait_until(lambda: len(self.report_lines()) == self.line_count, "the first report")
 
     def _application(self):
         return accessible.application_of(self.process)
