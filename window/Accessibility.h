@@ -6,23 +6,38 @@
 
 #include <QString>
 
+#include <initializer_list>
+
+class QLabel;
+class QWidget;
+
 namespace qsez {
 
 class Report;
 
-// Installs, once per program, the interfaces of our own for TForm1 and for
-// its combo box and plain-text memo:
-// - the window is a window (Qt calls a plain top-level widget a "filler");
+// Installs, once per program, the interfaces of our own for TForm1 and its
+// controls:
+// - the window is a window (Qt calls a plain top-level widget a "filler"),
+//   with a group's fields under the group (NameGroup);
+// - a one-line edit's text is read whole (Qt 6.4 gives attribute runs of no
+//   length, and a screen reader loses the last character);
 // - a combo box is named by its accessible name (Qt on Linux names it after
 //   its text) and picks the item an assistive tool chose in its closed list;
 // - a read-only memo offers its text to read, not to change (Qt lets an
 //   assistive tool rewrite it), with each character where it is on screen
-//   (Qt gives every line the first line's place).
+//   (Qt gives every line the first line's place), and each line in words
+//   (SpokenReport.h) on the line that the caret is on;
+// - an Announcer is a notification.
 // Must run after the QApplication is made (Qt asks the factory installed
 // last first) and before the window or its controls are first asked for
 // their accessible interface: Qt keeps the first one made for a widget.
 // Returns true.
 bool InstallAccessibleInterfaces();
+
+// The label names a group of fields for assistive technology: the fields are
+// found under the group, and each is heard by its own name, the group's name
+// once, as the focus comes into the group. The label is no field's label.
+void NameGroup(QLabel* label, std::initializer_list<QWidget*> fields);
 
 // The report memo's accessible description: what the report holds, and the
 // key that moves into the report and back.
