@@ -1,77 +1,21 @@
-// QuorvaneSEZ: the program entry. Starts the application under its title,
-// creates the main window (which shows the report for the clock's moment)
-// and runs the event loop until the window closes.
-#include <cstdio>
-#include <cstdlib>
-
-#include "Application.h"
+// QuorvaneSEZ: the program entry. Starts the library's slow first name
+// look-ups on a thread of their own, then the application under its title
+// and the main window (which shows the report for the clock's moment), and
+// runs the event loop until the window closes.
 #include "Chart.h"
 #include "NameWarmUp.h"
-#include "sample2.h"
-
-namespace {
-
-// Qt aborts when it cannot reach a display; say instead how to run the window
-// without one, and where the same table is had on the command line.
-bool DisplayReachable()
-{
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
-
-const char* programPath = "QuorvaneSEZ";
-
-void PrintHowToRunWithoutDisplay()
-{
-    std::fprintf(stderr,
-                 "Start it on a desktop, or under a virtual X server:\n"
-                 "  xvfb-run -a %s\n"
-                 "The same table on the command line, without a window (sez-report is\n"
-                 "installed next to QuorvaneSEZ; in a build directory it is tools/sez-report):\n"
-                 "  sez-report [--sidereal] [MONTH DAY YEAR HOUR MINUTE SECOND]\n",
-                 programPath);
-}
-
-// Qt ends the process with abort() when its window system cannot start (a
-// display that does not answer, an unknown QT_QPA_PLATFORM). While the
-// application object is made, its messages are printed as Qt would, and a
-// fatal one ends the program with status 1 and the hint instead.
-void ReportPlatformFailure(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-    if (type != QtFatalMsg) return;
-    std::fprintf(stderr, "QuorvaneSEZ: the window system could not be started.\n");
-    PrintHowToRunWithoutDisplay();
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
-}  // namespace
+#include "SwissEphemeris.h"
+#include "WindowProgram.h"
 
 int main(int argc, char** argv)
 {
-    if (argc > 0) programPath = argv[0];
-    if (!DisplayReachable()) {
-        std::fprintf(stderr, "QuorvaneSEZ: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n");
-        PrintHowToRunWithoutDisplay();
-        return 1;
-    }
+    if (!qsez::DisplayNamed(argc, argv)) return 1;
 
-    // The library's first name look-ups run beside Qt's start; the window
-    // takes their names before its first calculation.
+    // The library's first name look-ups run beside Qt's start; the binding
+    // takes their names before the window's first calculation. Take() returns
+    // once the warm-up's thread has ended: from then on this thread may call
+    // the library.
     qsez::NameWarmUp names(qsez::kBodies);
-    const QtMessageHandler previousHandler = qInstallMessageHandler(ReportPlatformFailure);
-    qsez::Application app(argc, argv);
-    qInstallMessageHandler(previousHandler);
-    app.SetTitle(QStringLiteral("Quorvane SE test"));
-    QApplication::setApplicationName(QStringLiteral("QuorvaneSEZ"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane-sez"));
-
-    TForm1 form(app.Boxes(), names);
-    QApplication::setWindowIcon(form.windowIcon());
-    form.show();
-    return QApplication::exec();
+    qsez::SwissEphemeris ephemeris;
+    return qsez::RunWindow(argc, argv, ephemeris, [&] { ephemeris.KeepNames(names.Take()); });
 }

@@ -82,6 +82,11 @@ CalendarDate DateOfDayNumber(std::int64_t jdn)
         const std::int64_t yearOfCycle = (dayOfCycle - dayOfCycle / 1460) / 365;
         return DateFromMarchYear(cycle * 4 + yearOfCycle, dayOfCycle - 365 * yearOfCycle);
     }
+    return GregorianDateOfDayNumber(jdn);
+}
+
+CalendarDate GregorianDateOfDayNumber(std::int64_t jdn)
+{
     // Four-hundred-year cycles of 146097 days.
     const std::int64_t days = jdn - kGregorianMarchOfYear0;
     const std::int64_t cycle = FloorDiv(days, 146097);

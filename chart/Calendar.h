@@ -32,4 +32,8 @@ struct CalendarDate {
 // day numbers within +-2^60.
 CalendarDate DateOfDayNumber(std::int64_t jdn);
 
+// The date of a Julian Day Number in the proleptic Gregorian calendar, the
+// calendar of ISO 8601, at every date. Exact for day numbers within +-2^60.
+CalendarDate GregorianDateOfDayNumber(std::int64_t jdn);
+
 }  // namespace qsez

@@ -1,11 +1,8 @@
 #include "SeriesFormats.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
-
-#include <nlohmann/json.hpp>
 
 #include "DegSignMin.h"
 #include "ReportRows.h"
@@ -72,37 +69,10 @@ RowValues ValuesOf(const SeriesContext& context, const MomentReadings& readings,
     return values;
 }
 
-// The shortest text that reads back as the same double; nothing when NaN.
-void AppendNumber(std::string& out, double value)
-{
-    if (std::isnan(value)) return;
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end);
-}
-
-void AppendInteger(std::string& out, std::int64_t value)
-{
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end);
-}
-
 const char* ZodiacWord(ZodiacMode zodiac)
 {
     return zodiac == ZodiacMode::Sidereal ? "sidereal" : "tropical";
 }
-
-// The fields of a record, named, in one format; a missing value is a NaN
-// number or an empty optional.
-class FieldWriter {
-public:
-    virtual ~FieldWriter() = default;
-    virtual void Number(std::string_view key, double value) = 0;
-    virtual void Integer(std::string_view key, std::int64_t value) = 0;
-    virtual void Text(std::string_view key, std::optional<std::string_view> text) = 0;
-    virtual void Boolean(std::string_view key, std::optional<bool> value) = 0;
-};
 
 // The fields of CSV and JSON, in order: first those of the moment, then
 // those of one row.
@@ -167,63 +137,6 @@ private:
 
 // ---------------------------------------------------------------- CSV
 
-// Values apart by commas; a missing value is an empty field.
-class CsvRecord final : public FieldWriter {
-public:
-    explicit CsvRecord(std::string& out, bool continued = false) : out_(out), first_(!continued) {}
-
-    void Number(std::string_view, double value) override
-    {
-        Separate();
-        AppendNumber(out_, value);
-    }
-    void Integer(std::string_view, std::int64_t value) override
-    {
-        Separate();
-        AppendInteger(out_, value);
-    }
-    void Text(std::string_view, std::optional<std::string_view> text) override
-    {
-        Separate();
-        if (text) AppendCsvField(out_, *text);
-    }
-    void Boolean(std::string_view, std::optional<bool> value) override
-    {
-        Separate();
-        if (value) out_ += *value ? "true" : "false";
-    }
-
-private:
-    void Separate()
-    {
-        if (!first_) out_ += ',';
-        first_ = false;
-    }
-
-    std::string& out_;
-    bool first_;
-};
-
-// The header row: the names of the fields.
-class CsvHeader final : public FieldWriter {
-public:
-    explicit CsvHeader(std::string& out) : out_(out) {}
-
-    void Number(std::string_view key, double) override { Name(key); }
-    void Integer(std::string_view key, std::int64_t) override { Name(key); }
-    void Text(std::string_view key, std::optional<std::string_view>) override { Name(key); }
-    void Boolean(std::string_view key, std::optional<bool>) override { Name(key); }
-
-private:
-    void Name(std::string_view key)
-    {
-        if (!out_.empty()) out_ += ',';
-        out_ += key;
-    }
-
-    std::string& out_;
-};
-
 class CsvFormat final : public SeriesFormat {
 public:
     explicit CsvFormat(const SeriesContext& context) : context_(context) {}
@@ -258,61 +171,6 @@ private:
 };
 
 // ---------------------------------------------------------------- JSON
-
-// "key":value pairs of one object; a missing value is null.
-class JsonObject final : public FieldWriter {
-public:
-    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
-
-    void Number(std::string_view key, double value) override
-    {
-        Key(key);
-        if (std::isnan(value)) {
-            out_ += "null";
-        } else {
-            AppendNumber(out_, value);
-        }
-    }
-    void Integer(std::string_view key, std::int64_t value) override
-    {
-        Key(key);
-        AppendInteger(out_, value);
-    }
-    void Text(std::string_view key, std::optional<std::string_view> text) override
-    {
-        Key(key);
-        if (text) {
-            AppendJsonString(out_, *text);
-        } else {
-            out_ += "null";
-        }
-    }
-    void Boolean(std::string_view key, std::optional<bool> value) override
-    {
-        Key(key);
-        out_ += !value ? "null" : *value ? "true" : "false";
-    }
-
-    // An array value: its elements follow, then EndArray().
-    void BeginArray(std::string_view key)
-    {
-        Key(key);
-        out_ += '[';
-    }
-    void EndArray() { out_ += ']'; }
-    void End() { out_ += '}'; }
-
-private:
-    void Key(std::string_view key)
-    {
-        if (!first_) out_ += ',';
-        first_ = false;
-        out_.append("\"").append(key).append("\":");
-    }
-
-    std::string& out_;
-    bool first_ = true;
-};
 
 class JsonFormat final : public SeriesFormat {
 public:
@@ -357,40 +215,6 @@ std::unique_ptr<SeriesFormat> MakeSeriesFormat(SeriesFormatKind kind, const Seri
     case SeriesFormatKind::Text: break;
     }
     return std::make_unique<TextFormat>(context);
-}
-
-void AppendCsvField(std::string& out, std::string_view field)
-{
-    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
-                       (!field.empty() && (field.front() == ' ' || field.back() == ' '));
-    if (!quote) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-void AppendJsonString(std::string& out, std::string_view text)
-{
-    // Most texts (names, an empty error) need no escaping at all.
-    bool plain = true;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
-        out.append("\"").append(text).append("\"");
-        return;
-    }
-    out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace qsez

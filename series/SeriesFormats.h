@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Chart.h"
+#include "FieldWriters.h"
 #include "SeriesOutput.h"
 #include "SeriesReadings.h"
 
@@ -37,15 +38,5 @@ public:
 };
 
 std::unique_ptr<SeriesFormat> MakeSeriesFormat(SeriesFormatKind kind, const SeriesContext& context);
-
-// A CSV field as RFC 4180 quotes it: in double quotes, inner quotes doubled,
-// when it holds a comma, a quote or a line break, and also when it starts or
-// ends with a space, which some readers would otherwise trim. The bytes are
-// kept as they are.
-void AppendCsvField(std::string& out, std::string_view field);
-
-// A JSON string in valid UTF-8: quotes, backslashes and control characters
-// escaped, each byte sequence that is not UTF-8 replaced by U+FFFD.
-void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace qsez

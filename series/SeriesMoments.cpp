@@ -98,7 +98,7 @@ bool MomentSeries::LeavesAccurateYears() const
            OutsideAccurateYears(DateTimeOfTjd(TjdUt(count_ - 1)).year);
 }
 
-UtDateTime DateTimeOfTjd(double tjdUt)
+UtDateTime DateTimeOfTjd(double tjdUt, DateCalendar calendar)
 {
     if (!std::isfinite(tjdUt) || std::fabs(tjdUt) > kMaxDateTimeTjd) return {};
     // A day number's day begins at noon; the calendar day at midnight before it.
@@ -111,7 +111,8 @@ UtDateTime DateTimeOfTjd(double tjdUt)
         seconds -= 86400;
         ++jdn;
     }
-    const CalendarDate date = DateOfDayNumber(jdn);
+    const CalendarDate date =
+        calendar == DateCalendar::ProlepticGregorian ? GregorianDateOfDayNumber(jdn) : DateOfDayNumber(jdn);
     return {date.year,
             date.month,
             date.day,
@@ -120,9 +121,9 @@ UtDateTime DateTimeOfTjd(double tjdUt)
             static_cast<int>(seconds % 60)};
 }
 
-std::string IsoDateTime(double tjdUt)
+std::string IsoDateTime(double tjdUt, DateCalendar calendar)
 {
-    const UtDateTime t = DateTimeOfTjd(tjdUt);
+    const UtDateTime t = DateTimeOfTjd(tjdUt, calendar);
     char text[64];
     const char* sign = t.year < 0 ? "-" : t.year > 9999 ? "+" : "";
     const long long magnitude = t.year < 0 ? -static_cast<long long>(t.year) : static_cast<long long>(t.year);

@@ -3,12 +3,10 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
-#include <vector>
+
+#include "OrderedChunks.h"
 
 namespace qsez {
 
@@ -20,93 +18,6 @@ constexpr std::int64_t kMomentsPerChunk = 16;
 
 // The empty data path: where the data files are is the library's affair.
 constexpr char kEphePath[] = "";
-
-// Chunks handed out in order to the workers and taken back in order by the
-// writer. A chunk is handed out only while fewer than the number of slots
-// are waiting to be written, and its slot's memory is reused.
-class OrderedChunks {
-public:
-    OrderedChunks(std::int64_t count, std::size_t slots) : count_(count), slots_(slots) {}
-
-    struct Claim {
-        std::int64_t chunk;
-        ChunkText* text;
-    };
-
-    // Worker: the next chunk to make, or nothing when all are handed out or
-    // the run has stopped.
-    std::optional<Claim> Next()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] {
-            return stopped_ || next_ >= count_ || next_ < written_ + static_cast<std::int64_t>(slots_.size());
-        });
-        if (stopped_ || next_ >= count_) return std::nullopt;
-        const std::int64_t chunk = next_++;
-        return Claim{chunk, &SlotOf(chunk).text};
-    }
-
-    void Done(std::int64_t chunk)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            SlotOf(chunk).ready = true;
-        }
-        changed_.notify_all();
-    }
-
-    // Writer: the chunk once it is made, or nullptr when the run stopped.
-    ChunkText* WaitFor(std::int64_t chunk)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || SlotOf(chunk).ready; });
-        return stopped_ ? nullptr : &SlotOf(chunk).text;
-    }
-
-    void Written(std::int64_t chunk)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            SlotOf(chunk).ready = false;
-            ++written_;
-        }
-        changed_.notify_all();
-    }
-
-    // Ends the run early; the first reason given is kept.
-    void Stop(const std::string& reason)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!stopped_) failure_ = reason;
-            stopped_ = true;
-        }
-        changed_.notify_all();
-    }
-
-    std::string Failure()
-    {
-        const std::lock_guard lock(mutex_);
-        return failure_;
-    }
-
-private:
-    struct Slot {
-        ChunkText text;
-        bool ready = false;
-    };
-
-    Slot& SlotOf(std::int64_t chunk) { return slots_[static_cast<std::size_t>(chunk) % slots_.size()]; }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    const std::int64_t count_;
-    std::vector<Slot> slots_;
-    std::int64_t next_ = 0;
-    std::int64_t written_ = 0;
-    bool stopped_ = false;
-    std::string failure_;
-};
 
 // Makes the text of chunks with a binding of its own, used by one thread
 // alone: its library state has the data path set once, and is closed when
@@ -142,45 +53,13 @@ private:
     MomentReadings readings_;
 };
 
-std::string Stopped(const std::exception& failure) { return std::string("the series stopped: ") + failure.what(); }
-
-// One worker thread: chunks as they are handed out, until none are left.
-void Work(const SeriesJob& job, const SeriesFormat& format, const EphemerisFactory& makeEphemeris,
-          OrderedChunks& chunks)
-{
-    try {
-        ChunkMaker maker(job, format, makeEphemeris());
-        while (const std::optional<OrderedChunks::Claim> claim = chunks.Next()) {
-            maker.Make(claim->chunk, *claim->text);
-            chunks.Done(claim->chunk);
-        }
-    } catch (const std::exception& failure) {
-        chunks.Stop(Stopped(failure));
-    }
-}
+constexpr const char* kStopped = "the series stopped: ";
 
 std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
 {
     std::array<std::string, kBodyCount> names;
     for (std::size_t i = 0; i < kBodyCount; ++i) names[i] = ephemeris.PlanetName(kBodies[i]);
     return names;
-}
-
-// One thread makes and writes the chunks in turn, with the binding that
-// looked the names up: no thread to start, no second library state.
-SeriesOutcome RunOnThisThread(ChunkMaker& maker, std::int64_t chunkCount, OutputStreams& streams)
-{
-    ChunkText text;
-    for (std::int64_t chunk = 0; chunk < chunkCount; ++chunk) {
-        try {
-            maker.Make(chunk, text);
-        } catch (const std::exception& failure) {
-            return {false, Stopped(failure)};
-        }
-        if (!text.WriteTo(streams)) return {false, streams.Failure()};
-        text.Clear();
-    }
-    return {true, {}};
 }
 
 }  // namespace
@@ -208,41 +87,19 @@ SeriesOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEpheme
     ChunkText begin;
     format->Begin(begin);
     if (!begin.WriteTo(streams)) return {false, streams.Failure()};
-    if (thisThread) return RunOnThisThread(*thisThread, chunkCount, streams);
-
-    // Two chunks per thread in flight keep every thread busy while the
-    // writer works on the oldest.
-    OrderedChunks chunks(chunkCount, static_cast<std::size_t>(2 * threads + 1));
-
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(threads));
-    std::string startFailure;
-    for (int i = 0; i < threads; ++i) {
-        try {
-            workers.emplace_back(Work, std::cref(job), std::cref(*format), std::cref(makeEphemeris),
-                                 std::ref(chunks));
-        } catch (const std::system_error& failure) {
-            // Fewer threads only make the run slower; none stops it.
-            startFailure = std::string("cannot start a thread: ") + failure.what();
-            break;
-        }
-    }
-    if (workers.empty()) return {false, startFailure};
-
-    for (std::int64_t chunk = 0; chunk < chunkCount; ++chunk) {
-        ChunkText* text = chunks.WaitFor(chunk);
-        if (text == nullptr) break;
-        const bool written = text->WriteTo(streams);
-        text->Clear();
-        chunks.Written(chunk);
-        if (!written) {
-            chunks.Stop(streams.Failure());
-            break;
-        }
-    }
-    for (std::thread& worker : workers) worker.join();
-
-    const std::string failure = chunks.Failure();
+    const auto write = [&streams](ChunkText& text) {
+        const bool written = text.WriteTo(streams);
+        text.Clear();
+        return written ? std::string() : streams.Failure();
+    };
+    // One thread makes and writes the chunks in turn, with the binding that
+    // looked the names up: no thread to start, no second library state.
+    const std::string failure =
+        thisThread ? MakeHereInOrder<ChunkText>(chunkCount, *thisThread, write, kStopped)
+                   : MakeInOrder<ChunkText>(
+                         chunkCount, threads,
+                         [&] { return std::make_unique<ChunkMaker>(job, *format, makeEphemeris()); }, write,
+                         kStopped);
     return {failure.empty(), failure};
 }
 

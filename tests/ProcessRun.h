@@ -1,24 +1,37 @@
 // Runs a program of the build as a child process, without a shell, and
-// captures its output streams and exit status.
+// captures its output streams and exit status. A child that runs past its
+// deadline is killed with everything it started, and the test fails.
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace qsez::test {
+
+// Far longer than any run of the tests takes, even in the sanitizer build on
+// a busy machine; short enough that a hung child ends its test, not CI.
+inline constexpr std::chrono::milliseconds kProcessDeadline{60'000};
 
 struct ProcessRun {
     std::string out;
     std::string err;
     int status = -1;  // exit status, -1 when the program did not exit normally
+    bool killedAtDeadline = false;
 };
 
 inline std::string Slurp(const std::string& path)
@@ -37,20 +50,49 @@ inline std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// Waits for the child; at the deadline kills its process group (the child
+// and whatever it started) and reaps it. Returns the wait status, and
+// whether the deadline passed.
+inline std::pair<int, bool> WaitWithDeadline(pid_t pid, std::chrono::milliseconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    auto pause = std::chrono::microseconds(200);
+    int wstatus = 0;
+    while (true) {
+        const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid) return {wstatus, false};
+        if (done < 0 && errno != EINTR) return {-1, false};
+        if (std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(2'000));
+    }
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    return {wstatus, true};
+}
+
 // Runs program with the arguments, with each environment variable of env
 // set and each one named in unset removed in the child.
 inline ProcessRun RunProgram(const char* program, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env,
-                             const std::vector<std::string>& unset = {})
+                             const std::vector<std::string>& unset = {},
+                             std::chrono::milliseconds deadline = kProcessDeadline)
 {
     char outPath[] = "/tmp/qsez-run-out-XXXXXX";
     char errPath[] = "/tmp/qsez-run-err-XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
     ProcessRun run;
-    if (outFd < 0 || errFd < 0) return run;
+    if (outFd < 0 || errFd < 0) {
+        ADD_FAILURE() << "cannot make the files for the output of " << program;
+        return run;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
+        // A group of its own, so that the deadline reaches its children too.
+        setpgid(0, 0);
         if (dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
         for (const std::string& name : unset) unsetenv(name.c_str());
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
@@ -60,14 +102,24 @@ inline ProcessRun RunProgram(const char* program, const std::vector<std::string>
         execv(program, argv.data());
         _exit(127);
     }
-    int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    if (pid > 0) {
+        setpgid(pid, pid);  // also here, in case the child has not run yet
+        const auto [wstatus, late] = WaitWithDeadline(pid, deadline);
+        run.killedAtDeadline = late;
+        if (!late && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    } else {
+        ADD_FAILURE() << "cannot start " << program;
+    }
     close(outFd);
     close(errFd);
     run.out = Slurp(outPath);
     run.err = Slurp(errPath);
     unlink(outPath);
     unlink(errPath);
+    if (run.killedAtDeadline)
+        ADD_FAILURE() << program << " ran past its deadline of " << deadline.count()
+                      << " ms and was killed; its standard error so far:\n"
+                      << run.err;
     return run;
 }
 

@@ -95,9 +95,16 @@ inline const QDateTime kClock(QDate(2006, 3, 5), QTime(7, 9, 3));
 inline const QStringList kClockFields = {"03", "05", "2006", "07", "09", "03"};
 inline const QStringList kFieldNames = {"month", "day", "year", "hour", "minute", "second"};
 
+// The binding the window tests' forms calculate with, as the program's one.
+inline SwissEphemeris& Library()
+{
+    static SwissEphemeris binding;
+    return binding;
+}
+
 inline std::unique_ptr<TForm1> MakeForm(const QDateTime& clock = kClock)
 {
-    return std::make_unique<TForm1>(App().Boxes(), [clock] { return clock; });
+    return std::make_unique<TForm1>(App().Boxes(), Library(), [clock] { return clock; });
 }
 
 template <typename T>

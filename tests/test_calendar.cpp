@@ -56,25 +56,36 @@ TEST(JulDay, KnownDayNumbers)
     EXPECT_EQ(qsez::JulDay(1, 1, -4713), 0);  // 1 January 4713 BC, the epoch
 }
 
+// The library's day number of a date at noon, in the calendar of the date:
+// Julian before 15 October 1582. The library counts a year 0; JulDay counts
+// 1 BC as -1.
+double LibraryDayNumber(int month, int day, int year)
+{
+    const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
+    const int astronomicalYear = year < 0 ? year + 1 : year;
+    return swe_julday(astronomicalYear, month, day, 12.0, gregorian ? SE_GREG_CAL : SE_JUL_CAL);
+}
+
 TEST(JulDay, AgreesWithTheLibraryOnBothSidesOfTheCalendarSwitch)
 {
-    // The library counts a year 0; JulDay counts 1 BC as -1.
-    int compared = 0;
     for (int year = -4800; year <= 4000; year += 7) {
         for (int month = 1; month <= 12; ++month) {
             for (const int day : {1, 4, 5, 14, 15, 28}) {
                 if (year == 0) continue;
-                const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
-                const int astronomicalYear = year < 0 ? year + 1 : year;
-                const double expected =
-                    swe_julday(astronomicalYear, month, day, 12.0, gregorian ? SE_GREG_CAL : SE_JUL_CAL);
-                ASSERT_EQ(static_cast<double>(qsez::JulDay(month, day, year)), expected)
+                ASSERT_EQ(static_cast<double>(qsez::JulDay(month, day, year)), LibraryDayNumber(month, day, year))
                     << month << "/" << day << "/" << year;
-                ++compared;
             }
         }
     }
-    EXPECT_GT(compared, 80000);
+    // Every day of the year of the switch, the ten Julian days from 5 to 14
+    // October that the Gregorian calendar skips among them.
+    constexpr int kDaysIn1582[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= kDaysIn1582[month - 1]; ++day) {
+            ASSERT_EQ(static_cast<double>(qsez::JulDay(month, day, 1582)), LibraryDayNumber(month, day, 1582))
+                << month << "/" << day << "/1582";
+        }
+    }
 }
 
 TEST(JulDay, DayAboveTheMonthCountsOnLinearly)

@@ -16,7 +16,7 @@
 
 #include "Application.h"
 #include "PrintDialogSupport.h"
-#include "PrinterTextOutput.h"
+#include "PrinterJob.h"
 #include "PrivateScheduler.h"
 #include "WindowTestSupport.h"
 #include "sample2.h"

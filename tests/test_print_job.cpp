@@ -18,6 +18,7 @@
 #include "Chart.h"
 #include "ChartTestSupport.h"
 #include "FieldConversion.h"
+#include "PrinterJob.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
 #include "SwissEphemeris.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -321,6 +322,163 @@ TEST(SeriesThreads, OutputDoesNotDependOnTheThreads)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Series longer than a chunk of work, moment by moment against what is
+// known without the series: the time of each moment counted on the civil
+// calendar, the library's own numbers, and the report of each moment alone.
+
+// A moment of a series as the civil calendar counts it.
+struct CivilMoment {
+    std::chrono::sys_seconds time;
+
+    std::chrono::year_month_day Date() const { return std::chrono::floor<std::chrono::days>(time); }
+    std::chrono::hh_mm_ss<std::chrono::seconds> Clock() const
+    {
+        return std::chrono::hh_mm_ss(time - std::chrono::floor<std::chrono::days>(time));
+    }
+    std::string Iso() const
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02lldZ", static_cast<int>(Date().year()),
+                      static_cast<unsigned>(Date().month()), static_cast<unsigned>(Date().day()),
+                      static_cast<long>(Clock().hours().count()), static_cast<long>(Clock().minutes().count()),
+                      static_cast<long long>(Clock().seconds().count()));
+        return text;
+    }
+    // The day number: Unix time 0 is Julian day 2440587.5.
+    double JulianDay() const { return 2440587.5 + static_cast<double>(time.time_since_epoch().count()) / 86400; }
+    // The six fields that name this moment alone.
+    Args Fields() const
+    {
+        return {std::to_string(static_cast<unsigned>(Date().month())),
+                std::to_string(static_cast<unsigned>(Date().day())),
+                std::to_string(static_cast<int>(Date().year())),
+                std::to_string(Clock().hours().count()),
+                std::to_string(Clock().minutes().count()),
+                std::to_string(Clock().seconds().count())};
+    }
+};
+
+CivilMoment Nth(const CivilMoment& first, std::chrono::seconds step, int n)
+{
+    return {first.time + n * step};
+}
+
+// Far below a second, far above the rounding of a day number near 2.45e6.
+constexpr double kDayNumberTolerance = 1e-8;
+
+// 28 December 1999 20:00 UT, every 7 hours: 40 moments, across the year
+// and across the chunks the work is split into, on three threads.
+const CivilMoment kLongSeriesStart{std::chrono::sys_days{std::chrono::year{1999} / 12 / 28} + std::chrono::hours{20}};
+constexpr int kLongSeriesCount = 40;
+const Args kLongSeries = With({"--threads", "3", "--step", "7h", "--count", std::to_string(kLongSeriesCount)},
+                              kLongSeriesStart.Fields());
+
+TEST(SeriesRows, EachMomentOfALongSeriesHoldsTheLibrarysNumbers)
+{
+    const ProcessRun run = RunReport(With({"--format", "csv"}, kLongSeries));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<ReadMoment> moments = ReadCsv(run.out);
+    ASSERT_EQ(moments.size(), static_cast<std::size_t>(kLongSeriesCount));
+    for (int i = 0; i < kLongSeriesCount; ++i) {
+        const CivilMoment expected = Nth(kLongSeriesStart, std::chrono::hours{7}, i);
+        EXPECT_EQ(moments[i].moment, expected.Iso());
+        EXPECT_NEAR(moments[i].jdUt, expected.JulianDay(), kDayNumberTolerance) << expected.Iso();
+        ExpectLibraryNumbers(moments[i], false);
+    }
+    swe_close();
+}
+
+// The text of the series is, report by report and line by line, what
+// sez-report writes for each moment alone, and so is standard error.
+TEST(SeriesRows, EachReportOfALongSeriesIsThatOfItsMomentAlone)
+{
+    const ProcessRun series = RunReport(kLongSeries);
+    ASSERT_EQ(series.status, 0) << series.err;
+    const std::vector<std::string> lines = Lines(series.out);
+    ASSERT_EQ(lines.size(), kLongSeriesCount * 27u - 1) << "26 lines a report, an empty line between";
+    std::string err;
+    for (int i = 0; i < kLongSeriesCount; ++i) {
+        const CivilMoment moment = Nth(kLongSeriesStart, std::chrono::hours{7}, i);
+        const ProcessRun single = RunReport(moment.Fields());
+        ASSERT_EQ(single.status, 0) << moment.Iso();
+        const std::vector<std::string> report = Lines(single.out);
+        ASSERT_EQ(report.size(), 26u);
+        for (std::size_t line = 0; line < 26; ++line)
+            ASSERT_EQ(lines[i * 27 + line], report[line]) << moment.Iso() << ", line " << line + 1;
+        if (i + 1 < kLongSeriesCount) {
+            ASSERT_EQ(lines[i * 27 + 26], "");
+        }
+        err += single.err;
+    }
+    EXPECT_EQ(series.err, err);
+}
+
+struct StepUnitCase {
+    const char* step;
+    std::chrono::seconds length;
+};
+
+// Each unit steps the time it names: 20 moments from 28 February 2000
+// 23:00 UT, across the leap day, as day numbers and as UT date-times.
+TEST(SeriesMoments, EachStepUnitAdvancesTheTimeItNames)
+{
+    const CivilMoment first{std::chrono::sys_days{std::chrono::year{2000} / 2 / 28} + std::chrono::hours{23}};
+    for (const StepUnitCase& c : {
+             StepUnitCase{"45s", std::chrono::seconds{45}},
+             StepUnitCase{"90m", std::chrono::minutes{90}},
+             StepUnitCase{"5h", std::chrono::hours{5}},
+             StepUnitCase{"2d", std::chrono::days{2}},
+         }) {
+        SCOPED_TRACE(c.step);
+        const ProcessRun run = RunReport(With({"--format", "json", "--step", c.step, "--count", "20"}, first.Fields()));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<ReadMoment> moments = ReadJson(run.out);
+        ASSERT_EQ(moments.size(), 20u);
+        for (int i = 0; i < 20; ++i) {
+            const CivilMoment expected = Nth(first, c.length, i);
+            EXPECT_EQ(moments[i].moment, expected.Iso());
+            EXPECT_NEAR(moments[i].jdUt, expected.JulianDay(), kDayNumberTolerance) << expected.Iso();
+        }
+    }
+}
+
+// With both streams on one file, as in a terminal or `2>&1`, the library's
+// reason for a row without data comes right before that row: rows of 1700
+// lack Chiron, Pholus and Ceres, and every moment lacks body 1009001.
+TEST(SeriesText, EachErrorLineComesRightBeforeItsRow)
+{
+    const Args bothOnOne = {"-c", "exec \"$0\" \"$@\" 2>&1", SEZ_REPORT, "--threads", "3"};
+    const ProcessRun run = qsez::test::RunProgram(
+        "/bin/bash", With(bothOnOne, {"--step", "1d", "--count", "40", "1", "1", "1700", "0", "0", "0"}),
+        {{"LC_ALL", "C"}});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0] + "\n", kAccuracyNoticeLine);
+    std::size_t errors = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const bool error = lines[i].starts_with("Error: ephemeris: ");
+        const bool noData = lines[i].ends_with(qsez::kNoData);
+        if (noData) {
+            ASSERT_TRUE(lines[i - 1].starts_with("Error: ephemeris: ")) << "line " << i << ": " << lines[i];
+        }
+        if (!error) continue;
+        ++errors;
+        ASSERT_LT(i + 1, lines.size());
+        const std::string& row = lines[i + 1];
+        ASSERT_TRUE(row.ends_with(qsez::kNoData)) << "line " << i << ": " << lines[i] << "\nthen: " << row;
+        // The file the library missed is that of the row's body.
+        const bool asteroid = lines[i].find("'seas_12.se1'") != std::string::npos &&
+                              (row.starts_with("Chiron ") || row.starts_with("Pholus ") || row.starts_with("Ceres "));
+        const bool body1009001 =
+            lines[i].find("'s999001s.se1'") != std::string::npos && row.starts_with("999001: not found");
+        EXPECT_TRUE(asteroid || body1009001) << lines[i] << "\nthen: " << row;
+    }
+    EXPECT_EQ(errors, 40u * 4);
+    EXPECT_EQ(lines.size(), 1 + 40 * 27u - 1 + errors);
+}
+
 struct NoticeCase {
     const char* name;
     Args args;
@@ -431,6 +589,21 @@ TEST(SeriesEncoding, HostileErrorTextsStayReadable)
         << readCsv.out;
 }
 
+// A backslash or a control byte in the data path, with no quote beside it:
+// the library's reason for the missing body 1009001 holds the path and
+// nothing else to escape. A strict parser reads it back as it was.
+TEST(SeriesEncoding, ABackslashOrAControlByteAloneInTheReasonStaysReadable)
+{
+    for (const std::string path : {"/srv/ephe\\2024", "/srv/ephe\x1f" "2024"}) {
+        const ProcessRun json =
+            RunReport({"--format", "json", "1", "1", "2000", "0", "0", "0"}, {{"SE_EPHE_PATH", path}});
+        ASSERT_EQ(json.status, 0);
+        const std::vector<ReadMoment> moments = ReadJson(json.out);
+        ASSERT_EQ(moments.size(), 1u);
+        EXPECT_EQ(moments[0].rows.at(14).error, "SwissEph file 's999001s.se1' not found in PATH '" + path + "/'");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Bad input, and output that cannot be written.
 
@@ -475,6 +648,42 @@ TEST(SeriesUsage, BadInputIsAUsageErrorWithItsReason)
     }
 }
 
+struct LimitCase {
+    Args options;
+    std::size_t moments;  // 0: refused as a usage error
+};
+
+// The largest and smallest values each option takes, and those just past.
+TEST(SeriesUsage, ValuesAtTheLimitsAreTakenAndThoseJustPastRefused)
+{
+    for (const LimitCase& c : {
+             LimitCase{{"--count", "1"}, 1},
+             LimitCase{{"--step", "1d", "--count", "1"}, 1},
+             LimitCase{{"--count", "0"}, 0},
+             LimitCase{{"--threads", "256", "--step", "1d", "--count", "40"}, 40},
+             LimitCase{{"--threads", "257", "--step", "1d", "--count", "40"}, 0},
+             LimitCase{{"--threads", "1"}, 1},
+             LimitCase{{"--threads", "0"}, 0},
+             LimitCase{{"--step", "1000000000d", "--count", "2"}, 2},
+             LimitCase{{"--step", "1000000001d", "--count", "2"}, 0},
+             LimitCase{{"--step", "500000000d", "--count", "3"}, 3},
+             LimitCase{{"--step", "500000001d", "--count", "3"}, 0},
+             LimitCase{{"--step", "86400000000000s", "--count", "2"}, 2},
+             LimitCase{{"--step", "86400000000001s", "--count", "2"}, 0},
+         }) {
+        std::string name;
+        for (const std::string& option : c.options) name += option + " ";
+        const ProcessRun run = RunReport(With(With({"--format", "json"}, c.options), kDesignTime));
+        if (c.moments == 0) {
+            EXPECT_EQ(run.status, 2) << name;
+            EXPECT_EQ(run.out, "") << name;
+        } else {
+            EXPECT_EQ(run.status, 0) << name << run.err;
+            EXPECT_EQ(Lines(run.out).size(), c.moments) << name;
+        }
+    }
+}
+
 struct BrokenOutput {
     const char* name;
     const char* args;
@@ -506,6 +715,45 @@ TEST(SeriesOutput, UnwritableOutputEndsTheRunWithAReason)
         EXPECT_NE(err.find(std::string("sez-report: cannot write to standard output: ") + c.failure),
                   std::string::npos)
             << c.name << ": " << err;
+    }
+}
+
+// A limit on the size of the file standard output goes to (RLIMIT_FSIZE,
+// with its signal ignored): the write that reaches it is cut short, the next
+// one fails. The run ends with status 3 and the reason, after the bytes that
+// fit, or the output is complete when it fits.
+TEST(SeriesOutput, AFileSizeLimitEndsTheRunWithAReasonOrTheOutputFits)
+{
+    // Standard error goes through a pipe, out of the limit's reach.
+    const std::string script = "trap '' XFSZ; out=$1 blocks=$2; shift 2\n"
+                               "(ulimit -f \"$blocks\" && exec \"$0\" \"$@\" >\"$out\") 2>&1 | cat >&2\n"
+                               "exit \"${PIPESTATUS[0]}\"";
+    for (const std::pair<const char*, Args>& c : {
+             std::pair{"1", Args{"1", "1", "2000", "0", "0", "0"}},
+             std::pair{"2", Args{"1", "1", "2000", "0", "0", "0"}},
+             std::pair{"8", Args{"--format", "csv", "--step", "1d", "--count", "40", "1", "1", "2000", "0", "0", "0"}},
+         }) {
+        const auto& [blocks, args] = c;
+        SCOPED_TRACE(std::string(blocks) + " KiB for " + args[0]);
+        const ProcessRun whole = RunReport(args);
+        ASSERT_EQ(whole.status, 0);
+        char outPath[] = "/tmp/qsez-series-limited-XXXXXX";
+        close(mkstemp(outPath));
+        const ProcessRun run = qsez::test::RunProgram(
+            "/bin/bash", With({"-c", script, SEZ_REPORT, outPath, blocks}, args), {{"LC_ALL", "C"}});
+        const std::string out = qsez::test::Slurp(outPath);
+        unlink(outPath);
+        const std::size_t limit = std::stoul(blocks) * 1024;
+        if (whole.out.size() <= limit) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(out == whole.out) << "the output differs";
+        } else {
+            EXPECT_EQ(run.status, 3);
+            EXPECT_NE(run.err.find("sez-report: cannot write to standard output: File too large"), std::string::npos)
+                << run.err;
+            EXPECT_EQ(out.size(), limit);
+            EXPECT_TRUE(whole.out.starts_with(out)) << "what was written is not the start of the output";
+        }
     }
 }
 

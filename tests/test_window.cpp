@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,7 +39,7 @@
 #include "PrintDialogSupport.h"
 #include "NameWarmUp.h"
 #include "NumberFormat.h"
-#include "PrinterTextOutput.h"
+#include "PrinterJob.h"
 #include "ReportPrinter.h"
 #include "SwissEphemeris.h"
 #include "sample2.h"
@@ -159,14 +160,20 @@ void WindowTest::startUpFillsFieldsFromClockAndShowsReport()
 void WindowTest::startUpUsesLocalClock()
 {
     BoxWatch boxes;
-    const QString before = QDateTime::currentDateTime().toString("MM dd yyyy hh mm ss");
-    auto form = std::make_unique<TForm1>(App().Boxes());
-    const QString after = QDateTime::currentDateTime().toString("MM dd yyyy hh mm ss");
+    // The fields show whole seconds: the moment shown lies between the
+    // start's whole second and the end.
+    QDateTime before = QDateTime::currentDateTime();
+    before.setTime(QTime(before.time().hour(), before.time().minute(), before.time().second()));
+    auto form = std::make_unique<TForm1>(App().Boxes(), Library());
+    const QDateTime after = QDateTime::currentDateTime();
 
-    QStringList shown;
-    for (const QString& name : kFieldNames) shown << Control<QLineEdit>(*form, qPrintable(name))->text();
-    const QString fields = shown.join(' ');
-    QVERIFY2(fields == before || fields == after, qPrintable(fields));
+    const auto field = [&](const char* name) { return Control<QLineEdit>(*form, name)->text().toInt(); };
+    const QDateTime shown(QDate(field("year"), field("month"), field("day")),
+                          QTime(field("hour"), field("minute"), field("second")));
+    QVERIFY2(before <= shown && shown <= after,
+             qPrintable(QString("%1 not within %2 .. %3").arg(shown.toString(Qt::ISODateWithMs),
+                                                              before.toString(Qt::ISODateWithMs),
+                                                              after.toString(Qt::ISODateWithMs))));
     QCOMPARE(form->Report().Count(), 26);
 }
 
@@ -177,7 +184,9 @@ void WindowTest::startUpWithNameWarmUpShowsTheSameReport()
     BoxWatch boxes;
     const auto without = MakeForm();
     qsez::NameWarmUp warmUp(qsez::kBodies);
-    const TForm1 with(App().Boxes(), warmUp, [] { return kClock; });
+    qsez::SwissEphemeris ephemeris;
+    const TForm1 with(App().Boxes(), ephemeris, [] { return kClock; },
+                      [&] { ephemeris.KeepNames(warmUp.Take()); });
 
     QVERIFY(warmUp.Started());
     QVERIFY(warmUp.Take().empty());  // the window took them
@@ -449,7 +458,9 @@ void WindowTest::enterPressesPrint()
         QVERIFY(!catcher.printOptions.testFlag(QAbstractPrintDialog::PrintCurrentPage));
         QVERIFY(catcher.printOptions.testFlag(QAbstractPrintDialog::PrintToFile));
     } else {
-        QTest::qWait(100);
+        // A dialog opened by the key, at once or by a call it queued, would
+        // have been caught by now.
+        QCoreApplication::processEvents();
         QVERIFY(catcher.classes.isEmpty());
     }
     // Enter picks no zodiac item and recalculates nothing.
@@ -472,7 +483,8 @@ void WindowTest::escapeDoesNothing()
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Escape);
     }
-    QTest::qWait(100);
+    // Whatever the keys queued has run.
+    QCoreApplication::processEvents();
     QVERIFY(catcher.classes.isEmpty());
     QVERIFY(form->isVisible());
     QCOMPARE(LinesOf(form->Report()), report);
@@ -717,19 +729,33 @@ void WindowTest::decimalSeparatorFromSystemLocale()
     const char other = separator == '.' ? ',' : '.';
     BoxWatch boxes;
     auto form = MakeForm();
-    const auto check = [&] {
+    const auto check = [&](char shown, char notShown) {
         // The Sun's row: latitude, distance and motion, each with one separator.
         const std::string sun = form->Report().Line(3);
-        QCOMPARE(std::count(sun.begin(), sun.end(), separator), 3);
-        QCOMPARE(std::count(sun.begin(), sun.end(), other), 0);
+        QCOMPARE(std::count(sun.begin(), sun.end(), shown), 3);
+        QCOMPARE(std::count(sun.begin(), sun.end(), notShown), 0);
     };
-    check();
+    check(separator, other);
     if (QTest::currentTestFailed()) return;
-    // Read again when the system announces a change; the locale is the same.
-    QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(form.get(), &change);
+
+    // The application announces a locale with the other separator, as it
+    // does to every window when the locale changes; the next calculation
+    // uses it.
+    const QLocale system;
+    const auto announce = [](const QLocale& locale) {
+        QLocale::setDefault(locale);
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(qApp, &change);
+    };
+    const auto restore = qScopeGuard([&] { announce(system); });
+    announce(QLocale(other == ',' ? QLocale::German : QLocale::English, QLocale::AnyTerritory));
     QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
-    check();
+    check(other, separator);
+    if (QTest::currentTestFailed()) return;
+    // And back.
+    announce(system);
+    QTest::mouseClick(Control<QPushButton>(*form, "btnCalculate"), Qt::LeftButton);
+    check(separator, other);
     QVERIFY(boxes.seen.empty());
 }
 

@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "Application.h"
+#include "SwissEphemeris.h"
 #include "sample2.h"
 
 #include "LongRunSupport.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv)
     app.Boxes().SetBeepWatcher([] {});
 
     const QDateTime clock(QDate(2006, 3, 5), QTime(7, 9, 3));
-    TForm1 form(app.Boxes(), [clock] { return clock; });
+    qsez::SwissEphemeris ephemeris;
+    TForm1 form(app.Boxes(), ephemeris, [clock] { return clock; });
     form.show();
     QApplication::processEvents();
     auto* zodiacBox = form.findChild<QComboBox*>(QStringLiteral("cbAyanamsa"));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Chart.h"
+#include "EventsCommand.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
 #include "NumberFormat.h"
@@ -40,6 +41,9 @@ constexpr const char* kUsage =
     "                  needs --step\n"
     "  --threads T     threads computing the moments (1 to 256; the default is\n"
     "                  the number of processors); the output is the same\n"
+    "\n"
+    "sez-report events --help tells how to list the moments of ingresses,\n"
+    "stations and lunations over a span.\n"
     "\n"
     "Exit status: 0 report written, 1 date rejected or a field not an integer,\n"
     "2 usage error, 3 the output could not be written (or the run could not go on).\n";
@@ -164,6 +168,8 @@ int main(int argc, char** argv)
     // A reader that goes away (sez-report ... | head -1) makes writes fail
     // with EPIPE, which ends the run with a message, instead of a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    if (argc > 1 && std::string_view(argv[1]) == "events")
+        return qsez::RunEventsCommand(argc - 1, argv + 1, UserDecimalSeparator());
 
     // Both streams are written without buffering of our own, so that they
     // stay in order; no C++ streams, which would load the locale machinery.

@@ -6,9 +6,6 @@
 
 #include <QString>
 
-#include <initializer_list>
-
-class QLabel;
 class QWidget;
 
 namespace qsez {
@@ -18,7 +15,7 @@ class Report;
 // Installs, once per program, the interfaces of our own for TForm1 and its
 // controls:
 // - the window is a window (Qt calls a plain top-level widget a "filler"),
-//   with a group's fields under the group (NameGroup);
+//   with a group's fields under the group (DescribeControls);
 // - a one-line edit's text is read whole (Qt 6.4 gives attribute runs of no
 //   length, and a screen reader loses the last character);
 // - a combo box is named by its accessible name (Qt on Linux names it after
@@ -31,13 +28,16 @@ class Report;
 // Must run after the QApplication is made (Qt asks the factory installed
 // last first) and before the window or its controls are first asked for
 // their accessible interface: Qt keeps the first one made for a widget.
-// Returns true.
-bool InstallAccessibleInterfaces();
+// The application object installs them when it is made (Application.cpp).
+void InstallAccessibleInterfaces();
 
-// The label names a group of fields for assistive technology: the fields are
-// found under the group, and each is heard by its own name, the group's name
-// once, as the focus comes into the group. The label is no field's label.
-void NameGroup(QLabel* label, std::initializer_list<QWidget*> fields);
+// Names and short descriptions of the main window's controls, found by
+// their object names, and the labels tied to their fields: a label with a
+// buddy is published as the field's label. The labels of the date and the
+// time name groups of three fields: a screen reader says a group's name once,
+// as the focus comes into it, and each field by its own name. The report
+// memo (outfld) is described by ReportDescription(report).
+void DescribeControls(QWidget& form, const Report& report);
 
 // The report memo's accessible description: what the report holds, and the
 // key that moves into the report and back.

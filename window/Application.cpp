@@ -1,21 +1,36 @@
 #include "Application.h"
 
-#include <exception>
-
+#include "Accessibility.h"
 #include "FieldConversion.h"
 
 namespace qsez {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Here, once the application exists and before any window: Qt asks the
+    // factory installed last first, and keeps the first interface it made
+    // for a widget.
+    InstallAccessibleInterfaces();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
-        boxes_.DefaultErrorBox(activeWindow(), QString::fromStdString(FailureMessage(failure)));
+        ShowFailure(activeWindow(), failure);
         return true;
     }
+}
+
+void Application::ShowFailure(QWidget* parent, const std::exception& failure)
+{
+    // Under another application object (the print tests' plain one) the
+    // box comes without the title.
+    auto* application = dynamic_cast<Application*>(QCoreApplication::instance());
+    MessageBoxes untitled;
+    MessageBoxes& boxes = application ? application->boxes_ : untitled;
+    boxes.DefaultErrorBox(parent, QString::fromStdString(FailureMessage(failure)));
 }
 
 }  // namespace qsez

@@ -1,13 +1,12 @@
 #include "CupsJob.h"
 
-#include <QPrintEngine>
 #include <QPrinter>
 
 #include <cups/cups.h>
 #include <dlfcn.h>
 
+#include "PrinterJob.h"
 #include "PrinterSetup.h"
-#include "PrinterTextOutput.h"
 
 namespace qsez {
 
@@ -118,7 +117,7 @@ CupsOptions JobOptions(const QPrinter& printer)
     }
     if (!portrait) options.emplace_back("landscape", "");
     if (printer.colorMode() == QPrinter::GrayScale) options.emplace_back("print-color-mode", "monochrome");
-    const QStringList dialogOptions = printer.printEngine()->property(kDialogJobOptions).toStringList();
+    const QStringList dialogOptions = DialogJobOptions(printer).toStringList();
     for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2)
         options.emplace_back(dialogOptions[i].toUtf8(), dialogOptions[i + 1].toUtf8());
     return options;

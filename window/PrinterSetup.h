@@ -5,16 +5,17 @@
 #pragma once
 
 #include <QPageLayout>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QString>
 #include <QVariant>
 
 namespace qsez {
 
-// Where Qt's CUPS engine keeps the job options chosen in the dialog's
-// Properties (pages per sheet, banners, priority, hold), as name, value, ...
-inline constexpr auto kDialogJobOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+// The job options chosen in the print dialog's Properties (pages per sheet,
+// banners, priority, hold), as name, value, ...: Qt's CUPS engine keeps them
+// under a property key of its own (PrinterSetup.cpp).
+QVariant DialogJobOptions(const QPrinter& printer);
+void SetDialogJobOptions(QPrinter& printer, const QVariant& options);
 
 class PrinterSetup {
 public:

@@ -2,6 +2,7 @@
 
 #include <QtMath>
 
+#include "PrinterJob.h"
 #include "PrinterTextOutput.h"
 #include "Report.h"
 

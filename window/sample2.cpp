@@ -1,62 +1,22 @@
 #include "sample2.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLocale>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QShortcut>
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 #include <utility>
 
-#include "FieldConversion.h"
+#include "Accessibility.h"
+#include "Application.h"
+#include "FormStyle.h"
 #include "Icons.h"
 #include "NumberFormat.h"
-#include "PrinterSetup.h"
-#include "PrinterTextOutput.h"
-#include "ReportPrinter.h"
 
-namespace {
-
-// MS Sans Serif and Courier New are asked for by name; fontconfig puts its
-// nearest families in (Liberation Mono keeps Courier New's columns).
-QFont FormFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(10);
-    return font;
-}
-
-QFont MemoFont()
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(11);
-    return font;
-}
-
-}  // namespace
-
-TForm1::TForm1(qsez::MessageBoxes& boxes, Clock clock, QWidget* parent)
-    : TForm1(boxes, nullptr, std::move(clock), parent)
-{
-}
-
-TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp& warmUp, Clock clock)
-    : TForm1(boxes, &warmUp, std::move(clock), nullptr)
-{
-}
-
-TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp* warmUp, Clock clock, QWidget* parent)
-    : QWidget(parent), boxes_(boxes), clock_(std::move(clock))
+TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::Ephemeris& ephemeris, Clock clock,
+               const BeforeFirstCalculation& beforeFirstCalculation)
+    : boxes_(boxes), clock_(std::move(clock)), ephemeris_(ephemeris)
 {
     // The icon and glyphs live in this static library's resources.
     Q_INIT_RESOURCE(window);
@@ -64,39 +24,26 @@ TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp* warmUp, Clock clock,
     setWindowTitle(QStringLiteral("Quorvane SEZ"));
     setWindowIcon(qsez::IconFromPixels(QStringLiteral(":/icons/quorvane-sez"),
                                        qsez::kWindowIconSizes));
-    // Single fixed border: system menu and minimize only, no resizing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(365, 475);
-    setFont(FormFont());
+    qsez::SetFixedSingleBorder(*this, QSize(365, 475));
+    setFont(qsez::FormFont());
 
     PlaceControls();
-    DescribeControls();
+    qsez::DescribeControls(*this, report_);
     ConnectHandlers();
     edtName->setFocus();
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    qsez::CentreOnScreen(*this);
 
     ReadDecimalSeparator();
-    if (warmUp) {
+    if (beforeFirstCalculation) {
         // What showing the window needs anyway (styles applied to every
-        // control, the native window), done while the warm-up still runs.
+        // control, the native window), done first, while work on another
+        // thread that the first calculation waits for may still run.
         for (QWidget* control : findChildren<QWidget*>()) control->ensurePolished();
         ensurePolished();
         winId();
-        // Take() returns once the warm-up's thread has ended: from here on
-        // this thread may call the library.
-        ephemeris_.KeepNames(warmUp->Take());
+        beforeFirstCalculation();
     }
-    Guarded(&TForm1::FormCreate);
-}
-
-TForm1::~TForm1()
-{
-    // QWidget's destructor still moves the focus, when this is no TForm1 any more.
-    disconnect(focusFollower_);
+    Handler(&TForm1::FormCreate)();
 }
 
 void TForm1::PlaceControls()
@@ -147,7 +94,7 @@ void TForm1::PlaceControls()
         edit->setMaxLength(std::numeric_limits<int>::max());
 
     edtName->setText(QStringLiteral("Today (add Time Zone to GMT)"));
-    QFont bold = FormFont();
+    QFont bold = qsez::FormFont();
     bold.setBold(true);
     edtName->setFont(bold);
     month->setText(QStringLiteral("10"));
@@ -157,11 +104,9 @@ void TForm1::PlaceControls()
     minute->setText(QStringLiteral("45"));
     second->setText(QStringLiteral("0"));
 
-    // Typing and completion are the window's own (eventFilter), so Qt's
-    // completer and its insert-on-Enter are switched off.
+    // Typing, completion and edits from outside follow the zodiac box's own
+    // rules (ZodiacBox).
     cbAyanamsa->setEditable(true);
-    cbAyanamsa->setInsertPolicy(QComboBox::NoInsert);
-    cbAyanamsa->setCompleter(nullptr);
     cbAyanamsa->addItems({QStringLiteral("Tropical"), QStringLiteral("Sidereal")});
     cbAyanamsa->setCurrentIndex(-1);
     cbAyanamsa->setEditText(QStringLiteral("Tropical"));
@@ -179,10 +124,7 @@ void TForm1::PlaceControls()
         b.button->setText(QString::fromLatin1(b.caption));
         b.button->setIcon(qsez::IconFromPixels(QString::fromLatin1(b.glyph), qsez::kGlyphSizes));
         b.button->setIconSize(QSize(16, 16));
-        // Enter presses a button that has the focus.
-        b.button->setAutoDefault(true);
     }
-    btnPrint->setDefault(true);
 
     outfld->setReadOnly(true);
     outfld->setFocusPolicy(Qt::ClickFocus);
@@ -191,11 +133,8 @@ void TForm1::PlaceControls()
     outfld->setLineWrapMode(QPlainTextEdit::NoWrap);
     outfld->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outfld->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outfld->setFont(MemoFont());
-    QPalette memoColours = outfld->palette();
-    memoColours.setColor(QPalette::Base, Qt::white);
-    memoColours.setColor(QPalette::Text, Qt::black);
-    outfld->setPalette(memoColours);
+    outfld->setFont(qsez::MemoFont());
+    qsez::SetMemoColours(*outfld);
 
     QWidget* const tabSequence[] = {edtName, month, day, year, hour, minute, second,
                                     btnCalculate, btnPrint, btnExit, cbAyanamsa};
@@ -203,84 +142,29 @@ void TForm1::PlaceControls()
         setTabOrder(tabSequence[i - 1], tabSequence[i]);
 }
 
-void TForm1::DescribeControls()
+std::function<void()> TForm1::Handler(void (TForm1::*handler)())
 {
-    // A label with a buddy is published as its label; its text has no '&',
-    // so no shortcut comes with it.
-    lblName->setBuddy(edtName);
-    Label1->setBuddy(month);
-    Lbl_Time->setBuddy(hour);
-    lblZodiac->setBuddy(cbAyanamsa);
-
-    const QString date = QStringLiteral("Date, typed as month, day, year");
-    const QString time = QStringLiteral("Time in GMT, 24-hour clock");
-    const struct {
-        QWidget* control;
-        QString name;
-        QString description;
-    } described[] = {
-        {edtName, QStringLiteral("Name or event"), QStringLiteral("Printed above the report")},
-        {month, QStringLiteral("Month"), date},
-        {day, QStringLiteral("Day"), date},
-        {year, QStringLiteral("Year"), date},
-        {hour, QStringLiteral("GMT hour"), time},
-        {minute, QStringLiteral("GMT minute"), time},
-        {second, QStringLiteral("GMT second"), time},
-        {cbAyanamsa, QStringLiteral("Zodiac"),
-         QStringLiteral("Tropical or Sidereal (Fagan/Bradley); a change recalculates the report")},
-        {btnCalculate, {}, QStringLiteral("Calculates the report for the typed date and time")},
-        {btnPrint, {}, QStringLiteral("Prints the name, the date and the report")},
-        {outfld, QStringLiteral("Report"), qsez::ReportDescription(report_)},
-    };
-    for (const auto& d : described) {
-        if (!d.name.isEmpty()) d.control->setAccessibleName(d.name);
-        d.control->setAccessibleDescription(d.description);
-    }
+    return qsez::HandlerSlot(this, [this, handler] { (this->*handler)(); });
 }
 
 void TForm1::ConnectHandlers()
 {
-    connect(btnCalculate, &QPushButton::clicked, this, [this] { Guarded(&TForm1::button_doitClick); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { Guarded(&TForm1::btnPrintClick); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { Guarded(&TForm1::button_exitClick); });
-    // Picked from the list, by mouse, arrow keys or wheel.
-    connect(cbAyanamsa, &QComboBox::activated, this, [this] { Guarded(&TForm1::cbAyanamsaChange); });
-    // Edited in other ways than the typing handled in eventFilter (Delete,
-    // paste), or set from outside; textEdited comes just before textChanged.
-    connect(cbAyanamsa->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { userEditsZodiac_ = !completingZodiac_; });
-    connect(cbAyanamsa->lineEdit(), &QLineEdit::textChanged, this, &TForm1::ZodiacTextChanged);
-    connect(cbAyanamsa->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TForm1::PickSelectedZodiacItem);
-    connect(cbAyanamsa, &QComboBox::currentIndexChanged, this, &TForm1::SelectCurrentZodiacItem);
-    // The open list's selection follows the pointer; closed, it shows the current item again.
-    cbAyanamsa->view()->parentWidget()->installEventFilter(this);
-    cbAyanamsa->installEventFilter(this);
-    // QComboBox picks the item matching its text when the focus leaves it;
-    // here the item changes only by the list or by typing.
-    disconnect(cbAyanamsa->lineEdit(), &QLineEdit::editingFinished, cbAyanamsa, nullptr);
-    focusFollower_ = connect(qApp, &QApplication::focusChanged, this,
-                             [this](QWidget*, QWidget* now) { FollowFocusWithDefaultFrame(now); });
+    connect(btnCalculate, &QPushButton::clicked, this, Handler(&TForm1::button_doitClick));
+    connect(btnPrint, &QPushButton::clicked, this, Handler(&TForm1::btnPrintClick));
+    connect(btnExit, &QPushButton::clicked, this, Handler(&TForm1::button_exitClick));
+    zodiacBox_ = std::make_unique<qsez::ZodiacBox>(*cbAyanamsa);
+    connect(zodiacBox_.get(), &qsez::ZodiacBox::Changed, this, Handler(&TForm1::cbAyanamsaChange));
     // The memo is no tab stop: a key of its own leads in and out.
     auto* reportKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
     connect(reportKey, &QShortcut::activated, this, &TForm1::ToggleReportFocus);
 }
 
-void TForm1::Guarded(void (TForm1::*handler)())
-{
-    // The handlers' failures end the action here, before they could unwind
-    // through Qt's own frames, and go to the default error box.
-    try {
-        (this->*handler)();
-    } catch (const std::exception& failure) {
-        boxes_.DefaultErrorBox(this, QString::fromStdString(qsez::FailureMessage(failure)));
-    }
-}
-
 void TForm1::ReadDecimalSeparator()
 {
-    chart_.SetDecimalSeparator(
-        qsez::DecimalSeparatorFrom(QLocale::system().decimalPoint().toStdString()));
+    // The window's locale: the system's, unless the application sets
+    // another; the application hands a new one to every window with a
+    // LocaleChange.
+    chart_.SetDecimalSeparator(qsez::DecimalSeparatorFrom(locale().decimalPoint().toStdString()));
 }
 
 qsez::ChartInput TForm1::Input() const
@@ -330,85 +214,24 @@ void TForm1::button_doitClick()
 
 void TForm1::cbAyanamsaChange()
 {
-    // This run covers a text set from outside that waits to be applied.
-    zodiacTextPending_ = false;
     // Index 0 is "Tropical"; "Sidereal" and no item at all mean sidereal.
     zodiac_ = cbAyanamsa->currentIndex() == 0 ? qsez::ZodiacMode::Tropical
                                               : qsez::ZodiacMode::Sidereal;
     button_doitClick();
 }
 
-namespace {
-
-// No page range and no selection; printing to a PDF file stays, as it is the
-// only printer of a machine without any.
-void SetPrintDialogOptions(QPrintDialog& dialog)
-{
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
-                      QAbstractPrintDialog::PrintCollateCopies);
-}
-
-// Qt's dialog, when made for a printer that prints to a file, selects the
-// default queue and puts it into the printer. The file printer, last in its
-// list, is selected again after the setup is put back.
-void OfferFilePrinter(QPrintDialog& dialog, const qsez::PrinterSetup& setup)
-{
-    setup.RestoreTo(*dialog.printer());
-    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-    if (!printers) return;
-    const int filePrinter =
-        printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
-    if (filePrinter >= 0) printers->setCurrentIndex(filePrinter);
-}
-
-}  // namespace
-
 void TForm1::btnPrintClick()
 {
-    if (qsez::PrinterJob::InProgress()) {
-        // Events are handled while a job spools, so Print can be pressed
-        // again. The open job's printer must not change under it: this
-        // request gets a dialog and printer of its own, and then fails.
-        QPrinter otherPrinter(QPrinter::HighResolution);
-        QPrintDialog otherDialog(&otherPrinter, this);
-        SetPrintDialogOptions(otherDialog);
-        if (otherDialog.exec() == QDialog::Accepted) PrintReport(otherPrinter);
-        return;
-    }
-    // Made on the first request: it starts on the user's default destination.
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // Qt's dialog puts a printer picked in its list into the printer at
-    // once, so the kept setup is put back unless a print goes through; also
-    // here, as it could not be while the scheduler was away.
-    if (!keptSetup_) keptSetup_.emplace(*printer_);
-    keptSetup_->RestoreTo(*printer_);
-    // Made anew for each request: Qt's dialog reads the printer's file name
-    // and copies only when it is made, and a kept one would offer next time
-    // what the user typed before cancelling instead of the printer setup.
-    QPrintDialog PrintDialog1(printer_.get(), this);
-    PrintDialog1.setObjectName(QStringLiteral("PrintDialog1"));
-    SetPrintDialogOptions(PrintDialog1);
-    if (keptSetup_->PrintsToFile()) OfferFilePrinter(PrintDialog1, *keptSetup_);
-    if (PrintDialog1.exec() != QDialog::Accepted) {
-        keptSetup_->RestoreTo(*printer_);
-        return;
-    }
-    try {
-        PrintReport(*printer_);
-    } catch (...) {
-        keptSetup_->RestoreTo(*printer_);
-        throw;
-    }
-    keptSetup_.emplace(*printer_);
+    printFlow_.Request(this, [this] { return PrintContents(); });
 }
 
-void TForm1::PrintReport(QPrinter& printer)
+qsez::PrintSnapshot TForm1::PrintContents() const
 {
     // The heading and the report as they stand now, for the whole job.
-    qsez::PrintReport(printer, {edtName->text(),
-                                qsez::DateLine(month->text(), day->text(), year->text(), hour->text(),
-                                               minute->text(), second->text()),
-                                qsez::ReportLines(report_)});
+    return {edtName->text(),
+            qsez::DateLine(month->text(), day->text(), year->text(), hour->text(), minute->text(),
+                           second->text()),
+            qsez::ReportLines(report_)};
 }
 
 void TForm1::button_exitClick()
@@ -417,151 +240,10 @@ void TForm1::button_exitClick()
     close();
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        // A one-line edit lets Enter through to the window: it presses the
-        // default button. Enter in the memo stays there.
-        const auto* edit = qobject_cast<QLineEdit*>(focusWidget());
-        if (edit && edit->parentWidget() == this) btnPrint->click();
-        event->accept();
-        return;
-    }
-    case Qt::Key_Escape:
-        // No button answers Esc.
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
 void TForm1::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
     QWidget::changeEvent(event);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cbAyanamsa && event->type() == QEvent::KeyPress)
-        return TypeIntoZodiacBox(static_cast<QKeyEvent*>(event));
-    if (watched == cbAyanamsa->view()->parentWidget() && event->type() == QEvent::Hide)
-        SelectCurrentZodiacItem();
-    return QWidget::eventFilter(watched, event);
-}
-
-bool TForm1::TypeIntoZodiacBox(QKeyEvent* event)
-{
-    QLineEdit* const edit = cbAyanamsa->lineEdit();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // The list is closed (the open list takes its own keys): Enter is the
-        // default button's, and does not pick an item.
-        btnPrint->click();
-        return true;
-    }
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-
-    if (event->key() == Qt::Key_Backspace) {
-        // No item stays selected; then the usual deletion, and the handler.
-        const QString text = edit->text();
-        const int selectionStart = edit->selectionStart();
-        const int selectionLength = static_cast<int>(edit->selectedText().size());
-        const int cursor = edit->cursorPosition();
-        completingZodiac_ = true;
-        cbAyanamsa->setCurrentIndex(-1);
-        edit->setText(text);
-        if (selectionLength > 0)
-            edit->setSelection(selectionStart, selectionLength);
-        else
-            edit->setCursorPosition(cursor);
-        edit->backspace();
-        completingZodiac_ = false;
-        Guarded(&TForm1::cbAyanamsaChange);
-        return true;
-    }
-
-    const QString typed = event->text();
-    if (typed.size() != 1 || !typed.front().isPrint()) return false;
-
-    // The typed character, after the text before the selection (or the whole
-    // text), completes against the items, letter case ignored.
-    const QString before = edit->hasSelectedText() ? edit->text().left(edit->selectionStart())
-                                                   : edit->text();
-    const QString wanted = before + typed;
-    for (int index = 0; index < cbAyanamsa->count(); ++index) {
-        const QString item = cbAyanamsa->itemText(index);
-        if (!item.startsWith(wanted, Qt::CaseInsensitive)) continue;
-        const bool changed = index != cbAyanamsa->currentIndex();
-        const QString shown = wanted + item.mid(wanted.size());
-        completingZodiac_ = true;
-        cbAyanamsa->setCurrentIndex(index);
-        edit->setText(shown);
-        edit->setSelection(static_cast<int>(wanted.size()), static_cast<int>(shown.size() - wanted.size()));
-        completingZodiac_ = false;
-        if (changed) Guarded(&TForm1::cbAyanamsaChange);
-        return true;
-    }
-    // No item begins so: the character goes in as typed, and textEdited
-    // runs the handler.
-    return false;
-}
-
-void TForm1::ZodiacTextChanged()
-{
-    if (completingZodiac_) return;
-    if (std::exchange(userEditsZodiac_, false)) {
-        Guarded(&TForm1::cbAyanamsaChange);
-        return;
-    }
-    // Set from outside the window: by assistive technology, or by the box
-    // itself showing a picked item's name, where the pick's handler follows
-    // at once. Applied once the event that set it is done.
-    zodiacTextPending_ = true;
-    QMetaObject::invokeMethod(this, &TForm1::ApplyZodiacText, Qt::QueuedConnection);
-}
-
-void TForm1::ApplyZodiacText()
-{
-    if (!std::exchange(zodiacTextPending_, false)) return;
-    // The item the text names, letter case ignored, or none; the text stays
-    // as it was set.
-    QLineEdit* const edit = cbAyanamsa->lineEdit();
-    const QString text = edit->text();
-    completingZodiac_ = true;
-    cbAyanamsa->setCurrentIndex(cbAyanamsa->findText(text, Qt::MatchFixedString));
-    edit->setText(text);
-    completingZodiac_ = false;
-    Guarded(&TForm1::cbAyanamsaChange);
-}
-
-void TForm1::PickSelectedZodiacItem()
-{
-    // In the open list the selection follows the pointer and the arrow keys;
-    // a click or Enter picks.
-    const QAbstractItemView* const list = cbAyanamsa->view();
-    if (completingZodiac_ || list->isVisible()) return;
-    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
-    if (selected.isEmpty() || selected.first().row() == cbAyanamsa->currentIndex()) return;
-    completingZodiac_ = true;
-    cbAyanamsa->setCurrentIndex(selected.first().row());
-    completingZodiac_ = false;
-    Guarded(&TForm1::cbAyanamsaChange);
-}
-
-void TForm1::SelectCurrentZodiacItem()
-{
-    // Qt leaves the list's selection as it was; assistive technology finds
-    // the current item as the selected one.
-    QItemSelectionModel* const selection = cbAyanamsa->view()->selectionModel();
-    const QModelIndex current = cbAyanamsa->model()->index(cbAyanamsa->currentIndex(), cbAyanamsa->modelColumn());
-    if (current.isValid())
-        selection->select(current, QItemSelectionModel::ClearAndSelect);
-    else
-        selection->clearSelection();
 }
 
 void TForm1::DescribeReport()
@@ -578,12 +260,4 @@ void TForm1::ToggleReportFocus()
     }
     focusBeforeReport_ = focusWidget();
     outfld->setFocus(Qt::ShortcutFocusReason);
-}
-
-void TForm1::FollowFocusWithDefaultFrame(QWidget* focused)
-{
-    // A button with the focus wears the default frame; otherwise btnPrint does.
-    const bool onButton = focused == btnCalculate || focused == btnPrint || focused == btnExit;
-    for (QPushButton* button : {btnCalculate, btnPrint, btnExit})
-        button->setDefault(onButton ? button == focused : button == btnPrint);
 }

@@ -14,18 +14,15 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
-#include "Accessibility.h"
 #include "BoxNotices.h"
 #include "Chart.h"
+#include "DefaultButton.h"
+#include "Ephemeris.h"
 #include "MemoReport.h"
 #include "MessageBoxes.h"
-#include "NameWarmUp.h"
-#include "PrinterSetup.h"
-#include "SwissEphemeris.h"
-
-class QPrinter;
+#include "PrintFlow.h"
+#include "ZodiacBox.h"
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -33,16 +30,16 @@ class TForm1 : public QWidget {
 public:
     // The local clock; tests hand in a fixed one.
     using Clock = std::function<QDateTime()>;
+    // Runs before FormCreate's first calculation, once the window has done
+    // what showing it needs anyway (styles, its native window): at program
+    // start main() hands the binding the names its warm-up looked up meanwhile.
+    using BeforeFirstCalculation = std::function<void()>;
 
     // Creating the window runs FormCreate: the window is first shown with the
-    // clock's date and time and their report.
-    explicit TForm1(qsez::MessageBoxes& boxes, Clock clock = &QDateTime::currentDateTime,
-                    QWidget* parent = nullptr);
-    // At program start: the names warmUp looks up meanwhile are kept, once it
-    // has finished, before FormCreate's first calculation.
-    TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp& warmUp,
-           Clock clock = &QDateTime::currentDateTime);
-    ~TForm1() override;
+    // clock's date and time and their report, calculated through ephemeris.
+    TForm1(qsez::MessageBoxes& boxes, qsez::Ephemeris& ephemeris,
+           Clock clock = &QDateTime::currentDateTime,
+           const BeforeFirstCalculation& beforeFirstCalculation = {});
 
     const qsez::Report& Report() const { return report_; }
     qsez::ZodiacMode Zodiac() const { return zodiac_; }
@@ -56,42 +53,26 @@ public:
     void button_exitClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    // The decimal separator is read again when the locale changes.
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TForm1(qsez::MessageBoxes& boxes, qsez::NameWarmUp* warmUp, Clock clock, QWidget* parent);
-
     void PlaceControls();
-    // Names and descriptions for assistive technology; labels tied to their fields.
-    void DescribeControls();
     void ConnectHandlers();
+    // The slot that runs a handler; its failure goes to the default error box.
+    std::function<void()> Handler(void (TForm1::*handler)());
     void ReadDecimalSeparator();
     qsez::ChartInput Input() const;
-    bool TypeIntoZodiacBox(QKeyEvent* event);
-    // The zodiac box's text changed by the user or from outside the window.
-    void ZodiacTextChanged();
-    void ApplyZodiacText();
-    // An item selected in the closed list (by assistive technology) is picked.
-    void PickSelectedZodiacItem();
-    void SelectCurrentZodiacItem();
     // The memo's description tells assistive technology of a new report.
     void DescribeReport();
     // Alt+R: into the report, and back to where the focus was.
     void ToggleReportFocus();
-    void FollowFocusWithDefaultFrame(QWidget* focused);
-    // Runs a handler; a failure that escapes it goes to the default error box.
-    void Guarded(void (TForm1::*handler)());
-    // Prints the name, the date as typed and the report on the printer.
-    void PrintReport(QPrinter& printer);
+    // What Print prints: the name, the date as typed and the report.
+    qsez::PrintSnapshot PrintContents() const;
 
     qsez::MessageBoxes& boxes_;
     Clock clock_;
-
-    // Installed before the controls are made: Qt keeps the first accessible
-    // interface made for a widget, and a new memo asks for one at once.
-    [[maybe_unused]] const bool accessibleInterfacesInstalled_ = qsez::InstallAccessibleInterfaces();
+    qsez::Ephemeris& ephemeris_;
 
     // Controls, in the order they are stacked: the bevel lies beneath the rest.
     QFrame* Bevel1 = new QFrame(this);
@@ -112,26 +93,18 @@ private:
     QPushButton* btnExit = new QPushButton(this);
     QPlainTextEdit* outfld = new QPlainTextEdit(this);
 
-    // The printer setup outlives one print; made on first use.
-    std::unique_ptr<QPrinter> printer_;
-    // The setup of the last print that went through, or the one the first
-    // dialog opened with: each dialog starts from it, and Cancel or a failed
-    // print returns to it.
-    std::optional<qsez::PrinterSetup> keptSetup_;
+    // Enter in a field presses btnPrint; the default frame follows the focus.
+    qsez::DefaultButton defaultButton_{*this, *btnPrint};
+    // The zodiac box's typing and outside edits; made once the box has its items.
+    std::unique_ptr<qsez::ZodiacBox> zodiacBox_;
+    // The printer and its setup outlive one print.
+    qsez::PrintFlow printFlow_;
 
     // The state of the calculation, owned here and nowhere else.
-    qsez::SwissEphemeris ephemeris_;
     qsez::MemoReport report_{*outfld};
     qsez::BoxNotices notices_{boxes_, this};
     qsez::Chart chart_{ephemeris_, report_, notices_};
     qsez::ZodiacMode zodiac_ = qsez::ZodiacMode::Tropical;
-    QMetaObject::Connection focusFollower_;
-    // Set while the window itself rewrites the zodiac box's text.
-    bool completingZodiac_ = false;
-    // Set by the user's edit of the zodiac box's text, until its textChanged.
-    bool userEditsZodiac_ = false;
-    // A text set from outside waits to be applied, unless a pick runs the handler first.
-    bool zodiacTextPending_ = false;
     // Where Alt+R returns to from the report.
     QPointer<QWidget> focusBeforeReport_;
 };

@@ -1,0 +1,136 @@
+#include "EventFormats.h"
+
+#include <optional>
+
+#include "DegSignMin.h"
+#include "FieldWriters.h"
+#include "NumberFormat.h"
+#include "SeriesMoments.h"
+
+namespace qsez {
+
+namespace {
+
+const char* KindWord(EventKind kind)
+{
+    switch (kind) {
+    case EventKind::Station: return "station";
+    case EventKind::Lunation: return "lunation";
+    case EventKind::Ingress: break;
+    }
+    return "ingress";
+}
+
+const char* MotionWord(const Event& event)
+{
+    return event.retrograde ? "retrograde" : "direct";
+}
+
+// What happened: "enters" for an ingress, the motion a station turns to,
+// "new" or "full" for a lunation.
+const char* EventWord(const Event& event)
+{
+    switch (event.kind) {
+    case EventKind::Station: return MotionWord(event);
+    case EventKind::Lunation: return event.full ? "full" : "new";
+    case EventKind::Ingress: break;
+    }
+    return "enters";
+}
+
+// The moment is written in the calendar of ISO 8601 at every date.
+std::string Moment(const Event& event)
+{
+    return IsoDateTime(event.tjdUt, DateCalendar::ProlepticGregorian);
+}
+
+const char* ZodiacWord(ZodiacMode zodiac)
+{
+    return zodiac == ZodiacMode::Sidereal ? "sidereal" : "tropical";
+}
+
+// The fields of CSV and JSON, in order.
+void WriteEventFields(FieldWriter& fields, const SeriesContext& context, const Event& event)
+{
+    fields.Text("moment", Moment(event));
+    fields.Number("jd_ut", event.tjdUt);
+    fields.Text("zodiac", ZodiacWord(context.zodiac));
+    fields.Integer("id", kBodies[event.body]);
+    fields.Text("body", context.bodyNames[event.body]);
+    fields.Text("kind", KindWord(event.kind));
+    fields.Text("event", EventWord(event));
+    fields.Text("sign", SignAbbr[static_cast<std::size_t>(event.sign)]);
+    fields.Text("from_sign", event.kind == EventKind::Ingress
+                                 ? std::optional<std::string_view>(SignAbbr[static_cast<std::size_t>(event.fromSign)])
+                                 : std::nullopt);
+    fields.Text("motion", MotionWord(event));
+    fields.Number("longitude", event.longitude);
+    fields.Number("speed", event.speed);
+}
+
+// The text, filled with spaces to the width; a longer one is not cut.
+void Padded(std::string& out, std::string_view text, std::size_t width)
+{
+    out += text;
+    if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+}  // namespace
+
+void EventFormat::Begin(std::string& out) const
+{
+    if (kind_ != SeriesFormatKind::Csv) return;
+    std::string header;
+    CsvHeader names(header);
+    WriteEventFields(names, context_, Event{});
+    out.append(header).append("\r\n");
+}
+
+void EventFormat::Write(const Event& event, std::string& out) const
+{
+    switch (kind_) {
+    case SeriesFormatKind::Csv: {
+        CsvRecord record(out);
+        WriteEventFields(record, context_, event);
+        out += "\r\n";
+        return;
+    }
+    case SeriesFormatKind::Json: {
+        JsonObject object(out);
+        WriteEventFields(object, context_, event);
+        object.End();
+        out += '\n';
+        return;
+    }
+    case SeriesFormatKind::Text: break;
+    }
+    WriteText(event, out);
+}
+
+// One line an event: the moment, the body, the kind, the longitude and speed
+// in degrees and degrees per day, and what happened, for example
+// 2027-03-20T20:24:42Z  Sun        ingress    0.0000   0.9933  enters AR from PI, direct
+void EventFormat::WriteText(const Event& event, std::string& out) const
+{
+    out += Moment(event);
+    out += "  ";
+    Padded(out, context_.bodyNames[event.body], 10);
+    out += ' ';
+    Padded(out, KindWord(event.kind), 8);
+    // A longitude just below 360 that rounds up is shown as 0.
+    const double longitude = event.longitude >= 359.99995 ? event.longitude - 360.0 : event.longitude;
+    out += FormatFixed(longitude, 9, 4, context_.decimalSeparator);
+    out += FormatFixed(event.speed, 9, 4, context_.decimalSeparator);
+    out += "  ";
+    out += EventWord(event);
+    const char* sign = SignAbbr[static_cast<std::size_t>(event.sign)];
+    if (event.kind == EventKind::Ingress) {
+        out.append(" ").append(sign).append(" from ");
+        out.append(SignAbbr[static_cast<std::size_t>(event.fromSign)]).append(", ").append(MotionWord(event));
+    } else {
+        out.append(" in ").append(sign);
+    }
+    out += '\n';
+}
+
+}  // namespace qsez

@@ -1,0 +1,30 @@
+// The options of sez-report events that say which events to search.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "EventSearch.h"
+
+namespace qsez {
+
+// A comma-separated list of the report's bodies: numbers (0 to 10, 15, 16,
+// 17, 1009001) or names, whatever their letter case: sun, moon, mercury,
+// venus, mars, jupiter, saturn, uranus, neptune, pluto, node (also "mean
+// node" or mean-node), chiron, pholus, ceres. 1009001 has no name here:
+// the library names it after its data file. Gives the indices in kBodies,
+// in that order; throws UsageError.
+std::vector<std::size_t> ParseBodies(std::string_view text);
+
+// A comma-separated list of ingress, station and lunation; throws UsageError.
+std::vector<EventKind> ParseKinds(std::string_view text);
+
+// tropical or sidereal; throws UsageError.
+ZodiacMode ParseZodiac(std::string_view text);
+
+// Wants each pair of a body and a kind that has events (see HasEvents);
+// throws UsageError when no pair has any.
+void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<EventKind>& kinds, EventQuery& query);
+
+}  // namespace qsez

@@ -1,0 +1,145 @@
+#include "EventRun.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "EventFormats.h"
+#include "OrderedChunks.h"
+#include "SeriesMoments.h"
+
+namespace qsez {
+
+namespace {
+
+// The empty data path: where the data files are is the library's affair.
+constexpr char kEphePath[] = "";
+constexpr const char* kStopped = "the event search stopped: ";
+
+// What one slice gives the writer: its events as text, and the stretches
+// in which events could not be searched.
+struct SliceText {
+    std::string out;
+    std::vector<SearchGap> gaps;
+};
+
+// Searches slices with a binding of its own, used by one thread alone; its
+// library state is closed when the maker is done.
+class SliceMaker {
+public:
+    SliceMaker(const EventsJob& job, const EventFormat& format, std::unique_ptr<Ephemeris> ephemeris)
+        : job_(job), format_(format), ephemeris_(std::move(ephemeris))
+    {
+    }
+    ~SliceMaker() { ephemeris_->Close(); }
+    SliceMaker(const SliceMaker&) = delete;
+    SliceMaker& operator=(const SliceMaker&) = delete;
+
+    void Make(std::int64_t slice, SliceText& text)
+    {
+        // The library's answers depend a little on its state: near the edge
+        // of a data file, which file is open decides between two positions
+        // a few nanodegrees apart. Each slice starts from a fresh state, so
+        // that its events do not depend on the slices searched before it on
+        // this thread.
+        ephemeris_->Close();
+        ephemeris_->SetEphePath(kEphePath);
+        SearchSlice(*ephemeris_, job_.query, slice, found_);
+        text.out.clear();
+        for (const Event& event : found_.events) format_.Write(event, text.out);
+        text.gaps.swap(found_.gaps);
+    }
+
+private:
+    const EventsJob& job_;
+    const EventFormat& format_;
+    const std::unique_ptr<Ephemeris> ephemeris_;
+    SliceEvents found_;
+};
+
+// The stretches without positions of all slices, each joined with the one
+// before it on the same track when they meet at a slice's border.
+class Gaps {
+public:
+    void Add(const std::vector<SearchGap>& gaps)
+    {
+        for (const SearchGap& gap : gaps) {
+            std::optional<std::size_t>& last = last_[gap.track];
+            if (last && all_[*last].toTjdUt == gap.fromTjdUt) {
+                all_[*last].toTjdUt = gap.toTjdUt;
+            } else {
+                last = all_.size();
+                all_.push_back(gap);
+            }
+        }
+    }
+
+    // One notice a stretch, in the order they begin.
+    std::string Notices(const SeriesContext& context)
+    {
+        std::stable_sort(all_.begin(), all_.end(),
+                         [](const SearchGap& x, const SearchGap& y) { return x.fromTjdUt < y.fromTjdUt; });
+        std::string text;
+        for (const SearchGap& gap : all_) {
+            text += "Error: ephemeris: ";
+            if (gap.track == kLunationTrack) {
+                text += "lunations";
+            } else {
+                text += context.bodyNames[gap.track] + " (" + std::to_string(kBodies[gap.track]) + ")";
+            }
+            text += ": events from " + IsoDateTime(gap.fromTjdUt, DateCalendar::ProlepticGregorian) + " to " +
+                    IsoDateTime(gap.toTjdUt, DateCalendar::ProlepticGregorian) + " are missing: " + gap.reason +
+                    "\n";
+        }
+        return text;
+    }
+
+private:
+    std::vector<SearchGap> all_;
+    std::array<std::optional<std::size_t>, kLunationTrack + 1> last_;
+};
+
+}  // namespace
+
+SeriesOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
+{
+    SeriesContext context{job.query.zodiac, {}, job.decimalSeparator};
+    std::optional<EventFormat> format;
+    std::optional<SliceMaker> thisThread;
+    const std::int64_t sliceCount = SliceCount(job.query);
+    const int threads = static_cast<int>(std::min<std::int64_t>(std::max(job.threads, 1), sliceCount));
+    {
+        // The names of the bodies asked are looked up once, on this thread;
+        // its binding goes on to search when this thread alone does.
+        auto ephemeris = makeEphemeris();
+        ephemeris->SetEphePath(kEphePath);
+        for (std::size_t i = 0; i < kEventBodyCount; ++i) {
+            if (std::ranges::any_of(job.query.wanted[i], [](bool wanted) { return wanted; }))
+                context.bodyNames[i] = ephemeris->PlanetName(kBodies[i]);
+        }
+        format.emplace(job.format, context);
+        if (threads == 1)
+            thisThread.emplace(job, *format, std::move(ephemeris));
+        else
+            ephemeris->Close();
+    }
+
+    std::string begin;
+    format->Begin(begin);
+    if (!streams.Out(begin)) return {false, streams.Failure()};
+    Gaps gaps;
+    const auto write = [&](SliceText& text) {
+        gaps.Add(text.gaps);
+        return streams.Out(text.out) ? std::string() : streams.Failure();
+    };
+    const std::string failure =
+        thisThread ? MakeHereInOrder<SliceText>(sliceCount, *thisThread, write, kStopped)
+                   : MakeInOrder<SliceText>(
+                         sliceCount, threads,
+                         [&] { return std::make_unique<SliceMaker>(job, *format, makeEphemeris()); }, write,
+                         kStopped);
+    if (!failure.empty()) return {false, failure};
+    streams.Err(gaps.Notices(context));
+    return {true, {}};
+}
+
+}  // namespace qsez

@@ -1,0 +1,24 @@
+// Runs an event search: the span's slices searched on worker threads, each
+// with its own library state, and the events written in time order.
+#pragma once
+
+#include "EventSearch.h"
+#include "SeriesRun.h"
+
+namespace qsez {
+
+struct EventsJob {
+    EventQuery query;
+    SeriesFormatKind format = SeriesFormatKind::Text;
+    char decimalSeparator = '.';
+    int threads = 1;
+};
+
+// Looks the names of the bodies asked up once, writes every event in time
+// order, then on standard error one notice for each stretch of the span in
+// which a body's events could not be searched (the library gave no position
+// there), with the library's reason. Stops at the first failure to write
+// standard output. The output is the same whatever the number of threads.
+SeriesOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams);
+
+}  // namespace qsez

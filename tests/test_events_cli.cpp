@@ -1,0 +1,380 @@
+// sez-report events end to end: the real program with the real library and
+// data, checked against the library called directly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ProcessRun.h"
+// Last: its flag macros share names with the chart's constants.
+#include <swephexp.h>
+
+namespace {
+
+using qsez::test::Lines;
+using qsez::test::ProcessRun;
+
+using Args = std::vector<std::string>;
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+constexpr double kSecond = 1.0 / 86400;
+const std::string kAccuracyNoticeLine =
+    "Error: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
+
+ProcessRun RunEvents(const Args& args, Env env = {})
+{
+    env.insert(env.begin(), {"LC_ALL", "C"});
+    Args all{"events"};
+    all.insert(all.end(), args.begin(), args.end());
+    return qsez::test::RunProgram(SEZ_REPORT, all, env);
+}
+
+// --from 1 1 <first> 0 0 0 --to 1 1 <last> 0 0 0, then the options.
+Args Years(int first, int last, const Args& options)
+{
+    Args args{"--from", "1", "1", std::to_string(first), "0", "0", "0",
+              "--to",   "1", "1", std::to_string(last),  "0", "0", "0"};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
+
+std::vector<nlohmann::json> JsonLines(const std::string& text)
+{
+    std::vector<nlohmann::json> events;
+    for (const std::string& line : Lines(text)) events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The UT day number of a moment as written, 2027-03-20T20:24:42Z, read in
+// the proleptic Gregorian calendar by the library.
+double DayNumberOf(const std::string& moment)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    EXPECT_EQ(std::sscanf(moment.c_str(), "%d-%d-%dT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second), 6)
+        << moment;
+    return swe_julday(year, month, day, hour + minute / 60.0 + second / 3600.0, SE_GREG_CAL);
+}
+
+struct Reading {
+    double longitude = 0;
+    double speed = 0;
+};
+
+Reading LibraryAt(double tjdUt, std::int32_t body)
+{
+    char serr[AS_MAXCH];
+    double xx[6] = {};
+    swe_set_ephe_path("");
+    EXPECT_GE(swe_calc(tjdUt + swe_deltat(tjdUt), body, SEFLG_SPEED, xx, serr), 0) << serr;
+    return {xx[0], xx[3]};
+}
+
+// An angle difference within (-180, 180].
+double Wrapped(double degrees)
+{
+    double angle = std::fmod(degrees, 360.0);
+    if (angle > 180) angle -= 360;
+    if (angle <= -180) angle += 360;
+    return angle;
+}
+
+// ---------------------------------------------------------------------------
+// Each kind against a second computation at the moment written.
+
+// The equinoxes and solstices: the Sun's longitude, asked of the library one
+// second before and after the moment as written, lies on either side of 0,
+// 90, 180 or 270 degrees. 2000 also against the published times, to the
+// minute; year 1000 is outside the data files, and its moments are in the
+// proleptic Gregorian calendar (the March equinox on the 15th).
+TEST(EventsSun, EquinoxesAndSolsticesBracketTheirLongitude)
+{
+    for (const int year : {1000, 1801, 2000, 2027, 2398}) {
+        const ProcessRun run = RunEvents(Years(year, year + 1, {"--bodies", "sun", "--format", "json"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<nlohmann::json> events = JsonLines(run.out);
+        ASSERT_EQ(events.size(), 12u) << year;
+        std::vector<std::string> seasons;
+        for (const nlohmann::json& event : events) {
+            EXPECT_EQ(event.at("kind"), "ingress");
+            const std::string sign = event.at("sign");
+            if (sign != "AR" && sign != "CN" && sign != "LI" && sign != "CP") continue;
+            const std::string moment = event.at("moment");
+            seasons.push_back(moment);
+            const double boundary = sign == "AR" ? 0 : sign == "CN" ? 90 : sign == "LI" ? 180 : 270;
+            const double t = DayNumberOf(moment);
+            EXPECT_LT(Wrapped(LibraryAt(t - kSecond, 0).longitude - boundary), 0) << moment;
+            EXPECT_GT(Wrapped(LibraryAt(t + kSecond, 0).longitude - boundary), 0) << moment;
+            EXPECT_NEAR(event.at("jd_ut").get<double>(), t, 0.5 * kSecond) << moment;
+        }
+        ASSERT_EQ(seasons.size(), 4u);
+        if (year == 2000) {
+            // The almanac's times, to the nearest minute.
+            const char* published[] = {"2000-03-20T07:35:00Z", "2000-06-21T01:48:00Z", "2000-09-22T17:27:00Z",
+                                       "2000-12-21T13:37:00Z"};
+            for (std::size_t i = 0; i < 4; ++i)
+                EXPECT_NEAR(DayNumberOf(seasons[i]), DayNumberOf(published[i]), 60 * kSecond) << seasons[i];
+        }
+        // In the Julian calendar, which the report's day numbers use before
+        // 1582, this is 15 March.
+        if (year == 1000) {
+            EXPECT_EQ(seasons[0].substr(0, 10), "1000-03-20");
+        }
+    }
+    swe_close();
+}
+
+// Stations: the library's speed has opposite signs one second before and
+// after the moment, in the direction the station names. (For Saturn and
+// the slower bodies the library's speed is too noisy near a station for a
+// second either side; their stations are checked against the brute-force
+// scan in test_events.cpp.)
+TEST(EventsStations, SpeedChangesSignWithinASecond)
+{
+    const ProcessRun run =
+        RunEvents(Years(2020, 2030, {"--bodies", "mercury,venus,mars,ceres", "--kinds", "station", "--format", "json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<nlohmann::json> events = JsonLines(run.out);
+    EXPECT_GT(events.size(), 80u);
+    for (const nlohmann::json& event : events) {
+        const double t = event.at("jd_ut");
+        const bool retrograde = event.at("event") == "retrograde";
+        EXPECT_EQ(event.at("motion"), event.at("event"));
+        EXPECT_EQ(LibraryAt(t - kSecond, event.at("id")).speed > 0, retrograde) << event.dump();
+        EXPECT_EQ(LibraryAt(t + kSecond, event.at("id")).speed < 0, retrograde) << event.dump();
+    }
+    swe_close();
+}
+
+// Lunations: the Moon's elongation from the Sun crosses 0 (new) or 180
+// degrees (full) between one second before and after the moment written.
+TEST(EventsLunations, ElongationCrossesNewAndFull)
+{
+    const ProcessRun run = RunEvents(Years(2024, 2025, {"--kinds", "lunation", "--format", "json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<nlohmann::json> events = JsonLines(run.out);
+    ASSERT_EQ(events.size(), 25u);  // 12 full and 13 new Moons in 2024
+    const auto elongation = [](double t) { return LibraryAt(t, 1).longitude - LibraryAt(t, 0).longitude; };
+    for (const nlohmann::json& event : events) {
+        EXPECT_EQ(event.at("body"), "Moon");
+        const double target = event.at("event") == "full" ? 180 : 0;
+        const double t = DayNumberOf(event.at("moment"));
+        EXPECT_LT(Wrapped(elongation(t - kSecond) - target), 0) << event.dump();
+        EXPECT_GT(Wrapped(elongation(t + kSecond) - target), 0) << event.dump();
+    }
+    EXPECT_EQ(events[0].at("moment").get<std::string>().substr(0, 16), "2024-01-11T11:57");  // new Moon
+    EXPECT_EQ(events[1].at("moment").get<std::string>().substr(0, 16), "2024-01-25T17:54");  // full Moon
+    swe_close();
+}
+
+// ---------------------------------------------------------------------------
+// The formats and the threads.
+
+// The same bytes on standard output and error from one thread and from
+// several, in each format, over a span in which Chiron, Pholus and Ceres
+// have no data until 1800.
+TEST(EventsThreads, OutputDoesNotDependOnTheThreads)
+{
+    for (const char* format : {"text", "csv", "json"}) {
+        const Args span = Years(1798, 1802, {"--format", format});
+        Args oneThread = span;
+        oneThread.insert(oneThread.end(), {"--threads", "1"});
+        const ProcessRun one = RunEvents(oneThread);
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_GT(Lines(one.out).size(), 1000u);
+        EXPECT_EQ(Occurrences(one.err, kAccuracyNoticeLine), 1u);
+        for (const char* threads : {"2", "3"}) {
+            Args more = span;
+            more.insert(more.end(), {"--threads", threads});
+            const ProcessRun run = RunEvents(more);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_TRUE(run.out == one.out) << format << " on " << threads << " threads differs";
+            EXPECT_EQ(run.err, one.err);
+        }
+    }
+}
+
+// One line a event in text; CSV with a header and the same events; JSON
+// Lines with the same fields, each line strict JSON.
+TEST(EventsFormats, TextCsvAndJsonHoldTheSameEvents)
+{
+    const Args span = {"--from", "3", "1", "2027", "0", "0", "0", "--to", "4", "1", "2027", "0", "0", "0",
+                       "--bodies", "sun,mercury,moon"};
+    const auto with = [&span](const char* format) {
+        Args args = span;
+        args.insert(args.end(), {"--format", format});
+        return args;
+    };
+    const ProcessRun text = RunEvents(with("text"));
+    const ProcessRun csv = RunEvents(with("csv"));
+    const ProcessRun json = RunEvents(with("json"));
+    ASSERT_EQ(text.status + csv.status + json.status, 0);
+    const std::vector<std::string> textLines = Lines(text.out);
+    const std::vector<std::string> csvLines = Lines(csv.out);
+    const std::vector<nlohmann::json> events = JsonLines(json.out);
+    ASSERT_EQ(csvLines.size(), events.size() + 1);
+    ASSERT_EQ(textLines.size(), events.size());
+    EXPECT_EQ(csvLines[0], "moment,jd_ut,zodiac,id,body,kind,event,sign,from_sign,motion,longitude,speed\r");
+    const char* equinox = "2027-03-20T20:24:42Z  Sun        ingress    0.0000   0.9933  enters AR from PI, direct";
+    EXPECT_NE(std::find(textLines.begin(), textLines.end(), equinox), textLines.end()) << text.out;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const nlohmann::json& e = events[i];
+        EXPECT_EQ(textLines[i].substr(0, 20), e.at("moment"));
+        EXPECT_EQ(csvLines[i + 1].substr(0, 21), e.at("moment").get<std::string>() + ",");
+        EXPECT_EQ(e.at("zodiac"), "tropical");
+        EXPECT_EQ(e.at("from_sign").is_null(), e.at("kind") != "ingress") << e.dump();
+        const std::string fields = e.at("body").get<std::string>() + "," + e.at("kind").get<std::string>() + "," +
+                                   e.at("event").get<std::string>() + "," + e.at("sign").get<std::string>() + ",";
+        EXPECT_NE(csvLines[i + 1].find(fields), std::string::npos) << csvLines[i + 1];
+    }
+}
+
+// The text takes the locale's decimal point, CSV and JSON never; the
+// sidereal zodiac moves the ingresses by the ayanamsa, some 24 days.
+TEST(EventsFormats, DecimalCommaAndSiderealZodiac)
+{
+    const Args span = Years(2027, 2028, {"--bodies", "sun"});
+    const ProcessRun comma = RunEvents(span, {{"LC_ALL", "de_DE.UTF-8"}});
+    ASSERT_EQ(comma.status, 0);
+    EXPECT_NE(comma.out.find("    0,0000   0,9933  enters AR from PI"), std::string::npos) << comma.out;
+
+    Args sidereal = span;
+    sidereal.insert(sidereal.end(), {"--zodiac", "Sidereal", "--format", "json"});
+    const ProcessRun run = RunEvents(sidereal);
+    ASSERT_EQ(run.status, 0);
+    const std::vector<nlohmann::json> events = JsonLines(run.out);
+    ASSERT_EQ(events.size(), 12u);
+    EXPECT_EQ(events[3].at("sign"), "AR");
+    EXPECT_EQ(events[3].at("zodiac"), "sidereal");
+    const double ayanamsaDays = DayNumberOf(events[3].at("moment")) - DayNumberOf("2027-03-20T20:24:42Z");
+    EXPECT_GT(ayanamsaDays, 24);
+    EXPECT_LT(ayanamsaDays, 26);
+}
+
+// ---------------------------------------------------------------------------
+// Notices, bad input and output that cannot be written.
+
+// The accuracy notice once when the span leaves 1800 to 2399; one notice for
+// each stretch in which a body has no data, naming it and the library's
+// reason, whatever the number of slices it spans.
+TEST(EventsNotices, AccuracyAndMissingData)
+{
+    const ProcessRun inside = RunEvents(Years(2000, 2010, {"--bodies", "chiron"}));
+    EXPECT_EQ(inside.status, 0);
+    EXPECT_EQ(inside.err, "");
+
+    const ProcessRun outside = RunEvents(Years(1700, 1810, {"--bodies", "chiron,1009001,venus"}));
+    EXPECT_EQ(outside.status, 0);
+    const std::vector<std::string> err = Lines(outside.err);
+    ASSERT_EQ(err.size(), 3u) << outside.err;
+    EXPECT_EQ(err[0] + "\n", kAccuracyNoticeLine);
+    EXPECT_TRUE(err[1].starts_with("Error: ephemeris: Chiron (15): events from 1700-01-01T00:00:00Z to 1800-01-"))
+        << err[1];
+    EXPECT_NE(err[1].find("are missing: SwissEph file 'seas_12.se1' not found"), std::string::npos) << err[1];
+    EXPECT_NE(err[2].find(" (1009001): events from 1700-01-01T00:00:00Z to 1810-01-01T00:00:00Z are missing: "),
+              std::string::npos)
+        << err[2];
+    // Venus has positions throughout (the library's own analytic ephemeris
+    // before 1800), and Chiron's events follow once its data begin.
+    EXPECT_GT(Occurrences(outside.out, "Venus "), 100u);
+    const std::size_t chiron = outside.out.find("  Chiron ");
+    ASSERT_NE(chiron, std::string::npos);
+    EXPECT_EQ(outside.out.substr(chiron - 20, 5), "1800-");
+}
+
+struct BadInput {
+    Args args;
+    std::string reason;
+};
+
+TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
+{
+    const Args from = {"--from", "1", "1", "2000", "0", "0", "0"};
+    const Args to = {"--to", "1", "1", "2001", "0", "0", "0"};
+    const auto span = [&](Args options) {
+        options.insert(options.begin(), to.begin(), to.end());
+        options.insert(options.begin(), from.begin(), from.end());
+        return options;
+    };
+    for (const BadInput& c : {
+             BadInput{Years(2001, 2000, {}), "--to lies before --from"},
+             BadInput{Years(2000, 2000, {}), "--from and --to are the same moment: the span is empty"},
+             BadInput{{"--from", "1", "1", "2000", "0", "0", "0", "--to", "1", "1", "3001", "0", "0", "0"},
+                      "--from and --to are more than 1000 years apart"},
+             BadInput{span({"--bodies", "sun,eris"}),
+                      "--bodies: unknown body 'eris'; expected 0 to 10, 15, 16, 17, 1009001 or sun, moon, mercury, "
+                      "venus, mars, jupiter, saturn, uranus, neptune, pluto, node, chiron, pholus, ceres"},
+             BadInput{span({"--bodies", "sun,,moon"}), "--bodies 'sun,,moon': an empty item"},
+             BadInput{span({"--kinds", "eclipse"}),
+                      "--kinds: unknown kind 'eclipse'; expected ingress, station or lunation"},
+             BadInput{span({"--bodies", "sun,node", "--kinds", "station,lunation"}),
+                      "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node "
+                      "have no stations, and lunations are the Moon's"},
+             BadInput{span({"--zodiac", "draconic"}), "--zodiac 'draconic': expected tropical or sidereal"},
+             BadInput{span({"--format", "xml"}), "--format 'xml': expected text, csv or json"},
+             BadInput{span({"--threads", "0"}), "--threads '0': expected a whole number from 1 to 256"},
+             BadInput{span({"--kinds"}), "--kinds needs a value"},
+             BadInput{span({"--step", "1d"}), "unknown option --step"},
+             BadInput{span({"1999"}), "unexpected argument '1999'"},
+             BadInput{from, "events needs --from and --to"},
+             BadInput{{"--to", "1", "1", "2000", "0", "0"},
+                      "--to needs six fields: MONTH DAY YEAR HOUR MINUTE SECOND"},
+         }) {
+        const ProcessRun run = RunEvents(c.args);
+        EXPECT_EQ(run.status, 2) << c.reason;
+        EXPECT_EQ(run.out, "");
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_GE(lines.size(), 3u) << c.reason;
+        EXPECT_EQ(lines[0], "sez-report events: " + c.reason);
+        EXPECT_EQ(lines[1], "");
+        EXPECT_TRUE(lines[2].starts_with("Usage: sez-report events --from")) << lines[2];
+    }
+}
+
+// The fields are converted and checked as the report's: a field that is not
+// an integer, or a date that does not exist, ends the run with status 1.
+TEST(EventsUsage, FieldsAreCheckedAsTheReportsFields)
+{
+    const ProcessRun notInteger =
+        RunEvents({"--from", "1", "1", "2000", "0", "0", "0", "--to", "1", "1", "20x1", "0", "0", "0"});
+    EXPECT_EQ(notInteger.status, 1);
+    EXPECT_EQ(notInteger.err, "Error: '20x1' is not a valid integer value.\n");
+    const ProcessRun noDate =
+        RunEvents({"--from", "2", "30", "2000", "0", "0", "0", "--to", "1", "1", "2001", "0", "0", "0"});
+    EXPECT_EQ(noDate.status, 1);
+    EXPECT_EQ(noDate.err, "Error: The date entered:2/30/2000 is not a valid date, cannot proceed.\n");
+    EXPECT_EQ(notInteger.out + noDate.out, "");
+    // Hexadecimal and negative fields as in the report: hour -24 is the day before.
+    const ProcessRun fields = RunEvents({"--from", "$C", "1", "2026", "-24", "0", "0", "--to", "1", "1", "2027", "0",
+                                         "0", "0", "--bodies", "moon", "--kinds", "lunation"});
+    EXPECT_EQ(fields.status, 0);
+    EXPECT_EQ(fields.err, "Error: The GMT hour should be between 0 and 24.\n");
+    EXPECT_TRUE(fields.out.starts_with("2026-12-")) << fields.out;
+}
+
+TEST(EventsUsage, HelpAndUnwritableOutput)
+{
+    const ProcessRun help = RunEvents({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: sez-report events --from")) << help.out;
+
+    for (const char* redirection : {">/dev/full", "| head -1 >/dev/null"}) {
+        const std::string script =
+            std::string("\"$0\" events --from 1 1 1900 0 0 0 --to 1 1 2000 0 0 0 2>/dev/null ") + redirection +
+            "; echo ${PIPESTATUS[0]}";
+        const ProcessRun run = qsez::test::RunProgram("/bin/bash", {"-c", script, SEZ_REPORT}, {});
+        EXPECT_EQ(run.out, "3\n") << redirection;
+    }
+}
+
+}  // namespace

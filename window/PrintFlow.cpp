@@ -1,0 +1,83 @@
+#include "PrintFlow.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPrintDialog>
+
+#include "PrinterJob.h"
+
+namespace qsez {
+
+namespace {
+
+// No page range and no selection; printing to a PDF file stays, as it is the
+// only printer of a machine without any.
+void SetPrintDialogOptions(QPrintDialog& dialog)
+{
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies);
+}
+
+// Selects the dialog's file printer in its list of printers. Qt has no API
+// for this: the list is the dialog's combo box named "printers", and the
+// file printer its entry "Print to File (PDF)". Nothing happens when a later
+// Qt names them otherwise.
+void SelectFilePrinterInDialog(QPrintDialog& dialog)
+{
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    if (!printers) return;
+    const int filePrinter =
+        printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+    if (filePrinter >= 0) printers->setCurrentIndex(filePrinter);
+}
+
+// Qt's dialog, when made for a printer that prints to a file, selects the
+// default queue and puts it into the printer. The file printer, last in its
+// list, is selected again after the setup is put back.
+void OfferFilePrinter(QPrintDialog& dialog, const PrinterSetup& setup)
+{
+    setup.RestoreTo(*dialog.printer());
+    SelectFilePrinterInDialog(dialog);
+}
+
+}  // namespace
+
+void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
+{
+    if (PrinterJob::InProgress()) {
+        // Events are handled while a job spools, so Print can be pressed
+        // again. The open job's printer must not change under it: this
+        // request gets a dialog and printer of its own, and then fails.
+        QPrinter otherPrinter(QPrinter::HighResolution);
+        QPrintDialog otherDialog(&otherPrinter, parent);
+        SetPrintDialogOptions(otherDialog);
+        if (otherDialog.exec() == QDialog::Accepted) PrintReport(otherPrinter, snapshot());
+        return;
+    }
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Qt's dialog puts a printer picked in its list into the printer at
+    // once, so the kept setup is put back unless a print goes through; also
+    // here, as it could not be while the scheduler was away.
+    if (!keptSetup_) keptSetup_.emplace(*printer_);
+    keptSetup_->RestoreTo(*printer_);
+    // Made anew for each request: Qt's dialog reads the printer's file name
+    // and copies only when it is made, and a kept one would offer next time
+    // what the user typed before cancelling instead of the printer setup.
+    QPrintDialog PrintDialog1(printer_.get(), parent);
+    PrintDialog1.setObjectName(QStringLiteral("PrintDialog1"));
+    SetPrintDialogOptions(PrintDialog1);
+    if (keptSetup_->PrintsToFile()) OfferFilePrinter(PrintDialog1, *keptSetup_);
+    if (PrintDialog1.exec() != QDialog::Accepted) {
+        keptSetup_->RestoreTo(*printer_);
+        return;
+    }
+    try {
+        PrintReport(*printer_, snapshot());
+    } catch (...) {
+        keptSetup_->RestoreTo(*printer_);
+        throw;
+    }
+    keptSetup_.emplace(*printer_);
+}
+
+}  // namespace qsez
