@@ -144,9 +144,10 @@ public:
         return child ? static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
     }
 
+    // The topmost: the child stacked last.
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        for (int i = 0; i < childCount(); ++i) {
+        for (int i = childCount() - 1; i >= 0; --i) {
             QAccessibleInterface* found = child(i);
             if (found && found->rect().contains(x, y) && !found->state().invisible) return found;
         }

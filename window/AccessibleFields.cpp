@@ -4,8 +4,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 
-#include <algorithm>
-
 namespace qsez {
 
 namespace {
@@ -88,17 +86,25 @@ public:
         if (selectionIndex == 0) edit()->deselect();
     }
 
-    // The caret's place, which the edit tells, and the text's advance from it.
+    // The edit places its text itself (and scrolls it): the middle of a
+    // character is where the caret it puts at a point moves past it.
     QRect characterRect(int offset) const override
     {
         const QString all = edit()->text();
         if (offset < 0 || offset >= all.size()) return {};
+        const int y = edit()->height() / 2;
+        int low = 0;
+        int high = edit()->width();
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (edit()->cursorPositionAt(QPoint(middle, y)) > offset)
+                high = middle;
+            else
+                low = middle + 1;
+        }
         const QFontMetrics metrics(edit()->font());
-        const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int cursor = edit()->cursorPosition();
-        const int x = offset >= cursor ? caret.x() + metrics.horizontalAdvance(all.mid(cursor, offset - cursor))
-                                       : caret.x() - metrics.horizontalAdvance(all.mid(offset, cursor - offset));
-        const QRect local(x, caret.y(), metrics.horizontalAdvance(all.at(offset)), caret.height());
+        const int width = metrics.horizontalAdvance(all.at(offset));
+        const QRect local(low - width / 2, (edit()->height() - metrics.height()) / 2, width, metrics.height());
         return {edit()->mapToGlobal(local.topLeft()), local.size()};
     }
 

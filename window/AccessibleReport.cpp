@@ -88,16 +88,18 @@ protected:
 private:
     void CaretMoved()
     {
-        if (!memo_->hasFocus() || !QAccessible::isActive()) return;
+        if (!memo_->hasFocus()) return;
         const int line = memo_->textCursor().blockNumber();
         if (line != focusedLine_) {
             focusedLine_ = line;
+            if (!QAccessible::isActive()) return;
             QAccessibleEvent focus(memo_, QAccessible::Focus);
             focus.setChild(line);
             QAccessible::updateAccessibility(&focus);
             return;
         }
         // Along the line: the line's own caret moved.
+        if (!QAccessible::isActive()) return;
         QAccessibleInterface* report = QAccessible::queryAccessibleInterface(memo_);
         if (QAccessibleInterface* focused = report ? report->child(line) : nullptr) {
             QAccessibleTextCursorEvent moved(focused, focused->textInterface()->cursorPosition());

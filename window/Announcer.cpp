@@ -7,6 +7,8 @@ namespace qsez {
 Announcer::Announcer(QWidget* parent) : QLabel(parent)
 {
     setGeometry(0, 0, 0, 0);
+    // Shown only to announce, not with its window.
+    hide();
     window()->installEventFilter(this);
 }
 
