@@ -306,6 +306,9 @@ void WindowAccessibleTest::oneHandlerRunPerZodiacChange_data()
     QTest::newRow("Delete key") << "delete key";
     QTest::newRow("Down key in the closed box") << "down key";
     QTest::newRow("picked from the open list") << "pick";
+    // With a screen reader, Qt's accessibility bridge hands a key on after
+    // the list took it as a shortcut and closed: Return reaches the list again.
+    QTest::newRow("picked with Return, handed on again") << "return twice";
     QTest::newRow("the same item picked again after an edit") << "pick again";
     QTest::newRow("text set through accessibility") << "set text";
     QTest::newRow("item selected through accessibility") << "select item";
@@ -334,6 +337,13 @@ void WindowAccessibleTest::oneHandlerRunPerZodiacChange()
         QTest::keyClick(box, Qt::Key_Down);
     } else if (way == "pick") {
         PickFromOpenList(box, 1);
+    } else if (way == "return twice") {
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Return);
     } else if (way == "pick again") {
         PickFromOpenList(box, 0);
         QCOMPARE(box->currentText(), QString("Tropical"));
