@@ -170,6 +170,11 @@ class WindowWithOrca(unittest.TestCase):
             said = S.key(key, "New report")
             self.assertIn(f"notification Zodiac now {zodiac}. New report, {zodiac} zodiac, {REPORT_OF_FIELDS}.",
                           said, key)
+        # Picked from the list.
+        S.key("alt+Down", "List with 2 items")
+        S.key("Down", "Sidereal")
+        said = S.key("Return", "New report")
+        self.assertIn(f"notification Zodiac now Sidereal. New report, Sidereal zodiac, {REPORT_OF_FIELDS}.", said)
 
     def test_report_rows_heard_in_words(self):
         expected = S.cli_report(*FIELDS.values())
@@ -188,6 +193,7 @@ class WindowWithOrca(unittest.TestCase):
         self.assertEqual(S.speech.since(), heard)
         # Along the row, character by character.
         self.assertEqual(S.key("Right", lambda line: True), [row[1]])
+        self.assertEqual(S.key("Left", lambda line: True), [row[0]])
         S.key("alt+r", "Printed above the report")
 
     @staticmethod
