@@ -235,6 +235,8 @@ def main():
         S = Session(desktop, program, sez_report)
         suite = unittest.defaultTestLoader.loadTestsFromTestCase(WindowWithOrca)
         result = unittest.TextTestRunner(verbosity=2).run(suite)
+        if os.environ.get("QSEZ_ORCA_SPEECH"):
+            subprocess.run(["cp", desktop.speech.path, os.environ["QSEZ_ORCA_SPEECH"]], check=False)
         if not result.wasSuccessful() and os.environ.get("QSEZ_ORCA_KEEP"):
             subprocess.run(["cp", desktop.orca_log, os.environ["QSEZ_ORCA_KEEP"]], check=False)
         S.find("push button", "Exit").queryAction().doAction(0)
