@@ -139,7 +139,7 @@ void Calculate(benchmark::State& state)
     DiscardingNotices notices;
     qsez::Chart chart(ephemeris, report, notices);
     const qsez::ChartInput input = Moment(ZodiacOf(state));
-    if (!chart.Calculate(input) || report.Count() != 26) state.SkipWithError("no full report");
+    if (!chart.Calculate(input) || report.Count() != qsez::kReportLineCount) state.SkipWithError("no full report");
 
     for (auto _ : state) benchmark::DoNotOptimize(chart.Calculate(input));
     ephemeris.Close();
@@ -153,7 +153,7 @@ void OwnWork(benchmark::State& state)
     DiscardingReport report;
     DiscardingNotices notices;
     qsez::Chart chart(ephemeris, report, notices);
-    if (!chart.Calculate(input) || report.Count() != 26) state.SkipWithError("no full report");
+    if (!chart.Calculate(input) || report.Count() != qsez::kReportLineCount) state.SkipWithError("no full report");
 
     for (auto _ : state) benchmark::DoNotOptimize(chart.Calculate(input));
 }

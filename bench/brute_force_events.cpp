@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "Chart.h"
-// Last: its flag macros share names with the chart's constants.
 #include <swephexp.h>
+
+#include "Chart.h"
 
 namespace {
 

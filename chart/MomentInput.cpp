@@ -1,11 +1,27 @@
 #include "MomentInput.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Calendar.h"
 #include "FieldConversion.h"
 
 namespace qsez {
+
+void FillFromClockText(std::string_view clockText, ChartInput& input)
+{
+    // Character ranges counted from 1: day 1-2, month 4-5, year 7-10,
+    // hour 12-13, minute 15-16, second 18-19. A shorter text gives what it has.
+    const auto range = [clockText](std::size_t first, std::size_t last) {
+        return std::string(clockText.substr(std::min(first - 1, clockText.size()), last - first + 1));
+    };
+    input.year = range(7, 10);
+    input.month = range(4, 5);
+    input.day = range(1, 2);
+    input.hour = range(12, 13);
+    input.minute = range(15, 16);
+    input.second = range(18, 19);
+}
 
 bool ConvertDate(const ChartInput& input, Notices& notices, MomentFields& fields)
 {

@@ -1,17 +1,40 @@
-// The steps of a calculation that turn the six field texts into a moment.
-// Calculate runs them with its own work in between; the command-line series
+// The six date and time field texts and the steps that turn them into a
+// moment. Calculate runs the steps with its own work in between; sez-report
 // runs them once for its first moment.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
-#include "Chart.h"
+#include "Notices.h"
+#include "ReportLayout.h"
 
 namespace qsez {
+
+struct ChartInput {
+    std::string month;
+    std::string day;
+    std::string year;
+    std::string hour;
+    std::string minute;
+    std::string second;
+    ZodiacMode zodiac = ZodiacMode::Tropical;
+};
+
+// The six fields once converted.
+struct MomentFields {
+    std::int32_t day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+};
 
 inline constexpr const char* kAccuracyNotice =
     "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.";
 inline constexpr const char* kHourNotice = "The GMT hour should be between 0 and 24.";
+
+// Fills the six date and time fields from a clock reading formatted as
+// "dd.mm.yyyy hh.nn.ss" (day, month, four-digit year, 24-hour time): the
+// fields keep the leading zeros. The zodiac choice is left as it is.
+void FillFromClockText(std::string_view clockText, ChartInput& input);
 
 // Converts day, month and year, in this order, and checks the date. A
 // rejected date gets its error notice and false. Throws ConversionError.

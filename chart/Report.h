@@ -1,5 +1,5 @@
-// The surroundings of a calculation: where its lines go and how it speaks to
-// the user. The window and the command-line report each implement both.
+// Where the lines of a calculation go: the window's memo, or a list of lines
+// in tests.
 #pragma once
 
 #include <string>
@@ -14,18 +14,6 @@ public:
     virtual void Append(const std::string& line) = 0;
     virtual int Count() const = 0;
     virtual std::string Line(int index) const = 0;
-};
-
-class Notices {
-public:
-    virtual ~Notices() = default;
-    // An input problem: the system beep, then the modal "Error" box.
-    virtual void ShowError(const std::string& text) = 0;
-    // A failure inside one report row: a plain modal message box.
-    virtual void ShowMessage(const std::string& text) = 0;
-    // The library's error text of a position call that failed; the row
-    // already says "no ephemeris data", so a window stays quiet.
-    virtual void LibraryError(const std::string& /*text*/) {}
 };
 
 }  // namespace qsez

@@ -1,8 +1,8 @@
 #include "ReportRows.h"
 
-#include "Chart.h"
 #include "DegSignMin.h"
 #include "NumberFormat.h"
+#include "ReportLayout.h"
 
 namespace qsez {
 

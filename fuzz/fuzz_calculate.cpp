@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kReportLines = 26;
 constexpr const char* kMarker = "previous report";
 
 // Counts the notices instead of showing them, and checks that each error box
@@ -109,11 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qsez::Chart chart(ephemeris, report, notices);
     try {
         if (chart.Calculate(input)) {
-            FUZZ_CHECK(report.Count() == kReportLines);
-            FUZZ_CHECK(report.Line(18) == " " && report.Line(24).empty());
-            for (int row = 3; row < 24; ++row) {
-                if (row == 18) continue;
-                const std::string line = report.Line(row);
+            FUZZ_CHECK(report.Count() == qsez::kReportLineCount);
+            FUZZ_CHECK(report.Line(qsez::kSpaceLine) == " " && report.Line(qsez::kEmptyLine).empty());
+            for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
+                const std::string line = report.Line(qsez::RowLine(row));
                 if (line.ends_with(qsez::kNoData)) continue;
                 // A row with a position shows numbers, never a non-finite value.
                 FUZZ_CHECK(line.find("NAN") == std::string::npos);

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "DegSignMin.h"
-#include "ReportRows.h"
+#include "ReportPipeline.h"
 #include "SeriesMoments.h"
 
 namespace qsez {
@@ -35,9 +35,8 @@ double Finite(double value)
     return std::isfinite(value) ? value : kNone;
 }
 
-RowValues ValuesOf(const SeriesContext& context, const MomentReadings& readings, std::size_t index)
+RowValues ValuesOf(const SeriesContext& context, std::size_t index, const RowReading& row)
 {
-    const RowReading& row = readings.rows[index];
     RowValues values;
     values.star = index >= kBodyCount;
     if (values.star) {
@@ -76,12 +75,12 @@ const char* ZodiacWord(ZodiacMode zodiac)
 
 // The fields of CSV and JSON, in order: first those of the moment, then
 // those of one row.
-void WriteMomentFields(FieldWriter& fields, const SeriesContext& context, const MomentReadings& readings)
+void WriteMomentFields(FieldWriter& fields, const SeriesContext& context, const MomentTimes& times)
 {
-    fields.Text("moment", IsoDateTime(readings.tjdUt));
-    fields.Number("jd_ut", Finite(readings.tjdUt));
-    fields.Number("jd_et", Finite(readings.tjdEt));
-    fields.Number("delta_t_s", Finite(readings.deltaT * 86400.0));
+    fields.Text("moment", IsoDateTime(times.tjdUt));
+    fields.Number("jd_ut", Finite(times.tjdUt));
+    fields.Number("jd_et", Finite(times.tjdEt));
+    fields.Number("delta_t_s", Finite(times.deltaT * 86400.0));
     fields.Text("zodiac", ZodiacWord(context.zodiac));
 }
 
@@ -107,28 +106,33 @@ void WriteRowFields(FieldWriter& fields, const RowValues& values)
 
 // ---------------------------------------------------------------- text
 
+// The report's lines on standard output, each library error on standard
+// error just before its row.
+class TextLines final : public ReportLineMaker {
+public:
+    TextLines(const SeriesContext& context, ChunkText& text)
+        : ReportLineMaker(context.zodiac, context.decimalSeparator), context_(context), text_(text)
+    {
+    }
+
+private:
+    void Line(std::string_view line) override { text_.Out().append(line).push_back('\n'); }
+    void LibraryError(const std::string& text) override { text_.ErrLine("Error: ephemeris: " + text); }
+    std::string BodyName(std::size_t row) override { return context_.bodyNames[row]; }
+
+    const SeriesContext& context_;
+    ChunkText& text_;
+};
+
 class TextFormat final : public SeriesFormat {
 public:
     explicit TextFormat(const SeriesContext& context) : context_(context) {}
 
-    void Moment(const MomentReadings& readings, ChunkText& text) const override
+    void Moment(Ephemeris& ephemeris, std::int64_t index, double tjdUt, ChunkText& text) const override
     {
-        std::string& out = text.Out();
-        if (readings.index > 0) out += '\n';
-        out.append(context_.zodiac == ZodiacMode::Sidereal ? kSiderealHeader : kTropicalHeader).push_back('\n');
-        out.append(kColumnHeader).push_back('\n');
-        out.append(kUnitHeader).push_back('\n');
-        for (std::size_t i = 0; i < readings.rows.size(); ++i) {
-            const RowReading& row = readings.rows[i];
-            if (i == kBodyCount) out += " \n";
-            if (row.status < 0) text.ErrLine("Error: ephemeris: " + row.error);
-            out += i < kBodyCount
-                       ? BodyRowText(context_.bodyNames[i], row.status, row.xx, context_.decimalSeparator)
-                       : StarRowText(row.star, row.status, row.xx, context_.decimalSeparator);
-            out += '\n';
-        }
-        out += '\n';
-        out.append(FooterLine()).push_back('\n');
+        if (index > 0) text.Out() += '\n';
+        TextLines lines(context_, text);
+        ReadMoment(ephemeris, tjdUt, context_.zodiac, lines);
     }
 
 private:
@@ -136,6 +140,30 @@ private:
 };
 
 // ---------------------------------------------------------------- CSV
+
+// The records of one moment: the moment's fields, made once, open each.
+class CsvRecords final : public MomentVisitor {
+public:
+    CsvRecords(const SeriesContext& context, std::string& out) : context_(context), out_(out) {}
+
+    void Times(const MomentTimes& times) override
+    {
+        CsvRecord fields(moment_);
+        WriteMomentFields(fields, context_, times);
+    }
+    void Row(std::size_t row, const RowReading& reading) override
+    {
+        out_ += moment_;
+        CsvRecord fields(out_, true);
+        WriteRowFields(fields, ValuesOf(context_, row, reading));
+        out_ += "\r\n";
+    }
+
+private:
+    const SeriesContext& context_;
+    std::string& out_;
+    std::string moment_;
+};
 
 class CsvFormat final : public SeriesFormat {
 public:
@@ -145,25 +173,15 @@ public:
     {
         std::string header;
         CsvHeader names(header);
-        WriteMomentFields(names, context_, MomentReadings{});
+        WriteMomentFields(names, context_, MomentTimes{});
         WriteRowFields(names, RowValues{});
         text.Out().append(header).append("\r\n");
     }
 
-    void Moment(const MomentReadings& readings, ChunkText& text) const override
+    void Moment(Ephemeris& ephemeris, std::int64_t /*index*/, double tjdUt, ChunkText& text) const override
     {
-        // The fields of the moment, made once for all its records.
-        std::string moment;
-        CsvRecord momentFields(moment);
-        WriteMomentFields(momentFields, context_, readings);
-
-        std::string& out = text.Out();
-        for (std::size_t i = 0; i < readings.rows.size(); ++i) {
-            out += moment;
-            CsvRecord row(out, true);
-            WriteRowFields(row, ValuesOf(context_, readings, i));
-            out += "\r\n";
-        }
+        CsvRecords records(context_, text.Out());
+        ReadMoment(ephemeris, tjdUt, context_.zodiac, records);
     }
 
 private:
@@ -172,25 +190,44 @@ private:
 
 // ---------------------------------------------------------------- JSON
 
+// The object of one moment, on one line, with its rows in an array.
+class JsonMoment final : public MomentVisitor {
+public:
+    JsonMoment(const SeriesContext& context, std::string& out) : context_(context), out_(out), moment_(out) {}
+
+    void Times(const MomentTimes& times) override
+    {
+        WriteMomentFields(moment_, context_, times);
+        moment_.BeginArray("rows");
+    }
+    void Row(std::size_t row, const RowReading& reading) override
+    {
+        if (row > 0) out_ += ',';
+        JsonObject fields(out_);
+        WriteRowFields(fields, ValuesOf(context_, row, reading));
+        fields.End();
+    }
+    void End() override
+    {
+        moment_.EndArray();
+        moment_.End();
+        out_ += '\n';
+    }
+
+private:
+    const SeriesContext& context_;
+    std::string& out_;
+    JsonObject moment_;
+};
+
 class JsonFormat final : public SeriesFormat {
 public:
     explicit JsonFormat(const SeriesContext& context) : context_(context) {}
 
-    void Moment(const MomentReadings& readings, ChunkText& text) const override
+    void Moment(Ephemeris& ephemeris, std::int64_t /*index*/, double tjdUt, ChunkText& text) const override
     {
-        std::string& out = text.Out();
-        JsonObject moment(out);
-        WriteMomentFields(moment, context_, readings);
-        moment.BeginArray("rows");
-        for (std::size_t i = 0; i < readings.rows.size(); ++i) {
-            if (i > 0) out += ',';
-            JsonObject row(out);
-            WriteRowFields(row, ValuesOf(context_, readings, i));
-            row.End();
-        }
-        moment.EndArray();
-        moment.End();
-        out += '\n';
+        JsonMoment moment(context_, text.Out());
+        ReadMoment(ephemeris, tjdUt, context_.zodiac, moment);
     }
 
 private:

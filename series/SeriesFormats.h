@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "Chart.h"
+#include "Ephemeris.h"
 #include "FieldWriters.h"
+#include "ReportLayout.h"
 #include "SeriesOutput.h"
-#include "SeriesReadings.h"
 
 namespace qsez {
 
@@ -33,8 +33,10 @@ public:
     virtual ~SeriesFormat() = default;
     // What comes before the first moment.
     virtual void Begin(ChunkText& /*text*/) const {}
-    // One moment. Called from several threads at once: keeps no state.
-    virtual void Moment(const MomentReadings& readings, ChunkText& text) const = 0;
+    // Moment `index` of the series, read from the library with ReadMoment
+    // and written as it is read. Called from several threads at once, each
+    // with a binding of its own: keeps no state.
+    virtual void Moment(Ephemeris& ephemeris, std::int64_t index, double tjdUt, ChunkText& text) const = 0;
 };
 
 std::unique_ptr<SeriesFormat> MakeSeriesFormat(SeriesFormatKind kind, const SeriesContext& context);

@@ -39,18 +39,13 @@ public:
     {
         const std::int64_t first = chunk * kMomentsPerChunk;
         const std::int64_t end = std::min(first + kMomentsPerChunk, job_.moments.Count());
-        for (std::int64_t i = first; i < end; ++i) {
-            readings_.index = i;
-            ReadMoment(*ephemeris_, job_.moments.TjdUt(i), job_.zodiac, readings_);
-            format_.Moment(readings_, text);
-        }
+        for (std::int64_t i = first; i < end; ++i) format_.Moment(*ephemeris_, i, job_.moments.TjdUt(i), text);
     }
 
 private:
     const SeriesJob& job_;
     const SeriesFormat& format_;
     const std::unique_ptr<Ephemeris> ephemeris_;
-    MomentReadings readings_;
 };
 
 constexpr const char* kStopped = "the series stopped: ";

@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Chart.h"
@@ -94,6 +95,16 @@ private:
         return answer.status;
     }
 };
+
+// The line of a listed body's or star's row in a full report.
+inline int BodyLine(std::int32_t body)
+{
+    return RowLine(RowOfBody(body));
+}
+inline int StarLine(std::string_view star)
+{
+    return RowLine(RowOfStar(star));
+}
 
 inline ChartInput Input(std::string month, std::string day, std::string year, std::string hour,
                         std::string minute, std::string second,

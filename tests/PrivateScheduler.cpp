@@ -1,5 +1,7 @@
 #include "PrivateScheduler.h"
 
+#include "MachineServices.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -25,10 +27,28 @@ bool WriteFile(const QString& path, const QString& text)
            file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
+// The options of a colour printer that prints on both sides: the print
+// dialog offers duplex and a colour mode only for a driver that has them.
+const QString kDuplexAndColourOptions = QStringLiteral(R"ppd(*OpenUI *ColorModel/Color Mode: PickOne
+*OrderDependency: 10 AnySetup *ColorModel
+*DefaultColorModel: RGB
+*ColorModel Gray/Grayscale: "<</cupsColorSpace 0>>setpagedevice"
+*ColorModel RGB/Color: "<</cupsColorSpace 1>>setpagedevice"
+*CloseUI: *ColorModel
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 10 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+)ppd");
+
 // A driver file for a printer that takes PDF as it is: no filter runs, and
 // the spool keeps the document exactly as the program sent it. Both page
-// sizes are offered; the default is the queue's.
-QString PassThroughPpd(const QString& defaultPageSize)
+// sizes are offered; the default is the queue's. A colour printer also has
+// the options above.
+QString PassThroughPpd(const QString& defaultPageSize, bool duplexAndColour)
 {
     return QStringLiteral(R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -43,8 +63,8 @@ QString PassThroughPpd(const QString& defaultPageSize)
 *NickName: "Quorvane Test Printer"
 *PSVersion: "(3010.000) 0"
 *LanguageLevel: "3"
-*ColorDevice: False
-*DefaultColorSpace: Gray
+*ColorDevice: %2
+*DefaultColorSpace: %3
 *FileSystem: False
 *Throughput: "1"
 *LandscapeOrientation: Plus90
@@ -70,7 +90,9 @@ QString PassThroughPpd(const QString& defaultPageSize)
 *PaperDimension Letter/US Letter: "612 792"
 *PaperDimension A4/A4: "595 842"
 )ppd")
-        .arg(defaultPageSize);
+               .arg(defaultPageSize, duplexAndColour ? QStringLiteral("True") : QStringLiteral("False"),
+                    duplexAndColour ? QStringLiteral("RGB") : QStringLiteral("Gray")) +
+           (duplexAndColour ? kDuplexAndColourOptions : QString());
 }
 
 QString ToolPath(const QString& tool)
@@ -109,9 +131,33 @@ PrivateScheduler::PrivateScheduler() : dir_(QDir::tempPath() + QStringLiteral("/
     for (const char* sub : {"conf", "spool/tmp", "log", "state", "cache", "client", "home", "drivers"})
         base.mkpath(QString::fromLatin1(sub));
 
+    // cupsd refuses to run its jobs as root, so under root they run as lp.
+    const QString runAs = geteuid() == 0 ? QStringLiteral("User lp\nGroup lp\n") : QString();
+    WriteFile(Path("conf/cups-files.conf"), runAs + QStringLiteral(R"(ServerRoot %1
+RequestRoot %2
+TempDir %3
+StateDir %4
+CacheDir %5
+AccessLog %6
+ErrorLog %7
+PageLog %8
+)")
+                                                      .arg(Path("conf"), Path("spool"), Path("spool/tmp"),
+                                                           Path("state"), Path("cache"),
+                                                           Path("log/access_log"), Path("log/error_log"),
+                                                           Path("log/page_log")));
+    for (const QString& size : {QStringLiteral("A4"), QStringLiteral("Letter")})
+        WriteFile(Path("drivers/" + size + ".ppd"), PassThroughPpd(size, false));
+    WriteFile(Path("drivers/A4-duplex-colour.ppd"), PassThroughPpd(QStringLiteral("A4"), true));
+}
+
+PrivateScheduler::~PrivateScheduler() { Stop(); }
+
+bool PrivateScheduler::Start(QString* error)
+{
     // Only the socket in the folder; every operation open to every local
     // user, which on a private socket is the test alone.
-    WriteFile(Path("conf/cupsd.conf"), QStringLiteral(R"(Listen %1
+    QString configuration = QStringLiteral(R"(Listen %1
 LogLevel info
 Browsing No
 WebInterface No
@@ -129,30 +175,12 @@ MaxJobs 0
   </Limit>
 </Policy>
 )")
-                                            .arg(Socket()));
-    // cupsd refuses to run its jobs as root, so under root they run as lp.
-    const QString runAs = geteuid() == 0 ? QStringLiteral("User lp\nGroup lp\n") : QString();
-    WriteFile(Path("conf/cups-files.conf"), runAs + QStringLiteral(R"(ServerRoot %1
-RequestRoot %2
-TempDir %3
-StateDir %4
-CacheDir %5
-AccessLog %6
-ErrorLog %7
-PageLog %8
-)")
-                                                      .arg(Path("conf"), Path("spool"), Path("spool/tmp"),
-                                                           Path("state"), Path("cache"),
-                                                           Path("log/access_log"), Path("log/error_log"),
-                                                           Path("log/page_log")));
-    for (const QString& size : {QStringLiteral("A4"), QStringLiteral("Letter")})
-        WriteFile(Path("drivers/" + size + ".ppd"), PassThroughPpd(size));
-}
-
-PrivateScheduler::~PrivateScheduler() { Stop(); }
-
-bool PrivateScheduler::Start(QString* error)
-{
+                                .arg(Socket());
+    if (!requestLimit_.isEmpty()) configuration += "MaxRequestSize " + requestLimit_ + "\n";
+    if (!WriteFile(Path("conf/cupsd.conf"), configuration)) {
+        *error = QStringLiteral("cannot write the scheduler's configuration");
+        return false;
+    }
     cupsd_.setProgram(QStringLiteral(CUPSD));
     cupsd_.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), Path("conf/cupsd.conf"),
                          QStringLiteral("-s"), Path("conf/cups-files.conf")});
@@ -188,6 +216,7 @@ void PrivateScheduler::Stop()
 
 void PrivateScheduler::PointClientsHere() const
 {
+    AwayFromTheSystemBus();
     qputenv("CUPS_SERVER", Socket().toLocal8Bit());
     qputenv("CUPS_SERVERROOT", Path("client").toLocal8Bit());
     qputenv("HOME", Path("home").toLocal8Bit());
@@ -195,8 +224,17 @@ void PrivateScheduler::PointClientsHere() const
 
 bool PrivateScheduler::AddQueue(const QString& name, const QString& defaultPageSize) const
 {
-    return Admin(QStringLiteral("lpadmin"), {"-p", name, "-E", "-v", "file:///dev/null", "-P",
-                                             Path("drivers/" + defaultPageSize + ".ppd")});
+    return AddQueueWithDriver(name, Path("drivers/" + defaultPageSize + ".ppd"));
+}
+
+bool PrivateScheduler::AddDuplexColourQueue(const QString& name) const
+{
+    return AddQueueWithDriver(name, Path("drivers/A4-duplex-colour.ppd"));
+}
+
+bool PrivateScheduler::AddQueueWithDriver(const QString& name, const QString& driver) const
+{
+    return Admin(QStringLiteral("lpadmin"), {"-p", name, "-E", "-v", "file:///dev/null", "-P", driver});
 }
 
 bool PrivateScheduler::Admin(const QString& tool, const QStringList& arguments) const
@@ -236,10 +274,15 @@ std::vector<SchedulerJob> PrivateScheduler::Jobs() const
         const Ipp response(cupsDoRequest(http.get(), request, "/"));
         if (ipp_attribute_t* copies = ippFindAttribute(response.get(), "copies", IPP_TAG_INTEGER))
             job.copies = ippGetInteger(copies, 0);
-        if (ipp_attribute_t* media = ippFindAttribute(response.get(), "media", IPP_TAG_ZERO))
-            job.media = QString::fromUtf8(ippGetString(media, 0, nullptr));
-        if (ipp_attribute_t* name = ippFindAttribute(response.get(), "job-name", IPP_TAG_ZERO))
-            job.name = QString::fromUtf8(ippGetString(name, 0, nullptr));
+        const auto text = [&response](const char* attribute) {
+            ipp_attribute_t* found = ippFindAttribute(response.get(), attribute, IPP_TAG_ZERO);
+            return found ? QString::fromUtf8(ippGetString(found, 0, nullptr)) : QString();
+        };
+        job.media = text("media");
+        job.sides = text("sides");
+        job.colorMode = text("print-color-mode");
+        job.colorModel = text("ColorModel");
+        job.name = text("job-name");
         jobs.push_back(job);
     }
     cupsFreeJobs(count, list);

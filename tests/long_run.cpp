@@ -6,7 +6,7 @@
 //
 // Prints the resident set size after the first 1% of the calculations and at
 // the end; exits 1 when it grew by more than 1 MiB, or when a report did not
-// have its 26 lines. Under AddressSanitizer the freed memory it holds back
+// have all its lines. Under AddressSanitizer the freed memory it holds back
 // makes the resident size meaningless, so there only LeakSanitizer's check at
 // exit counts.
 #include <charconv>
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         input.zodiac = i % 2 ? qsez::ZodiacMode::Sidereal : qsez::ZodiacMode::Tropical;
         // A different minute each time, so no two calculations are alike.
         input.minute = std::to_string(i % 1440);
-        if (!chart.Calculate(input) || report.Count() != 26) {
+        if (!chart.Calculate(input) || report.Count() != qsez::kReportLineCount) {
             std::fprintf(stderr, "calculation %ld gave %d lines\n", i, report.Count());
             return 1;
         }

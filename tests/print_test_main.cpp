@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "MachineServices.h"
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // These prints go to PDF files; Qt's print support still asks for
+    // printers. No scheduler answers here, whatever the machine runs.
+    qsez::test::AwayFromMachineServices();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

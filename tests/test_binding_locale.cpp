@@ -27,7 +27,7 @@ std::vector<Reading> ReadAll()
     std::string error;
     for (const std::int32_t body : qsez::kBodies) {
         Reading reading{ephemeris.PlanetName(body), 0, {}};
-        reading.status = ephemeris.Calc(tjdEt, body, qsez::SEFLG_SPEED, reading.position, error);
+        reading.status = ephemeris.Calc(tjdEt, body, qsez::kSpeedFlag, reading.position, error);
         readings.push_back(reading);
     }
     for (const char* starName : qsez::kStars) {

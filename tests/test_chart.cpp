@@ -13,11 +13,18 @@
 namespace {
 
 using qsez::ChartInput;
+using qsez::kEmptyLine;
+using qsez::kFirstBodyLine;
+using qsez::kFirstStarLine;
+using qsez::kReportLineCount;
+using qsez::kSpaceLine;
 using qsez::ZodiacMode;
+using qsez::test::BodyLine;
 using qsez::test::FakeEphemeris;
 using qsez::test::Input;
 using qsez::test::Notice;
 using qsez::test::RecordingNotices;
+using qsez::test::StarLine;
 using qsez::test::VectorReport;
 
 std::vector<std::string> ReadLines(const std::string& name)
@@ -55,7 +62,7 @@ TEST_P(RealChartReport, MatchesTheKnownTable)
 {
     ASSERT_TRUE(chart.Calculate(GetParam().input));
     std::vector<std::string> expected = ReadLines(GetParam().file);
-    ASSERT_EQ(expected.size(), 26u);
+    ASSERT_EQ(expected.size(), std::size_t(kReportLineCount));
     expected.back() = std::string(">> ") + QSEZ_WEB_ADDRESS + " * QuorvaneSEZ.exe <<";
     EXPECT_EQ(report.lines, expected);
 
@@ -82,15 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RealChart, ReportHasItsFixedShape)
 {
     ASSERT_TRUE(chart.Calculate(Input("10", "30", "1999", "22", "45", "0")));
-    ASSERT_EQ(report.Count(), 26);
+    ASSERT_EQ(report.Count(), kReportLineCount);
     EXPECT_EQ(report.Line(0), "Geocentric Tropical Zodiac");
     EXPECT_EQ(report.Line(1).size(), 49u);
     EXPECT_EQ(report.Line(2).size(), 49u);
-    for (int row = 3; row < 17; ++row) EXPECT_EQ(report.Line(row).size(), 49u) << report.Line(row);
-    EXPECT_EQ(report.Line(17), "999001: not found (asteroid)  no ephemeris data");
-    EXPECT_EQ(report.Line(18), " ");
-    for (int row = 19; row < 24; ++row) EXPECT_EQ(report.Line(row).size(), 33u) << report.Line(row);
-    EXPECT_EQ(report.Line(24), "");
+    const int noFile = BodyLine(1009001);
+    for (int row = kFirstBodyLine; row < kSpaceLine; ++row) {
+        if (row == noFile) continue;
+        EXPECT_EQ(report.Line(row).size(), 49u) << report.Line(row);
+    }
+    EXPECT_EQ(report.Line(noFile), "999001: not found (asteroid)  no ephemeris data");
+    EXPECT_EQ(report.Line(kSpaceLine), " ");
+    for (int row = kFirstStarLine; row < kEmptyLine; ++row) EXPECT_EQ(report.Line(row).size(), 33u) << report.Line(row);
+    EXPECT_EQ(report.Line(kEmptyLine), "");
 }
 
 TEST_F(RealChart, DayNumbersOfTheDesignTimeDefaults)
@@ -106,14 +117,14 @@ TEST_F(RealChart, CommaSeparatorReachesEveryNumberField)
 {
     chart.SetDecimalSeparator(',');
     ASSERT_TRUE(chart.Calculate(Input("10", "30", "1999", "22", "45", "0")));
-    EXPECT_EQ(report.Line(4), "Moon              29CN59   -0,752   0,002 13,8581");
-    EXPECT_EQ(report.Line(19), "Arcturus,alBoo    24LI13   30,736");
+    EXPECT_EQ(report.Line(BodyLine(1)), "Moon              29CN59   -0,752   0,002 13,8581");
+    EXPECT_EQ(report.Line(StarLine("Arcturus")), "Arcturus,alBoo    24LI13   30,736");
 }
 
 TEST_F(RealChart, OutOfRangeYearAndHourGiveNoticesAndStillAFullReport)
 {
     ASSERT_TRUE(chart.Calculate(Input("10", "30", "2400", "25", "90", "-5")));
-    EXPECT_EQ(report.Count(), 26);
+    EXPECT_EQ(report.Count(), kReportLineCount);
     const std::vector<Notice> boxes = {
         {Notice::Error, "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD."},
         {Notice::Error, "The GMT hour should be between 0 and 24."}};
@@ -175,17 +186,17 @@ TEST_F(ScriptedChart, BodyRowColumns)
     ephemeris.bodyAnswers[8] = {0, {15.0, 1234.5, 1.0, 1.0, 0, 0}, "", false};
     ASSERT_TRUE(Calculate(Input("10", "30", "1999", "22", "45", "0")));
 
-    EXPECT_EQ(report.Line(5), "Mercury            8SC31R  -1.876   0.988 -0.4123");
+    EXPECT_EQ(report.Line(BodyLine(2)), "Mercury            8SC31R  -1.876   0.988 -0.4123");
     // Motion exactly zero is direct.
-    EXPECT_EQ(report.Line(6), "Body3             15AR00    0.000   1.000  0.0000");
+    EXPECT_EQ(report.Line(BodyLine(3)), "Body3             15AR00    0.000   1.000  0.0000");
     // A tiny negative motion is retrograde but prints without a sign.
-    EXPECT_EQ(report.Line(7), "Body4             15AR00R   0.000   1.000  0.0000");
-    EXPECT_EQ(report.Line(8), "Body5             15AR00    0.000   1.000 13.2000");
+    EXPECT_EQ(report.Line(BodyLine(4)), "Body4             15AR00R   0.000   1.000  0.0000");
+    EXPECT_EQ(report.Line(BodyLine(5)), "Body5             15AR00    0.000   1.000 13.2000");
     // The position text keeps 32 characters: -10.0000 loses its last digit.
-    EXPECT_EQ(report.Line(9), "Body6             15AR00R   0.000   1.000 -10.000");
-    EXPECT_EQ(report.Line(10), "Body7             15AR00R   0.000   1.000     NAN");
+    EXPECT_EQ(report.Line(BodyLine(6)), "Body6             15AR00R   0.000   1.000 -10.000");
+    EXPECT_EQ(report.Line(BodyLine(7)), "Body7             15AR00R   0.000   1.000     NAN");
     // A wide latitude shifts the rest, which is then cut at 32.
-    EXPECT_EQ(report.Line(11), "Body8             15AR00  1234.500   1.000  1.000");
+    EXPECT_EQ(report.Line(BodyLine(8)), "Body8             15AR00  1234.500   1.000  1.000");
 }
 
 TEST_F(ScriptedChart, NamesAreFilledByTheLibraryNameLength)
@@ -195,17 +206,17 @@ TEST_F(ScriptedChart, NamesAreFilledByTheLibraryNameLength)
     ephemeris.names[2] = "Exactly17chars...";
     ephemeris.names[3] = "2003 ub313";
     ASSERT_TRUE(Calculate(Input("10", "30", "1999", "22", "45", "0")));
-    EXPECT_EQ(report.Line(3).substr(0, 24), "Eris              10CN00");
-    EXPECT_EQ(report.Line(4).substr(0, 33), "A name well over seventeen 10CN00");
-    EXPECT_EQ(report.Line(5).substr(0, 24), "Exactly17chars... 10CN00");
-    EXPECT_EQ(report.Line(6).substr(0, 24), "2003 ub313        10CN00");
+    EXPECT_EQ(report.Line(BodyLine(0)).substr(0, 24), "Eris              10CN00");
+    EXPECT_EQ(report.Line(BodyLine(1)).substr(0, 33), "A name well over seventeen 10CN00");
+    EXPECT_EQ(report.Line(BodyLine(2)).substr(0, 24), "Exactly17chars... 10CN00");
+    EXPECT_EQ(report.Line(BodyLine(3)).substr(0, 24), "2003 ub313        10CN00");
 }
 
 TEST_F(ScriptedChart, StarRowsShowTheNameTheLibraryWritesBack)
 {
     ASSERT_TRUE(Calculate(Input("10", "30", "1999", "22", "45", "0")));
-    EXPECT_EQ(report.Line(19), "Arcturus,xx       10CN00    1.000");
-    EXPECT_EQ(report.Line(21), "Aldebaran  ,xx    10CN00    1.000");
+    EXPECT_EQ(report.Line(StarLine("Arcturus")), "Arcturus,xx       10CN00    1.000");
+    EXPECT_EQ(report.Line(StarLine("Aldebaran  ")), "Aldebaran  ,xx    10CN00    1.000");
 }
 
 TEST_F(ScriptedChart, FailedPositionCallsSayNoDataAndKeepTheirPlace)
@@ -214,9 +225,9 @@ TEST_F(ScriptedChart, FailedPositionCallsSayNoDataAndKeepTheirPlace)
     ephemeris.bodyAnswers[15] = {-1, {0, 0, 0, 0, 0, 0}, "file seas_18.se1 not found", false};
     ephemeris.starAnswers["Spica"] = {-1, {0, 0, 0, 0, 0, 0}, "star Spica not found", false};
     ASSERT_TRUE(Calculate(Input("10", "30", "1999", "22", "45", "0")));
-    ASSERT_EQ(report.Count(), 26);
-    EXPECT_EQ(report.Line(14), "Chiron             no ephemeris data");
-    EXPECT_EQ(report.Line(20), "Spica,xx           no ephemeris data");
+    ASSERT_EQ(report.Count(), kReportLineCount);
+    EXPECT_EQ(report.Line(BodyLine(15)), "Chiron             no ephemeris data");
+    EXPECT_EQ(report.Line(StarLine("Spica")), "Spica,xx           no ephemeris data");
     const std::vector<Notice> expected = {{Notice::Library, "file seas_18.se1 not found"},
                                           {Notice::Library, "star Spica not found"}};
     EXPECT_EQ(notices.notices, expected);
@@ -227,11 +238,12 @@ TEST_F(ScriptedChart, AFailureInsideARowShowsItsMessageAndTheReportGoesOn)
     ephemeris.bodyAnswers[1] = {0, {}, "Moon calculation failed", true};
     ephemeris.starAnswers["Spica"] = {0, {}, "Spica failed", true};
     ASSERT_TRUE(Calculate(Input("10", "30", "1999", "22", "45", "0")));
-    EXPECT_EQ(report.Count(), 24);
-    EXPECT_EQ(report.Line(3).substr(0, 5), "Body0");
-    EXPECT_EQ(report.Line(4).substr(0, 5), "Body2");
-    EXPECT_EQ(report.Line(18).substr(0, 8), "Arcturus");
-    EXPECT_EQ(report.Line(19).substr(0, 9), "Aldebaran");
+    // Each row after a missing one moves up a line.
+    EXPECT_EQ(report.Count(), kReportLineCount - 2);
+    EXPECT_EQ(report.Line(BodyLine(0)).substr(0, 5), "Body0");
+    EXPECT_EQ(report.Line(BodyLine(1)).substr(0, 5), "Body2");
+    EXPECT_EQ(report.Line(StarLine("Arcturus") - 1).substr(0, 8), "Arcturus");
+    EXPECT_EQ(report.Line(StarLine("Aldebaran  ") - 2).substr(0, 9), "Aldebaran");
     const std::vector<Notice> expected = {{Notice::Message, "Moon calculation failed"},
                                           {Notice::Message, "Spica failed"}};
     EXPECT_EQ(notices.notices, expected);
@@ -330,7 +342,7 @@ TEST_P(DayNumber, UsesTheFieldsUnchanged)
 {
     ASSERT_TRUE(Calculate(GetParam().input));
     EXPECT_DOUBLE_EQ(chart.TjdUt(), GetParam().tjdUt);
-    EXPECT_EQ(report.Count(), 26);
+    EXPECT_EQ(report.Count(), kReportLineCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScriptedChart, NoticesComeInOrderAndTheCalculationGoesOn)
 {
     ASSERT_TRUE(Calculate(Input("10", "30", "1799", "-1", "0", "0")));
-    EXPECT_EQ(report.Count(), 26);
+    EXPECT_EQ(report.Count(), kReportLineCount);
     const std::vector<Notice> expected = {
         {Notice::Error, "The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD."},
         {Notice::Error, "The GMT hour should be between 0 and 24."}};

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "ProcessRun.h"
+#include "ReportLayout.h"
 
 namespace {
 
 using qsez::test::Lines;
 using qsez::test::ProcessRun;
 using qsez::test::Slurp;
+
+constexpr std::size_t kLineCount = qsez::kReportLineCount;
 
 // Runs sez-report with the arguments and LC_ALL set to locale.
 ProcessRun RunReport(const std::vector<std::string>& args, const char* locale = "C")
@@ -30,7 +33,7 @@ TEST(SezReport, PrintsTheReportForTheGivenMoment)
 {
     const ProcessRun run = RunReport({"10", "30", "1999", "22", "45", "0"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(Lines(run.out).size(), 26u);
+    EXPECT_EQ(Lines(run.out).size(), kLineCount);
     // Everything but the footer, whose web address is a build setting.
     const std::string golden = Golden("report-1999-10-30-tropical.txt");
     EXPECT_EQ(run.out.substr(0, run.out.rfind(">> ")), golden.substr(0, golden.rfind(">> ")));
@@ -71,7 +74,7 @@ TEST(SezReport, NoticesGoToStandardErrorAndTheReportIsStillWritten)
 {
     const ProcessRun run = RunReport({"10", "30", "2400", "25", "90", "-5"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(Lines(run.out).size(), 26u);
+    EXPECT_EQ(Lines(run.out).size(), kLineCount);
     const std::vector<std::string> err = Lines(run.err);
     ASSERT_GE(err.size(), 2u);
     EXPECT_EQ(err[0], "Error: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.");
@@ -101,7 +104,7 @@ TEST(SezReport, WithoutFieldsUsesTheCurrentMoment)
     const ProcessRun run = RunReport({});
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 26u);
+    ASSERT_EQ(lines.size(), kLineCount);
     EXPECT_EQ(lines[0], "Geocentric Tropical Zodiac");
 }
 
@@ -121,10 +124,10 @@ TEST(SezReport, DecimalSeparatorFollowsTheNumericLocale)
         const ProcessRun run = RunReport({"10", "30", "1999", "22", "45", "0"}, c.locale);
         EXPECT_EQ(run.status, 0) << c.locale;
         const std::vector<std::string> lines = Lines(run.out);
-        ASSERT_EQ(lines.size(), 26u) << c.locale;
-        EXPECT_EQ(lines[4], c.moonRow) << c.locale;
+        ASSERT_EQ(lines.size(), kLineCount) << c.locale;
+        EXPECT_EQ(lines[qsez::RowLine(qsez::RowOfBody(1))], c.moonRow) << c.locale;
         // The stars' positions do not depend on the locale either.
-        EXPECT_EQ(lines[20], std::string("Spica,alVir       23LI50   -2") + c.moonRow[37] + "054") << c.locale;
+        EXPECT_EQ(lines[qsez::RowLine(qsez::RowOfStar("Spica"))], std::string("Spica,alVir       23LI50   -2") + c.moonRow[37] + "054") << c.locale;
     }
 }
 

@@ -2,10 +2,15 @@
 // window and the real print dialog on Qt's offscreen platform, against a
 // cupsd of the test's own (PrivateScheduler) with two queues whose jobs are
 // read back from its spool.
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -25,9 +30,11 @@ namespace {
 
 using namespace qsez::test;
 
-// The scheduler's default queue and a second one, each with its own page size.
+// The scheduler's default queue and a second one, each with its own page
+// size, and an A4 colour printer that prints on both sides.
 const QString kA4Queue = QStringLiteral("OfficeA4");
 const QString kLetterQueue = QStringLiteral("HomeLetter");
+const QString kDuplexQueue = QStringLiteral("ColourDuplex");
 
 const QString kName = QStringLiteral("Today (add Time Zone to GMT)");
 const QString kDateLine = QStringLiteral("03/05/2006 GMT: 07:09:03");
@@ -68,6 +75,66 @@ PdfInfo InfoOf(const QString& pdf)
     return result;
 }
 
+// The print dialog that is open.
+QPrintDialog& OpenPrintDialog()
+{
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog) qFatal("no print dialog is open");
+    return *dialog;
+}
+
+// Checks one of the Options tab's duplex buttons: "noDuplex", "duplexLong"
+// or "duplexShort"; nothing for an empty name.
+void ChooseSides(const QString& button)
+{
+    if (button.isEmpty()) return;
+    auto* radio = OpenPrintDialog().findChild<QRadioButton*>(button);
+    if (!radio || !radio->isEnabled()) qFatal("the dialog offers no %s", qPrintable(button));
+    radio->setChecked(true);
+}
+
+// Opens the dialog's Properties and picks Grayscale as the driver's colour
+// mode, on its Advanced tab, then OK.
+void ChooseGrayscale()
+{
+    QPrintDialog& dialog = OpenPrintDialog();
+    auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+    if (!properties) qFatal("the print dialog has no Properties button");
+    // Answered once it is shown, from its own event loop.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == &dialog) return;
+        answer.stop();
+        QComboBox* colour = nullptr;
+        for (QComboBox* box : modal->findChildren<QComboBox*>())
+            if (box->findText(QStringLiteral("Grayscale")) >= 0) colour = box;
+        if (!colour) qFatal("the printer's properties offer no Grayscale");
+        colour->setCurrentIndex(colour->findText(QStringLiteral("Grayscale")));
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    answer.start(20);
+    properties->click();
+}
+
+// One print from a new window: Print pressed and the dialog answered as
+// given. Keeps what the user saw and the jobs the print made.
+struct PrintFromNewWindow {
+    PrintFromNewWindow(const PrivateScheduler& scheduler, const PrintAnswer& answer)
+        : form(MakeForm()), answerer({answer})
+    {
+        ShowActive(*form);
+        const auto before = scheduler.Jobs();
+        QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+        jobs = NewJobs(before, scheduler.Jobs());
+    }
+
+    BoxWatch boxes;
+    std::unique_ptr<TForm1> form;
+    PrintDialogAnswerer answerer;
+    std::vector<SchedulerJob> jobs;
+};
+
 }  // namespace
 
 class CupsPrintTest : public QObject {
@@ -78,8 +145,11 @@ public:
 
 private slots:
     void init();
+    void cleanup();
     void printsTheReportToTheChosenQueue_data();
     void printsTheReportToTheChosenQueue();
+    void jobCarriesTheSidesAndColourChosen_data();
+    void jobCarriesTheSidesAndColourChosen();
     void cancelLeavesThePrinterSetup_data();
     void cancelLeavesThePrinterSetup();
     void filePrintIsOfferedAgain();
@@ -96,11 +166,21 @@ private:
         QTest::mouseClick(Control<QPushButton>(form, "btnPrint"), Qt::LeftButton);
     }
 
+    // Stops a scheduler that runs with a request limit; init() starts it
+    // again without one.
+    void LiftRequestLimit()
+    {
+        if (scheduler_.RequestLimit().isEmpty()) return;
+        scheduler_.Stop();
+        scheduler_.LimitRequests({});
+    }
+
     PrivateScheduler& scheduler_;
 };
 
-// Every test starts with the scheduler running, both queues enabled,
-// accepting jobs from everyone, the A4 queue the default and no lpoptions.
+// Every test starts with the scheduler running without a request limit,
+// the three queues enabled, accepting jobs from everyone, without a default
+// number of copies, the A4 queue the default and no lpoptions.
 void CupsPrintTest::init()
 {
     if (!scheduler_.Running()) {
@@ -109,56 +189,60 @@ void CupsPrintTest::init()
     }
     QVERIFY(scheduler_.AddQueue(kA4Queue, "A4"));
     QVERIFY(scheduler_.AddQueue(kLetterQueue, "Letter"));
-    for (const QString& queue : {kA4Queue, kLetterQueue})
-        QVERIFY(scheduler_.Admin("lpadmin", {"-p", queue, "-u", "allow:all"}));
+    QVERIFY(scheduler_.AddDuplexColourQueue(kDuplexQueue));
+    for (const QString& queue : {kA4Queue, kLetterQueue, kDuplexQueue})
+        QVERIFY(scheduler_.Admin("lpadmin", {"-p", queue, "-u", "allow:all", "-R", "copies-default"}));
     QVERIFY(scheduler_.Admin("lpadmin", {"-d", kA4Queue}));
     for (const QString& options : {qEnvironmentVariable("CUPS_SERVERROOT") + "/lpoptions",
                                    qEnvironmentVariable("HOME") + "/.cups/lpoptions"})
         QFile::remove(options);
 }
 
+void CupsPrintTest::cleanup() { LiftRequestLimit(); }
+
 void CupsPrintTest::printsTheReportToTheChosenQueue_data()
 {
     QTest::addColumn<QString>("queue");
+    QTest::addColumn<int>("queueCopies");  // the queue's default number of copies; 0: none
     QTest::addColumn<int>("copies");
     QTest::addColumn<QString>("media");
     QTest::addColumn<QSizeF>("pageSize");
-    QTest::newRow("A4 queue, one copy") << kA4Queue << 1 << "A4" << QSizeF(595.276, 841.89);
-    QTest::newRow("Letter queue, three copies") << kLetterQueue << 3 << "Letter" << QSizeF(612, 792);
+    QTest::newRow("A4 queue, one copy") << kA4Queue << 0 << 1 << "A4" << QSizeF(595.276, 841.89);
+    QTest::newRow("Letter queue, three copies") << kLetterQueue << 0 << 3 << "Letter" << QSizeF(612, 792);
+    QTest::newRow("one copy on a queue that makes two by default")
+        << kA4Queue << 2 << 1 << "A4" << QSizeF(595.276, 841.89);
 }
 
-// The job carries the copies asked for and the queue's page size; its
-// document is the heading and the 26 report lines on one page of that size.
+// The job carries the copies asked for, also one copy where the queue would
+// make more, and the queue's page size; its document is the heading and the
+// report lines on one page of that size.
 void CupsPrintTest::printsTheReportToTheChosenQueue()
 {
     QFETCH(QString, queue);
+    QFETCH(int, queueCopies);
     QFETCH(int, copies);
     QFETCH(QString, media);
     QFETCH(QSizeF, pageSize);
-    BoxWatch boxes;
-    auto form = MakeForm();
-    ShowActive(*form);
-    const auto report = LinesOf(form->Report());
-    QCOMPARE(report.size(), std::size_t(26));
-    const auto before = scheduler_.Jobs();
-
+    if (queueCopies != 0)
+        QVERIFY(scheduler_.Admin("lpadmin",
+                                 {"-p", queue, "-o", QStringLiteral("copies-default=%1").arg(queueCopies)}));
     PrintAnswer answer;
     answer.printer = queue;
     answer.copies = copies;
-    PrintDialogAnswerer answerer({answer});
-    PressPrint(*form);
+    const PrintFromNewWindow print(scheduler_, answer);
+    const auto report = LinesOf(print.form->Report());
+    QCOMPARE(report.size(), std::size_t(qsez::kReportLineCount));
 
-    QCOMPARE(answerer.seen.size(), std::size_t(1));
-    QVERIFY(answerer.seen[0].printers.contains(kA4Queue));
-    QVERIFY(answerer.seen[0].printers.contains(kLetterQueue));
-    QVERIFY(answerer.seen[0].printers.contains("Print to File (PDF)"));
-    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
-    QVERIFY(answerer.dialogBoxes.isEmpty());
+    QCOMPARE(print.answerer.seen.size(), std::size_t(1));
+    QVERIFY(print.answerer.seen[0].printers.contains(kA4Queue));
+    QVERIFY(print.answerer.seen[0].printers.contains(kLetterQueue));
+    QVERIFY(print.answerer.seen[0].printers.contains("Print to File (PDF)"));
+    QVERIFY2(print.boxes.seen.empty(), qPrintable(BoxTexts(print.boxes)));
+    QVERIFY(print.answerer.dialogBoxes.isEmpty());
     QVERIFY(!qsez::PrinterJob::InProgress());
 
-    const auto jobs = NewJobs(before, scheduler_.Jobs());
-    QCOMPARE(jobs.size(), std::size_t(1));
-    const SchedulerJob& job = jobs[0];
+    QCOMPARE(print.jobs.size(), std::size_t(1));
+    const SchedulerJob& job = print.jobs[0];
     QCOMPARE(job.queue, queue);
     QCOMPARE(job.copies, copies);
     QCOMPARE(job.media, media);
@@ -169,17 +253,64 @@ void CupsPrintTest::printsTheReportToTheChosenQueue()
     QVERIFY2(qAbs(info.pageSize.width() - pageSize.width()) < 0.5 &&
                  qAbs(info.pageSize.height() - pageSize.height()) < 0.5,
              qPrintable(QStringLiteral("%1 x %2").arg(info.pageSize.width()).arg(info.pageSize.height())));
-    const QPrinter& printer = *answerer.seen[0].printer;
+    const QPrinter& printer = *print.answerer.seen[0].printer;
     QCOMPARE(PdfText(job.documentFile, printer), OnOnePage(Printout(kName, kDateLine, report), printer));
+}
+
+void CupsPrintTest::jobCarriesTheSidesAndColourChosen_data()
+{
+    QTest::addColumn<QString>("sidesButton");
+    QTest::addColumn<bool>("grayscale");
+    QTest::addColumn<QString>("sides");
+    QTest::addColumn<QString>("colorMode");   // print-color-mode; empty: the printer's default
+    QTest::addColumn<QString>("colorModel");  // the driver's option; empty: its default
+    QTest::newRow("long edge, colour") << "duplexLong" << false << "two-sided-long-edge" << "" << "";
+    QTest::newRow("short edge, grayscale")
+        << "duplexShort" << true << "two-sided-short-edge" << "monochrome" << "Gray";
+    QTest::newRow("one side") << "noDuplex" << false << "one-sided" << "" << "";
+}
+
+// The sides picked on the dialog's Options tab and the colour mode picked in
+// the printer's Properties reach the job.
+void CupsPrintTest::jobCarriesTheSidesAndColourChosen()
+{
+    QFETCH(QString, sidesButton);
+    QFETCH(bool, grayscale);
+    QFETCH(QString, sides);
+    QFETCH(QString, colorMode);
+    QFETCH(QString, colorModel);
+    PrintAnswer answer;
+    answer.printer = kDuplexQueue;
+    answer.beforeButton = [&] {
+        ChooseSides(sidesButton);
+        if (grayscale) ChooseGrayscale();
+    };
+    const PrintFromNewWindow print(scheduler_, answer);
+
+    QCOMPARE(print.answerer.seen.size(), std::size_t(1));
+    QVERIFY2(print.boxes.seen.empty(), qPrintable(BoxTexts(print.boxes)));
+    const auto& jobs = print.jobs;
+    QCOMPARE(jobs.size(), std::size_t(1));
+    QCOMPARE(jobs[0].queue, kDuplexQueue);
+    QCOMPARE(jobs[0].media, QString("A4"));
+    QCOMPARE(jobs[0].sides, sides);
+    QCOMPARE(jobs[0].colorMode, colorMode);
+    QCOMPARE(jobs[0].colorModel, colorModel);
 }
 
 void CupsPrintTest::cancelLeavesThePrinterSetup_data()
 {
     QTest::addColumn<QString>("kept");       // printed to first; empty: a PDF file
+    QTest::addColumn<QString>("keptSides");  // the duplex button checked for it; empty: none
     QTest::addColumn<QString>("cancelled");  // picked, then Cancel; empty: the PDF file printer
-    QTest::newRow("queue kept, other queue picked") << kA4Queue << kLetterQueue;
-    QTest::newRow("file kept, queue picked") << QString() << kLetterQueue;
-    QTest::newRow("queue kept, file printer picked") << kLetterQueue << QString();
+    QTest::addColumn<QString>("sides");      // of the job printed after the Cancel
+    QTest::newRow("queue kept, other queue picked") << kA4Queue << "" << kLetterQueue << "one-sided";
+    QTest::newRow("file kept, queue picked") << QString() << "" << kLetterQueue << "";
+    QTest::newRow("queue kept, file printer picked") << kLetterQueue << "" << QString() << "one-sided";
+    QTest::newRow("short edge kept, queue without duplex picked")
+        << kDuplexQueue << "duplexShort" << kA4Queue << "two-sided-short-edge";
+    QTest::newRow("long edge kept, file printer picked")
+        << kDuplexQueue << "duplexLong" << QString() << "two-sided-long-edge";
 }
 
 // Qt's dialog applies a printer picked in its Name list to the printer at
@@ -187,7 +318,9 @@ void CupsPrintTest::cancelLeavesThePrinterSetup_data()
 void CupsPrintTest::cancelLeavesThePrinterSetup()
 {
     QFETCH(QString, kept);
+    QFETCH(QString, keptSides);
     QFETCH(QString, cancelled);
+    QFETCH(QString, sides);
     QTemporaryDir dir;
     BoxWatch boxes;
     auto form = MakeForm();
@@ -198,6 +331,7 @@ void CupsPrintTest::cancelLeavesThePrinterSetup()
 
     PrintAnswer first(true, keptFile, 2);
     first.printer = kept;
+    first.beforeButton = [&] { ChooseSides(keptSides); };
     PrintAnswer second(false, cancelled.isEmpty() ? cancelledFile : QString(), 3);
     second.printer = cancelled;
     PrintAnswer third;
@@ -211,6 +345,7 @@ void CupsPrintTest::cancelLeavesThePrinterSetup()
     const QString file = printer.outputFileName();
     const QPrinter::OutputFormat format = printer.outputFormat();
     const QPageLayout layout = printer.pageLayout();
+    const QPrinter::DuplexMode duplex = printer.duplex();
     QCOMPARE(printer.copyCount(), 2);
     if (!keptFile.isEmpty()) QVERIFY(QFile::remove(keptFile));
     const auto before = scheduler_.Jobs();
@@ -222,6 +357,7 @@ void CupsPrintTest::cancelLeavesThePrinterSetup()
     QCOMPARE(printer.outputFormat(), format);
     QCOMPARE(printer.copyCount(), 2);
     QCOMPARE(printer.pageLayout(), layout);
+    QCOMPARE(printer.duplex(), duplex);
     QCOMPARE(scheduler_.Jobs().size(), before.size());
     QVERIFY(!QFile::exists(cancelledFile));
 
@@ -239,6 +375,7 @@ void CupsPrintTest::cancelLeavesThePrinterSetup()
         QCOMPARE(jobs.size(), std::size_t(1));
         QCOMPARE(jobs[0].queue, kept);
         QCOMPARE(jobs[0].copies, 2);
+        QCOMPARE(jobs[0].sides, sides);
     }
     QVERIFY(!QFile::exists(cancelledFile));
     QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
@@ -274,31 +411,37 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("queue");
     QTest::addColumn<QString>("message");  // a pattern: %1 is the scheduler's socket, %2 a job number
+    QTest::addColumn<int>("cancelledJobs");  // the refused print's jobs, each left cancelled
     QTest::newRow("queue not accepting jobs")
         << "reject" << kA4Queue
-        << "Cannot open the printer \"OfficeA4\": Destination \"OfficeA4\" is not accepting jobs.";
+        << "Cannot open the printer \"OfficeA4\": Destination \"OfficeA4\" is not accepting jobs." << 0;
     QTest::newRow("user no longer allowed on the queue")
-        << "deny" << kA4Queue << "Cannot open the printer \"OfficeA4\": Not allowed to print.";
+        << "deny" << kA4Queue << "Cannot open the printer \"OfficeA4\": Not allowed to print." << 0;
     QTest::newRow("queue deleted while the dialog is open")
         << "delete" << kLetterQueue
-        << "Cannot open the printer \"HomeLetter\": The printer or class does not exist.";
+        << "Cannot open the printer \"HomeLetter\": The printer or class does not exist." << 0;
     QTest::newRow("queue deleted while the job is open")
         << "delete while open" << kLetterQueue
-        << "The print job could not be finished on the printer \"HomeLetter\": Job #%2 does not exist.";
+        << "The print job could not be finished on the printer \"HomeLetter\": Job #%2 does not exist." << 0;
     QTest::newRow("scheduler stopped after the dialog")
         << "stop" << kA4Queue
-        << "Cannot open the printer \"OfficeA4\": the print service at %1 cannot be reached.";
+        << "Cannot open the printer \"OfficeA4\": the print service at %1 cannot be reached." << 0;
+    QTest::newRow("document larger than the scheduler takes")
+        << "limit" << kA4Queue
+        << "The print job could not be finished on the printer \"OfficeA4\": Request Entity Too Large." << 1;
 }
 
 // A job the scheduler refuses, or that cannot reach it, ends in the default
-// error box with the scheduler's reason; no job is left, the next dialog
-// offers the printer of the last print that went through, and the window
-// prints again once the queue works.
+// error box with the scheduler's reason; no job is left to print (a job
+// whose document was refused is cancelled), the next dialog offers the
+// printer of the last print that went through, and the window prints again
+// once the queue works.
 void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
 {
     QFETCH(QString, refusal);
     QFETCH(QString, queue);
     QFETCH(QString, message);
+    QFETCH(int, cancelledJobs);
     const QString other = queue == kA4Queue ? kLetterQueue : kA4Queue;
     BoxWatch boxes;
     auto form = MakeForm();
@@ -318,6 +461,15 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
     if (refusal == "delete")
         refused.beforeButton = [&] { QVERIFY(scheduler_.Admin("lpadmin", {"-x", queue})); };
     if (refusal == "stop") refused.onAccepted = [&] { scheduler_.Stop(); };
+    // The scheduler takes the job, then not its document: the report's PDF
+    // is far larger than 8 KiB, each request of the dialog far smaller.
+    if (refusal == "limit")
+        refused.beforeButton = [&] {
+            scheduler_.Stop();
+            scheduler_.LimitRequests("8k");
+            QString error;
+            QVERIFY2(scheduler_.Start(&error), qPrintable(error));
+        };
     bool jobOpenAtDeletion = false;
     if (refusal == "delete while open") {
         refused.onAccepted = [&] {
@@ -353,16 +505,20 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
     QVERIFY(!qsez::PrinterJob::InProgress());
     QVERIFY(form->isVisible());
 
-    // The queue works again: the refused print left no job behind.
+    // The queue works again: the refused print left no job to print.
+    LiftRequestLimit();
     init();
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(NewJobs(before, scheduler_.Jobs()).size(), std::size_t(0));
+    const auto refusedJobs = scheduler_.Jobs();
+    const auto left = NewJobs(before, refusedJobs);
+    QCOMPARE(int(left.size()), cancelledJobs);
+    for (const SchedulerJob& job : left) QCOMPARE(job.state, int(IPP_JSTATE_CANCELED));
 
     PressPrint(*form);
     QCOMPARE(answerer.seen.size(), std::size_t(3));
     QCOMPARE(answerer.seen[2].current, other);
     QCOMPARE(boxes.seen.size(), std::size_t(1));
-    const auto jobs = NewJobs(before, scheduler_.Jobs());
+    const auto jobs = NewJobs(refusedJobs, scheduler_.Jobs());
     QCOMPARE(jobs.size(), std::size_t(1));
     QCOMPARE(jobs[0].queue, queue);
     QCOMPARE(jobs[0].media, queue == kA4Queue ? QString("A4") : QString("Letter"));
@@ -373,26 +529,25 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
 // does; nothing is said. Started again, it prints the job.
 void CupsPrintTest::pausedQueueHoldsTheJob()
 {
-    BoxWatch boxes;
-    auto form = MakeForm();
-    ShowActive(*form);
     QVERIFY(scheduler_.Admin("cupsdisable", {kA4Queue}));
-    const auto before = scheduler_.Jobs();
     PrintAnswer answer;
     answer.printer = kA4Queue;
-    PrintDialogAnswerer answerer({answer});
-    PressPrint(*form);
+    const PrintFromNewWindow print(scheduler_, answer);
 
-    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
-    auto jobs = NewJobs(before, scheduler_.Jobs());
+    QVERIFY2(print.boxes.seen.empty(), qPrintable(BoxTexts(print.boxes)));
+    const auto& jobs = print.jobs;
     QCOMPARE(jobs.size(), std::size_t(1));
     QCOMPARE(jobs[0].state, int(IPP_JSTATE_PENDING));
-    QVERIFY(PdfText(jobs[0].documentFile, *answerer.seen[0].printer).contains("      " + kName + "\n"));
+    QVERIFY(PdfText(jobs[0].documentFile, *print.answerer.seen[0].printer).contains("      " + kName + "\n"));
 
     QVERIFY(scheduler_.Admin("cupsenable", {kA4Queue}));
+    const auto state = [&] {
+        for (const SchedulerJob& job : scheduler_.Jobs())
+            if (job.id == jobs[0].id) return job.state;
+        return 0;
+    };
     // A generous bound for a loaded machine: this waits, it does not measure.
-    QTRY_COMPARE_WITH_TIMEOUT(NewJobs(before, scheduler_.Jobs()).at(0).state, int(IPP_JSTATE_COMPLETED),
-                              60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(state(), int(IPP_JSTATE_COMPLETED), 60'000);
 }
 
 void CupsPrintTest::firstPrintOffersTheUsersDefault_data()
@@ -410,21 +565,15 @@ void CupsPrintTest::firstPrintOffersTheUsersDefault()
     QFETCH(QString, tool);
     QFETCH(QStringList, arguments);
     QVERIFY(scheduler_.Admin(tool, arguments));
-    BoxWatch boxes;
-    auto form = MakeForm();
-    ShowActive(*form);
-    const auto before = scheduler_.Jobs();
     PrintAnswer answer;
     answer.printer = kLetterQueue;
-    PrintDialogAnswerer answerer({answer});
-    PressPrint(*form);
+    const PrintFromNewWindow print(scheduler_, answer);
 
-    QCOMPARE(answerer.seen.size(), std::size_t(1));
-    QCOMPARE(answerer.seen[0].current, kLetterQueue);
-    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
-    const auto jobs = NewJobs(before, scheduler_.Jobs());
-    QCOMPARE(jobs.size(), std::size_t(1));
-    QCOMPARE(jobs[0].media, QString("Letter"));
+    QCOMPARE(print.answerer.seen.size(), std::size_t(1));
+    QCOMPARE(print.answerer.seen[0].current, kLetterQueue);
+    QVERIFY2(print.boxes.seen.empty(), qPrintable(BoxTexts(print.boxes)));
+    QCOMPARE(print.jobs.size(), std::size_t(1));
+    QCOMPARE(print.jobs[0].media, QString("Letter"));
 }
 
 int main(int argc, char** argv)

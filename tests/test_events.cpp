@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <swephexp.h>
+
 #include "Calendar.h"
 #include "EventOptions.h"
 #include "EventSearch.h"
 #include "SeriesMoments.h"
 #include "SwissEphemeris.h"
-// Last: its flag macros share names with the chart's constants.
-#include <swephexp.h>
 
 namespace {
 

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <swephexp.h>
 
 #include "ProcessRun.h"
-// Last: its flag macros share names with the chart's constants.
-#include <swephexp.h>
 
 namespace {
 

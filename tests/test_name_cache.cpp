@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <swephexp.h>
+
 #include "ChartTestSupport.h"
 #include "Chart.h"
 #include "DataFolder.h"
 #include "NameWarmUp.h"
 #include "SwissEphemeris.h"
-// Last: its flag macros share names with the chart's constants.
-#include <swephexp.h>
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_P(NameCacheReport, SameLinesWithKeptNames)
     qsez::SwissEphemeris fresh;
     const Outcome first = CalculateWith(fresh, GetParam().input);
     fresh.Close();
-    ASSERT_EQ(first.report.size(), 26u);
+    ASSERT_EQ(first.report.size(), std::size_t(qsez::kReportLineCount));
 
     qsez::SwissEphemeris longLived;
     for (const auto& other : {qsez::ChartInput{"3", "5", "2006", "7", "9", "3", qsez::ZodiacMode::Sidereal},

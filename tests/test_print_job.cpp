@@ -138,15 +138,21 @@ protected:
     std::string conversionFailure_;
 };
 
-TEST_F(PrintJobTest, FullReportPrintsTheHeadingThenTheTwentySixLinesInOrder)
+TEST_F(PrintJobTest, FullReportPrintsTheHeadingThenItsLinesInOrder)
 {
     const qsez::PrintSnapshot snapshot = CalculatedSnapshot("22");
-    ASSERT_EQ(snapshot.reportLines.size(), 26);
+    ASSERT_EQ(snapshot.reportLines.size(), qsez::kReportLineCount);
     ASSERT_EQ(snapshot.reportLines.first(), "Geocentric Tropical Zodiac");
 
     const QString text = PdfText(PrintToPdf(snapshot));
 
-    EXPECT_EQ(text, OnOnePage(qsez::PrintedLines(snapshot)));
+    // Four one-space lines, the name and the date line as typed after the
+    // six-space margin, a one-space line, then each report line after the
+    // margin.
+    QStringList printed{" ", " ", " ", " ", "      Today (add Time Zone to GMT)",
+                        "      10/30/1999 GMT: 22:45:0", " "};
+    for (const QString& line : snapshot.reportLines) printed << "      " + line;
+    EXPECT_EQ(text, OnOnePage(printed));
     EXPECT_TRUE(text.contains("\n" + Indent() + "      10/30/1999 GMT: 22:45:0\n\n" + Indent() +
                               "      Geocentric Tropical Zodiac\n"))
         << "date line and report after the margin";
@@ -155,7 +161,7 @@ TEST_F(PrintJobTest, FullReportPrintsTheHeadingThenTheTwentySixLinesInOrder)
 TEST_F(PrintJobTest, EmptyReportAfterAFailedHourPrintsTheHeadingOnly)
 {
     CalculatedSnapshot("22");
-    ASSERT_EQ(report_.Count(), 26);
+    ASSERT_EQ(report_.Count(), qsez::kReportLineCount);
     const qsez::PrintSnapshot snapshot = CalculatedSnapshot("x");
     EXPECT_EQ(conversionFailure_, "'x' is not a valid integer value");
     ASSERT_EQ(report_.Count(), 0) << "the failed hour comes after the report was cleared";

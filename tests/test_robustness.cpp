@@ -56,13 +56,10 @@ qsez::ChartInput Input(std::string month, std::string day, std::string year, std
             std::move(minute), std::move(second), zodiac};
 }
 
-// Report lines 4-18 and 20-24 (from 1): the body and star rows.
-std::vector<int> RowIndexes()
+// The line of a row, as an index into a vector of lines.
+std::size_t LineOfRow(std::size_t row)
 {
-    std::vector<int> rows;
-    for (int i = 3; i < 18; ++i) rows.push_back(i);
-    for (int i = 19; i < 24; ++i) rows.push_back(i);
-    return rows;
+    return static_cast<std::size_t>(qsez::RowLine(row));
 }
 
 bool SaysNoData(const std::string& line) { return line.ends_with(qsez::kNoData); }
@@ -70,13 +67,13 @@ bool SaysNoData(const std::string& line) { return line.ends_with(qsez::kNoData);
 // The lines a full report has regardless of its rows.
 void ExpectReportFrame(const std::vector<std::string>& lines, qsez::ZodiacMode zodiac)
 {
-    ASSERT_EQ(lines.size(), 26u);
+    ASSERT_EQ(lines.size(), std::size_t(qsez::kReportLineCount));
     EXPECT_EQ(lines[0], zodiac == qsez::ZodiacMode::Sidereal ? qsez::kSiderealHeader : qsez::kTropicalHeader);
     EXPECT_EQ(lines[1], qsez::kColumnHeader);
     EXPECT_EQ(lines[2], qsez::kUnitHeader);
-    EXPECT_EQ(lines[18], " ");
-    EXPECT_EQ(lines[24], "");
-    EXPECT_EQ(lines[25], qsez::FooterLine());
+    EXPECT_EQ(lines[qsez::kSpaceLine], " ");
+    EXPECT_EQ(lines[qsez::kEmptyLine], "");
+    EXPECT_EQ(lines[qsez::kFooterLine], qsez::FooterLine());
 }
 
 // ---------------------------------------------------------------------------
@@ -110,8 +107,8 @@ TEST_P(ExtremeInput, GivesFullReportWithOnlyTheNamedNotices)
     EXPECT_TRUE(notices.messages.empty()) << notices.messages.front();
     EXPECT_TRUE(std::isfinite(chart.TjdUt()) && std::isfinite(chart.TjdEt()));
     int noDataRows = 0;
-    for (const int row : RowIndexes()) {
-        const std::string& line = report.lines[static_cast<std::size_t>(row)];
+    for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
+        const std::string& line = report.lines[LineOfRow(row)];
         if (SaysNoData(line)) {
             ++noDataRows;
             continue;
@@ -206,20 +203,28 @@ void ExpectSamePosition(const std::string& row, const std::string& reference)
 struct MissingDataCase {
     const char* name;
     std::vector<std::string> files;
-    // Indexes into the 20 rows (bodies 0..14, stars 15..19) that say
-    // "no ephemeris data".
-    std::set<int> noDataRows;
+    // The rows that say "no ephemeris data".
+    std::set<std::size_t> noDataRows;
 };
 
 std::ostream& operator<<(std::ostream& out, const MissingDataCase& c) { return out << c.name; }
 
-// Rows 0-10: the bodies the built-in ephemeris covers; 11-14 Chiron, Pholus,
-// Ceres and 1009001, which need asteroid files; 15-19 the stars, of which the
-// library knows Spica (row 16) without its star file.
+std::set<std::size_t> Rows(std::initializer_list<std::int32_t> bodies, std::initializer_list<const char*> stars)
+{
+    std::set<std::size_t> rows;
+    for (const std::int32_t body : bodies) rows.insert(qsez::RowOfBody(body));
+    for (const char* star : stars) rows.insert(qsez::RowOfStar(star));
+    return rows;
+}
+
+// The built-in ephemeris covers the planets, the Moon and the nodes; Chiron,
+// Pholus, Ceres (15-17) and 1009001 need asteroid files; of the stars the
+// library knows Spica without its star file.
+const std::initializer_list<const char*> kCatalogueStars = {"Arcturus", "Aldebaran  ", "Antares    ", "Gal. Center"};
 const MissingDataCase kMissingDataCases[] = {
-    {"EmptyFolder", {}, {11, 12, 13, 14, 15, 17, 18, 19}},
-    {"PlanetsAndStarsOnly", {"sepl_18.se1", "sefstars.txt"}, {11, 12, 13, 14}},
-    {"MoonAndAsteroidsOnly", {"semo_18.se1", "seas_18.se1"}, {14, 15, 17, 18, 19}},
+    {"EmptyFolder", {}, Rows({15, 16, 17, 1009001}, kCatalogueStars)},
+    {"PlanetsAndStarsOnly", {"sepl_18.se1", "sefstars.txt"}, Rows({15, 16, 17, 1009001}, {})},
+    {"MoonAndAsteroidsOnly", {"semo_18.se1", "seas_18.se1"}, Rows({1009001}, kCatalogueStars)},
 };
 
 class MissingData : public testing::TestWithParam<std::tuple<MissingDataCase, qsez::ZodiacMode>> {
@@ -251,18 +256,17 @@ TEST_P(MissingData, RowsWithoutDataSaySoAndTheOthersShowRealPositions)
     const auto& [c, zodiac] = GetParam();
     RecordedNotices fullNotices;
     const std::vector<std::string> full = Report(kDebianData, zodiac, fullNotices);
-    ASSERT_EQ(full.size(), 26u);
+    ASSERT_EQ(full.size(), std::size_t(qsez::kReportLineCount));
 
     const DataFolder folder(c.files);
     RecordedNotices notices;
     const std::vector<std::string> lines = Report(folder.Path(), zodiac, notices);
 
     ExpectReportFrame(lines, zodiac);
-    const std::vector<int> rows = RowIndexes();
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const std::string& line = lines[static_cast<std::size_t>(rows[i])];
-        const std::string& reference = full[static_cast<std::size_t>(rows[i])];
-        if (c.noDataRows.count(i)) {
+    for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
+        const std::string& line = lines[LineOfRow(row)];
+        const std::string& reference = full[LineOfRow(row)];
+        if (c.noDataRows.count(row)) {
             EXPECT_TRUE(SaysNoData(line)) << line;
         } else {
             ASSERT_FALSE(SaysNoData(line)) << line;
@@ -307,20 +311,19 @@ TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
     const MissingDataCase& c = GetParam();
     const ProcessResult full = RunReport({"10", "30", "1999", "22", "45", "0"}, kDebianData);
     ASSERT_EQ(full.status, 0);
-    ASSERT_EQ(full.out.size(), 26u);
+    ASSERT_EQ(full.out.size(), std::size_t(qsez::kReportLineCount));
 
     const DataFolder folder(c.files);
     const ProcessResult run = RunReport({"10", "30", "1999", "22", "45", "0"}, folder.Path());
     EXPECT_EQ(run.status, 0);
     ExpectReportFrame(run.out, qsez::ZodiacMode::Tropical);
-    const std::vector<int> rows = RowIndexes();
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const std::string& line = run.out[static_cast<std::size_t>(rows[i])];
-        if (c.noDataRows.count(i)) {
+    for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
+        const std::string& line = run.out[LineOfRow(row)];
+        if (c.noDataRows.count(row)) {
             EXPECT_TRUE(SaysNoData(line)) << line;
         } else {
             ASSERT_FALSE(SaysNoData(line)) << line;
-            ExpectSamePosition(line, full.out[static_cast<std::size_t>(rows[i])]);
+            ExpectSamePosition(line, full.out[LineOfRow(row)]);
         }
     }
     // One line on standard error per row without data, naming the file the

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <swephexp.h>
 
 #include "Chart.h"
 #include "DegSignMin.h"
 #include "ProcessRun.h"
-// Last: its flag macros share names with the chart's constants.
-#include <swephexp.h>
 
 namespace {
 
@@ -516,7 +515,7 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
     const std::vector<ReadMoment> moments = ReadJson(json.out);
     ASSERT_EQ(moments.size(), 3u);
     for (const ReadMoment& moment : moments) {
-        for (const std::size_t row : {11, 12, 13}) {  // Chiron, Pholus, Ceres
+        for (const std::size_t row : {qsez::RowOfBody(15), qsez::RowOfBody(16), qsez::RowOfBody(17)}) {
             EXPECT_LT(moment.rows.at(row).status, 0) << moment.rows[row].name;
             EXPECT_NE(moment.rows[row].error.find("SwissEph file 'seas_12.se1' not found"), std::string::npos)
                 << moment.rows[row].error;
@@ -527,12 +526,16 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
     const ProcessRun text = RunReport(series);
     ASSERT_EQ(text.status, 0);
     const std::vector<std::string> lines = Lines(text.out);
-    ASSERT_EQ(lines.size(), 3 * 27u - 1);
+    // The reports one after the other, apart by an empty line.
+    constexpr std::size_t kStride = qsez::kReportLineCount + 1;
+    ASSERT_EQ(lines.size(), 3 * kStride - 1);
+    const std::size_t chiron = qsez::RowLine(qsez::RowOfBody(15));
     std::size_t noData = 0;
     for (std::size_t moment = 0; moment < 3; ++moment) {
-        EXPECT_TRUE(lines[moment * 27 + 14].starts_with("Chiron ")) << lines[moment * 27 + 14];
-        EXPECT_TRUE(lines[moment * 27 + 14].ends_with(qsez::kNoData));
-        for (std::size_t i = 0; i < 26; ++i) noData += lines[moment * 27 + i].ends_with(qsez::kNoData) ? 1 : 0;
+        EXPECT_TRUE(lines[moment * kStride + chiron].starts_with("Chiron ")) << lines[moment * kStride + chiron];
+        EXPECT_TRUE(lines[moment * kStride + chiron].ends_with(qsez::kNoData));
+        for (std::size_t i = 0; i < qsez::kReportLineCount; ++i)
+            noData += lines[moment * kStride + i].ends_with(qsez::kNoData) ? 1 : 0;
     }
     // One line on standard error per row without data, after the notice.
     EXPECT_EQ(Lines(text.err).size(), 1 + noData);

@@ -38,6 +38,7 @@
 #include "MemoReport.h"
 #include "PrintDialogSupport.h"
 #include "NameWarmUp.h"
+#include "MachineServices.h"
 #include "NumberFormat.h"
 #include "PrinterJob.h"
 #include "ReportPrinter.h"
@@ -141,7 +142,7 @@ void WindowTest::startUpFillsFieldsFromClockAndShowsReport()
     for (int i = 0; i < kFieldNames.size(); ++i)
         QCOMPARE(Control<QLineEdit>(*form, qPrintable(kFieldNames[i]))->text(), kClockFields[i]);
     QCOMPARE(LinesOf(form->Report()), ReportFor(kClockFields, qsez::ZodiacMode::Tropical));
-    QCOMPARE(form->Report().Count(), 26);
+    QCOMPARE(form->Report().Count(), qsez::kReportLineCount);
     QCOMPARE(form->Zodiac(), qsez::ZodiacMode::Tropical);
     QVERIFY(boxes.seen.empty());
 
@@ -174,7 +175,7 @@ void WindowTest::startUpUsesLocalClock()
              qPrintable(QString("%1 not within %2 .. %3").arg(shown.toString(Qt::ISODateWithMs),
                                                               before.toString(Qt::ISODateWithMs),
                                                               after.toString(Qt::ISODateWithMs))));
-    QCOMPARE(form->Report().Count(), 26);
+    QCOMPARE(form->Report().Count(), qsez::kReportLineCount);
 }
 
 // At program start the window takes the names a warm-up thread looked up
@@ -259,11 +260,11 @@ void WindowTest::controlsFollowTable()
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(QFontInfo(memo->font()).fixedPitch());
         QCOMPARE(QFontInfo(memo->font()).pixelSize(), 11);
-        // All 26 lines fit inside the shown memo, the widest one included.
+        // All the lines fit inside the shown memo, the widest one included.
         ShowActive(*form);
         const QFontMetrics metrics(memo->font());
         const int margins = 2 * qCeil(memo->document()->documentMargin());
-        QVERIFY(26 * metrics.lineSpacing() + margins <= memo->viewport()->height());
+        QVERIFY(qsez::kReportLineCount * metrics.lineSpacing() + margins <= memo->viewport()->height());
         int widest = 0;
         for (const std::string& line : LinesOf(form->Report()))
             widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(line)));
@@ -778,7 +779,7 @@ void WindowTest::printHeadingAsTypedAndReportAsCalculated()
     auto form = MakeForm();
     ShowActive(*form);
     const auto report = LinesOf(form->Report());
-    QCOMPARE(report.size(), std::size_t(26));
+    QCOMPARE(report.size(), std::size_t(qsez::kReportLineCount));
     Retype(Control<QLineEdit>(*form, "edtName"), "Ada Lovelace");
     Retype(Control<QLineEdit>(*form, "year"), "1999");
     Retype(Control<QLineEdit>(*form, "minute"), "7");
@@ -943,7 +944,7 @@ int main(int argc, char** argv)
 {
     // No print scheduler answers here: the dialog offers the PDF file printer
     // alone, whatever scheduler the machine runs.
-    qputenv("CUPS_SERVER", QDir::tempPath().toLocal8Bit() + "/qsez-no-print-scheduler/cups.sock");
+    AwayFromMachineServices();
     qsez::Application app(argc, argv);
     app.SetTitle(QStringLiteral("Quorvane SE test"));
     WindowTest test;

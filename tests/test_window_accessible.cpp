@@ -487,13 +487,14 @@ void WindowAccessibleTest::newReportDescribed()
     auto* memo = Control<QPlainTextEdit>(*form, "outfld");
     const auto description = [memo] { return Accessible(memo)->text(QAccessible::Description); };
     const QString keys = "Alt+R moves into the report and back.";
-    QCOMPARE(description(), "Geocentric Tropical Zodiac, 26 lines. " + keys);
+    const QString lines = QString(", %1 lines. ").arg(qsez::kReportLineCount);
+    QCOMPARE(description(), "Geocentric Tropical Zodiac" + lines + keys);
 
     auto* box = Control<QComboBox>(*form, "cbAyanamsa");
     box->setFocus();
     box->lineEdit()->selectAll();
     QTest::keyClick(box, Qt::Key_S);
-    QCOMPARE(description(), "Geocentric Sidereal Zodiac (Fagan/Bradley ayan.), 26 lines. " + keys);
+    QCOMPARE(description(), "Geocentric Sidereal Zodiac (Fagan/Bradley ayan.)" + lines + keys);
 
     // A failed hour conversion leaves no report.
     Control<QLineEdit>(*form, "hour")->setText("x");

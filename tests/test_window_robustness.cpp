@@ -47,9 +47,6 @@ void SetFields(TForm1& form, const QStringList& fields)
     for (int i = 0; i < kFieldNames.size(); ++i) Control<QLineEdit>(form, kFieldNames[i])->setText(fields[i]);
 }
 
-// Body rows 0-14 and star rows 15-19 sit at these report lines.
-int ReportLineOfRow(int row) { return row < 15 ? row + 3 : row + 4; }
-
 bool SaysNoData(const std::string& line) { return line.ends_with(qsez::kNoData); }
 
 // Sets SE_EPHE_PATH for its lifetime; the library's open files and kept
@@ -93,27 +90,31 @@ private slots:
 
 // ---------------------------------------------------------------------------
 // Missing data: the window shows the rows the library could not compute as
-// "no ephemeris data", keeps its 26 lines and shows no box.
+// "no ephemeris data", keeps all its lines and shows no box.
 
 void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet_data()
 {
     QTest::addColumn<QStringList>("files");
-    // Rows 0-10: the bodies the built-in ephemeris covers; 11-14 Chiron,
-    // Pholus, Ceres and 1009001, which need the asteroid file; 15-19 the
-    // stars, of which the library knows Spica (16) without its star file.
-    QTest::addColumn<QList<int>>("noDataRows");
+    QTest::addColumn<QList<std::size_t>>("noDataRows");
 
-    QTest::newRow("empty folder") << QStringList{} << QList<int>{11, 12, 13, 14, 15, 17, 18, 19};
-    QTest::newRow("planets and stars only") << QStringList{"sepl_18.se1", "sefstars.txt"}
-                                            << QList<int>{11, 12, 13, 14};
+    // The built-in ephemeris covers the planets, the Moon and the nodes;
+    // Chiron, Pholus, Ceres and 1009001 need the asteroid file; of the stars
+    // the library knows Spica without its star file.
+    using qsez::RowOfBody;
+    using qsez::RowOfStar;
+    const QList<std::size_t> asteroids = {RowOfBody(15), RowOfBody(16), RowOfBody(17), RowOfBody(1009001)};
+    const QList<std::size_t> catalogueStars = {RowOfStar("Arcturus"), RowOfStar("Aldebaran  "),
+                                               RowOfStar("Antares    "), RowOfStar("Gal. Center")};
+    QTest::newRow("empty folder") << QStringList{} << asteroids + catalogueStars;
+    QTest::newRow("planets and stars only") << QStringList{"sepl_18.se1", "sefstars.txt"} << asteroids;
     QTest::newRow("moon and asteroids only") << QStringList{"semo_18.se1", "seas_18.se1"}
-                                             << QList<int>{14, 15, 17, 18, 19};
+                                             << QList<std::size_t>{RowOfBody(1009001)} + catalogueStars;
 }
 
 void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet()
 {
     QFETCH(QStringList, files);
-    QFETCH(QList<int>, noDataRows);
+    QFETCH(QList<std::size_t>, noDataRows);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     for (const QString& file : files)
@@ -128,14 +129,14 @@ void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet()
             if (zodiac == qsez::ZodiacMode::Sidereal) TypeZodiac(*form, zodiac);
             QCOMPARE(form->Zodiac(), zodiac);
             const auto lines = LinesOf(form->Report());
-            QCOMPARE(lines.size(), std::size_t(26));
-            for (int row = 0; row < 20; ++row) {
-                const std::string& line = lines[static_cast<std::size_t>(ReportLineOfRow(row))];
+            QCOMPARE(lines.size(), std::size_t(qsez::kReportLineCount));
+            for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
+                const std::string& line = lines[static_cast<std::size_t>(qsez::RowLine(row))];
                 QVERIFY2(SaysNoData(line) == noDataRows.contains(row), line.c_str());
             }
             // The rows that have data are the chart's own for the same folder.
             QCOMPARE(lines, ReportFor(kClockFields, zodiac));
-            QCOMPARE(Control<QPlainTextEdit>(*form, "outfld")->blockCount(), 26);
+            QCOMPARE(Control<QPlainTextEdit>(*form, "outfld")->blockCount(), qsez::kReportLineCount);
         }
         // The library's reasons stay quiet in the window: the rows say it.
         QVERIFY(boxes.seen.empty());
@@ -148,10 +149,10 @@ void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet()
     BoxWatch boxes;
     auto form = MakeForm();
     const auto lines = LinesOf(form->Report());
-    QCOMPARE(lines.size(), std::size_t(26));
-    for (int row = 0; row < 20; ++row) {
-        const std::string& line = lines[static_cast<std::size_t>(ReportLineOfRow(row))];
-        QVERIFY2(SaysNoData(line) == (row == 14), line.c_str());
+    QCOMPARE(lines.size(), std::size_t(qsez::kReportLineCount));
+    for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
+        const std::string& line = lines[static_cast<std::size_t>(qsez::RowLine(row))];
+        QVERIFY2(SaysNoData(line) == (row == qsez::RowOfBody(1009001)), line.c_str());
     }
     QVERIFY(boxes.seen.empty());
 }
@@ -206,13 +207,13 @@ void WindowRobustnessTest::extremeTypedInputGivesFullReport()
 
         QCOMPARE(form->Zodiac(), zodiac);
         const auto lines = LinesOf(form->Report());
-        QCOMPARE(lines.size(), std::size_t(26));
+        QCOMPARE(lines.size(), std::size_t(qsez::kReportLineCount));
         QCOMPARE(lines, ReportFor(fields, zodiac));
         for (const std::string& line : lines) {
             QVERIFY2(line.find("NAN") == std::string::npos && line.find("INF") == std::string::npos,
                      line.c_str());
         }
-        QCOMPARE(Control<QPlainTextEdit>(*form, "outfld")->blockCount(), 26);
+        QCOMPARE(Control<QPlainTextEdit>(*form, "outfld")->blockCount(), qsez::kReportLineCount);
 
         // Each named notice: the beep, then its "Error" box; nothing else.
         QCOMPARE(boxes.seen.size(), std::size_t(2 * notices.size()));

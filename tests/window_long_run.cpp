@@ -8,7 +8,7 @@
 //   qsez_window_long_run [COUNT]     (default 10000)
 //
 // Prints the resident set size after a warm-up and then at every tenth of
-// the runs; exits 1 when a report did not have its 26 lines or the zodiac
+// the runs; exits 1 when a report did not have all its lines or the zodiac
 // asked for, when any message box came up, or when the resident size grew
 // by more than 2 MiB after the warm-up. Under AddressSanitizer the freed
 // memory it holds back makes the resident size meaningless, so there only
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         }
         QApplication::processEvents();
         const auto wanted = item == 0 ? qsez::ZodiacMode::Tropical : qsez::ZodiacMode::Sidereal;
-        if (form.Report().Count() != 26 || form.Zodiac() != wanted || boxes != 0) {
+        if (form.Report().Count() != qsez::kReportLineCount || form.Zodiac() != wanted || boxes != 0) {
             std::fprintf(stderr, "run %ld: %d lines, zodiac %s, %ld boxes\n", i, form.Report().Count(),
                          form.Zodiac() == wanted ? "as asked" : "not as asked", boxes);
             return 1;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "Chart.h"
 #include "EventsCommand.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "MessageBoxes.h"
-#include "Report.h"
+#include "Notices.h"
 
 class QWidget;
 

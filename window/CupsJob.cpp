@@ -1,12 +1,12 @@
 #include "CupsJob.h"
 
+#include <QPrintEngine>
 #include <QPrinter>
 
 #include <cups/cups.h>
 #include <dlfcn.h>
 
 #include "PrinterJob.h"
-#include "PrinterSetup.h"
 
 namespace qsez {
 
@@ -85,6 +85,18 @@ ipp_t* NewRequest(ipp_op_t operation, const QByteArray& uri)
     return request;
 }
 
+// The job options picked in the print dialog's Properties (pages per sheet,
+// banners, priority, hold, the driver's options such as its colour mode), as
+// name, value, ... No API of Qt gives them: its CUPS engine keeps them under
+// a property key of its own, 0xfe00, named only in a private header. Where a
+// later Qt keeps them otherwise, none are found and the job goes without
+// them; a grayscale choice still goes as print-color-mode.
+QStringList DialogJobOptions(const QPrinter& printer)
+{
+    constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    return printer.printEngine()->property(kCupsOptions).toStringList();
+}
+
 }  // namespace
 
 bool PrintsToCupsQueue(const QPrinter& printer)
@@ -117,7 +129,7 @@ CupsOptions JobOptions(const QPrinter& printer)
     }
     if (!portrait) options.emplace_back("landscape", "");
     if (printer.colorMode() == QPrinter::GrayScale) options.emplace_back("print-color-mode", "monochrome");
-    const QStringList dialogOptions = DialogJobOptions(printer).toStringList();
+    const QStringList dialogOptions = DialogJobOptions(printer);
     for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2)
         options.emplace_back(dialogOptions[i].toUtf8(), dialogOptions[i + 1].toUtf8());
     return options;

@@ -1,6 +1,10 @@
 // A print job on a CUPS queue that the program submits itself, so that the
-// scheduler's answer reaches the user: Qt's own CUPS engine submits at the
-// end of a job and drops the answer, which turned a refusal into silence.
+// scheduler's answer reaches the user as the scheduler gives it. Qt's own
+// CUPS engine submits only when the painter ends, through libcups'
+// cupsPrintFile, and drops the answer. Read from libcups afterwards, it
+// names a queue deleted meanwhile and a stopped scheduler alike "No such
+// file or directory"; and that engine sends no copies for one copy, so a
+// queue that makes two copies by default makes two.
 #pragma once
 
 #include <QByteArray>
@@ -22,8 +26,9 @@ using CupsOptions = std::vector<std::pair<QByteArray, QByteArray>>;
 bool PrintsToCupsQueue(const QPrinter& printer);
 
 // What the printer's setup asks of the job, as Qt's CUPS engine sends it:
-// media, copies, collation, sides, orientation, colour and the job options
-// of the dialog's Properties.
+// media, copies, collation, sides, orientation and the job options of the
+// dialog's Properties; unlike that engine, copies also for one copy, and
+// print-color-mode for grayscale.
 CupsOptions JobOptions(const QPrinter& printer);
 
 // One job, from Create-Job to its one document.

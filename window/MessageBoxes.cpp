@@ -1,7 +1,5 @@
 #include "MessageBoxes.h"
 
-#include <QApplication>
-
 #include "FieldConversion.h"
 
 namespace qsez {
@@ -11,7 +9,7 @@ void MessageBoxes::Beep()
     if (beepWatcher_)
         beepWatcher_();
     else
-        QApplication::beep();
+        bell_.Ring();
 }
 
 void MessageBoxes::ErrorBox(QWidget* parent, const QString& text)

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "Bell.h"
+
 class QWidget;
 
 namespace qsez {
@@ -18,7 +20,7 @@ public:
     void SetApplicationTitle(const QString& title) { title_ = title; }
     const QString& ApplicationTitle() const { return title_; }
 
-    // The system beep; the boxes make no sound of their own.
+    // The platform's bell (Bell.h); the boxes make no sound of their own.
     void Beep();
     // Critical box captioned "Error" with one OK button (Enter and Esc press it).
     void ErrorBox(QWidget* parent, const QString& text);
@@ -44,6 +46,7 @@ private:
     QString title_;
     Answerer answerer_;
     std::function<void()> beepWatcher_;
+    Bell bell_;
 };
 
 }  // namespace qsez

@@ -1,9 +1,8 @@
 #include "PrintFlow.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QPrintDialog>
 
+#include "PrintFileName.h"
 #include "PrinterJob.h"
 
 namespace qsez {
@@ -18,26 +17,13 @@ void SetPrintDialogOptions(QPrintDialog& dialog)
                       QAbstractPrintDialog::PrintCollateCopies);
 }
 
-// Selects the dialog's file printer in its list of printers. Qt has no API
-// for this: the list is the dialog's combo box named "printers", and the
-// file printer its entry "Print to File (PDF)". Nothing happens when a later
-// Qt names them otherwise.
-void SelectFilePrinterInDialog(QPrintDialog& dialog)
-{
-    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-    if (!printers) return;
-    const int filePrinter =
-        printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
-    if (filePrinter >= 0) printers->setCurrentIndex(filePrinter);
-}
-
-// Qt's dialog, when made for a printer that prints to a file, selects the
-// default queue and puts it into the printer. The file printer, last in its
-// list, is selected again after the setup is put back.
+// Qt's dialog, when made for a printer that prints to a file, puts the
+// default queue into it. The file printer is offered again by putting the
+// setup back once the dialog is made: a dialog whose printer prints a PDF
+// file opens on "Print to File (PDF)" with that file.
 void OfferFilePrinter(QPrintDialog& dialog, const PrinterSetup& setup)
 {
     setup.RestoreTo(*dialog.printer());
-    SelectFilePrinterInDialog(dialog);
 }
 
 }  // namespace
@@ -49,6 +35,7 @@ void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
         // again. The open job's printer must not change under it: this
         // request gets a dialog and printer of its own, and then fails.
         QPrinter otherPrinter(QPrinter::HighResolution);
+        ProposePrintFile(otherPrinter);
         QPrintDialog otherDialog(&otherPrinter, parent);
         SetPrintDialogOptions(otherDialog);
         if (otherDialog.exec() == QDialog::Accepted) PrintReport(otherPrinter, snapshot());
@@ -60,6 +47,7 @@ void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
     // here, as it could not be while the scheduler was away.
     if (!keptSetup_) keptSetup_.emplace(*printer_);
     keptSetup_->RestoreTo(*printer_);
+    ProposePrintFile(*printer_);
     // Made anew for each request: Qt's dialog reads the printer's file name
     // and copies only when it is made, and a kept one would offer next time
     // what the user typed before cancelling instead of the printer setup.

@@ -1,25 +1,6 @@
 #include "PrinterSetup.h"
 
-#include <QPrintEngine>
-
 namespace qsez {
-
-namespace {
-
-// Qt's CUPS engine's own key for the dialog's job options; not in Qt's API.
-constexpr auto kDialogJobOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
-}  // namespace
-
-QVariant DialogJobOptions(const QPrinter& printer)
-{
-    return printer.printEngine()->property(kDialogJobOptions);
-}
-
-void SetDialogJobOptions(QPrinter& printer, const QVariant& options)
-{
-    printer.printEngine()->setProperty(kDialogJobOptions, options);
-}
 
 PrinterSetup::PrinterSetup(const QPrinter& printer)
     : format_(printer.outputFormat()),
@@ -30,8 +11,7 @@ PrinterSetup::PrinterSetup(const QPrinter& printer)
       layout_(printer.pageLayout()),
       duplex_(printer.duplex()),
       colorMode_(printer.colorMode()),
-      pageOrder_(printer.pageOrder()),
-      jobOptions_(DialogJobOptions(printer))
+      pageOrder_(printer.pageOrder())
 {
 }
 
@@ -51,7 +31,6 @@ void PrinterSetup::RestoreTo(QPrinter& printer) const
     printer.setDuplex(duplex_);
     printer.setColorMode(colorMode_);
     printer.setPageOrder(pageOrder_);
-    SetDialogJobOptions(printer, jobOptions_);
 }
 
 }  // namespace qsez

@@ -7,21 +7,18 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QString>
-#include <QVariant>
 
 namespace qsez {
 
-// The job options chosen in the print dialog's Properties (pages per sheet,
-// banners, priority, hold), as name, value, ...: Qt's CUPS engine keeps them
-// under a property key of its own (PrinterSetup.cpp).
-QVariant DialogJobOptions(const QPrinter& printer);
-void SetDialogJobOptions(QPrinter& printer, const QVariant& options);
-
+// The job options of the dialog's Properties (pages per sheet, banners,
+// priority, the driver's options) are not part of it: the dialog's OK
+// replaces them all with the ones it shows, and its Cancel leaves them.
 class PrinterSetup {
 public:
     explicit PrinterSetup(const QPrinter& printer);
 
-    // Puts the taken setup back: printer or file, copies, page and job options.
+    // Puts the taken setup back: printer or file, copies, page, sides and
+    // colour.
     void RestoreTo(QPrinter& printer) const;
 
     // True for Qt's PDF file printer, false for a queue.
@@ -37,7 +34,6 @@ private:
     QPrinter::DuplexMode duplex_;
     QPrinter::ColorMode colorMode_;
     QPrinter::PageOrder pageOrder_;
-    QVariant jobOptions_;
 };
 
 }  // namespace qsez

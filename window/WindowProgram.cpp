@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Application.h"
+#include "PlatformHint.h"
 
 namespace qsez {
 
@@ -11,27 +12,18 @@ namespace {
 
 const char* programPath = "QuorvaneSEZ";
 
-void PrintHowToRunWithoutDisplay()
-{
-    std::fprintf(stderr,
-                 "Start it on a desktop, or under a virtual X server:\n"
-                 "  xvfb-run -a %s\n"
-                 "The same table on the command line, without a window (sez-report is\n"
-                 "installed next to QuorvaneSEZ; in a build directory it is tools/sez-report):\n"
-                 "  sez-report [--sidereal] [MONTH DAY YEAR HOUR MINUTE SECOND]\n",
-                 programPath);
-}
-
 // Qt ends the process with abort() when its window system cannot start (a
-// display that does not answer, an unknown QT_QPA_PLATFORM). While the
-// application object is made, its messages are printed as Qt would, and a
-// fatal one ends the program with status 1 and the hint instead.
+// display that does not answer, an unknown QT_QPA_PLATFORM, a Wayland desktop
+// without Qt's Wayland plugin). While the application object is made, its
+// messages are printed as Qt would, and a fatal one ends the program with
+// status 1 and what helps instead (PlatformHint).
 void ReportPlatformFailure(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     if (type != QtFatalMsg) return;
-    std::fprintf(stderr, "QuorvaneSEZ: the window system could not be started.\n");
-    PrintHowToRunWithoutDisplay();
+    const std::string hint =
+        StartFailureHint(WindowSystemNamesFromEnvironment(), WaylandPluginInstalled(), programPath);
+    std::fputs(hint.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -43,13 +35,9 @@ void ReportPlatformFailure(QtMsgType type, const QMessageLogContext& context, co
 bool DisplayNamed(int argc, char** argv)
 {
     if (argc > 0) programPath = argv[0];
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")) return true;
+    if (AnyWindowSystemNamed(WindowSystemNamesFromEnvironment())) return true;
     std::fprintf(stderr, "QuorvaneSEZ: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n");
-    PrintHowToRunWithoutDisplay();
+    std::fputs(NoDisplayHint(programPath).c_str(), stderr);
     return false;
 }
 

@@ -1,6 +1,7 @@
-"""A private desktop for one test run: an X server (Xvfb), a D-Bus session
-bus and the AT-SPI accessibility bus with its registry, each a process of
-its own in a temporary folder. Nothing of the machine's own desktop is used
+"""A private desktop for one test run: an X server (Xvfb) or another display
+(tests/wayland starts a Wayland compositor instead), a D-Bus session bus and
+the AT-SPI accessibility bus with its registry, each a process of its own in
+a temporary folder. Nothing of the machine's own desktop is used
 or touched. Everything started is stopped on leaving, also when a test
 fails; should this process die hard, the kernel ends the children
 (PR_SET_PDEATHSIG).
@@ -69,12 +70,27 @@ def _read_line(stream, what, timeout=20.0):
     return line
 
 
+def start_xvfb(desktop):
+    """Starts an X server for the desktop; returns the variables naming it."""
+    # The X server picks a free display number and writes it to a pipe.
+    read_end, write_end = os.pipe()
+    with os.fdopen(read_end, "rb") as display_pipe:
+        desktop.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24",
+                       "-nolisten", "tcp"],
+                      env=dict(os.environ), pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        return {"DISPLAY": ":" + _read_line(display_pipe, "Xvfb")}
+
+
 class PrivateDesktop:
     """with PrivateDesktop() as desktop: desktop.env is the environment of a
-    program on it; desktop.start(...) runs one there and stops it at the end."""
+    program on it; desktop.start(...) runs one there and stops it at the end.
+    start_display(desktop) starts the display and returns the variables that
+    name it (DISPLAY, WAYLAND_DISPLAY)."""
 
-    def __init__(self):
+    def __init__(self, start_display=start_xvfb):
         self._stack = contextlib.ExitStack()
+        self._start_display = start_display
         self.env = None
         self.folder = None
 
@@ -90,6 +106,11 @@ class PrivateDesktop:
         self._stack.close()
         return False
 
+    def on_leaving(self, callback, *args):
+        """Runs callback(*args) when the desktop is left, before what was
+        started earlier is stopped."""
+        self._stack.callback(callback, *args)
+
     def start(self, argv, env=None, **popen_args):
         """Starts a process in its own process group; on leaving, the group is
         ended (SIGTERM, then SIGKILL) unless it has exited by then."""
@@ -103,14 +124,7 @@ class PrivateDesktop:
         os.chmod(self.folder, 0o700)
         self._stack.callback(shutil.rmtree, self.folder, ignore_errors=True)
 
-        # The X server picks a free display number and writes it to a pipe.
-        read_end, write_end = os.pipe()
-        with os.fdopen(read_end, "rb") as display_pipe:
-            self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24",
-                        "-nolisten", "tcp"],
-                       env=dict(os.environ), pass_fds=[write_end], stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            display = ":" + _read_line(display_pipe, "Xvfb")
+        display = self._start_display(self)
 
         config = os.path.join(self.folder, "session.conf")
         with open(config, "w", encoding="utf-8") as file:
@@ -123,7 +137,7 @@ class PrivateDesktop:
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.folder,
             "XDG_RUNTIME_DIR": self.folder,
-            "DISPLAY": display,
+            **display,
             "DBUS_SESSION_BUS_ADDRESS": address,
             "GSETTINGS_BACKEND": "memory",
             "LANG": "C.UTF-8",

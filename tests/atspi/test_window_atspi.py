@@ -22,6 +22,7 @@ from private_desktop import Failure, PrivateDesktop, wait_until  # noqa: E402
 
 # Filled in by main(): pyatspi is imported once the private buses are up.
 pyatspi = None
+accessible = None
 GLib = None
 S = None
 
@@ -53,15 +54,12 @@ class Session:
         self.app.set_cache_mask(0)
         self.frame = wait_until(lambda: self.app.childCount and self.app[0], "the window's frame")
         self.memo = self.find("text", "Report")
-        wait_until(lambda: len(self.report_lines()) == 26, "the first report")
+        # Every full report is as long as sez-report's.
+        self.line_count = len(self.cli_report("1", "1", "2000", "12", "0", "0"))
+        wait_until(lambda: len(self.report_lines()) == self.line_count, "the first report")
 
     def _application(self):
-        if self.process.poll() is not None:
-            raise Failure(f"the window exited with {self.process.returncode}")
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
+        return accessible.application_of(self.process)
 
     def _heard(self, event):
         self.descriptions.append((event.source.name, event.source.description))
@@ -71,22 +69,14 @@ class Session:
             pass
 
     def find(self, role, name, root=None):
-        found = pyatspi.findDescendant(root or self.frame,
-                                       lambda o: o.getRoleName() == role and o.name == name)
-        if found is None:
-            raise Failure(f"no {role} named {name!r}")
-        return found
+        return accessible.find(root or self.frame, role, name)
 
     def report_lines(self):
         text = self.memo.queryText()
         return text.getText(0, text.characterCount).split("\n")
 
-    def press(self, accessible, action):
-        actions = accessible.queryAction()
-        names = [actions.getName(i) for i in range(actions.nActions)]
-        if action not in names:
-            raise Failure(f"{accessible.name!r} offers {names}, not {action!r}")
-        return actions.doAction(names.index(action))
+    def press(self, control, action):
+        return accessible.press(control, action)
 
     def cli_report(self, *arguments):
         done = subprocess.run([self.sez_report, *arguments], env=self.desktop.env, capture_output=True,
@@ -201,7 +191,7 @@ class WindowThroughAtSpi(unittest.TestCase):
         S.press(S.find("push button", "Calculate"), "Press")
         heard = wait_until(lambda: [d for d in S.descriptions if d[0] == "Report"],
                            "the report's new description", pump=S.pump)
-        self.assertTrue(heard[-1][1].startswith(TROPICAL + ", 26 lines."), heard)
+        self.assertTrue(heard[-1][1].startswith(f"{TROPICAL}, {S.line_count} lines."), heard)
         S.find("combo box", "Zodiac")[1].queryEditableText().setTextContents("Sidereal")
         wait_until(lambda: any(d[1].startswith(SIDEREAL) for d in S.descriptions if d[0] == "Report"),
                    "the sidereal report's description", pump=S.pump)
@@ -266,12 +256,46 @@ class WindowThroughAtSpi(unittest.TestCase):
         wait_until(lambda: (S.focused() or S.frame).name == "Name or event", "the focus back in the name field")
 
 
+    def motif_hints(self, window):
+        """The functions and decorations a window asks of an X window
+        manager (_MOTIF_WM_HINTS: flags, functions, decorations, ...)."""
+        line = subprocess.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], env=S.desktop.env,
+                              capture_output=True, text=True, timeout=30, check=True).stdout
+        values = [int(value, 16) for value in line.split("=")[1].split(",")]
+        return values[1], values[2]
+
+    def visible_windows(self, name):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=S.desktop.env,
+                               capture_output=True, text=True, timeout=30)
+        return found.stdout.split()
+
+    def test_window_and_error_box_offer_no_maximize(self):
+        maximize_function, maximize_decoration = 0x10, 0x40
+        window = S.xdotool("search", "--name", "^Quorvane SEZ$").split()[0]
+        functions, decorations = self.motif_hints(window)
+        self.assertEqual(functions & maximize_function, 0, hex(functions))
+        self.assertEqual(decorations & maximize_decoration, 0, hex(decorations))
+        self.assertNotEqual(decorations & 0x20, 0, "no minimize button")  # the window's only other one
+
+        S.find("text", "Month").queryEditableText().setTextContents("13")
+        S.press(S.find("push button", "Calculate"), "Press")
+        box = wait_until(lambda: self.visible_windows("^Error$"), "the Error box")[0]
+        try:
+            functions, decorations = self.motif_hints(box)
+            self.assertEqual(functions & maximize_function, 0, hex(functions))
+            self.assertEqual(decorations & maximize_decoration, 0, hex(decorations))
+        finally:
+            error = pyatspi.findDescendant(S.app, lambda o: o.getRoleName() == "alert")
+            S.press(S.find("push button", "OK", error), "Press")
+            wait_until(lambda: not self.visible_windows("^Error$"), "the Error box to close")
+
+
 def _interrupt(*_):
     raise KeyboardInterrupt("SIGTERM")
 
 
 def main():
-    global pyatspi, GLib, S
+    global pyatspi, accessible, GLib, S
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     program, sez_report = sys.argv[1], sys.argv[2]
@@ -284,17 +308,14 @@ def main():
         os.environ.update(desktop.env)
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         import pyatspi as atspi_module
+        import accessible as accessible_module
         from gi.repository import GLib as glib_module
-        pyatspi, GLib = atspi_module, glib_module
+        pyatspi, accessible, GLib = atspi_module, accessible_module, glib_module
         S = Session(desktop, program, sez_report)
         suite = unittest.defaultTestLoader.loadTestsFromTestCase(WindowThroughAtSpi)
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         # Exit through the window's own button; a sanitized window reports here.
-        S.press(S.find("push button", "Exit"), "Press")
-        code = wait_until(lambda: S.process.poll() is not None and (S.process.returncode,),
-                          "the window to exit")[0]
-        if code != 0:
-            print(f"the window exited with {code}", file=sys.stderr)
+        code = accessible.exit_through(S.find("push button", "Exit"), S.process)
         return 0 if result.wasSuccessful() and code == 0 else 1
 
 

@@ -1,0 +1,77 @@
+// What the report of a moment holds and where: the bodies and stars it
+// lists, the flags of their library calls, its fixed texts and the index of
+// each of its lines. Every count and offset follows from the two lists, so a
+// body or a star is added here and nowhere else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
+
+namespace qsez {
+
+enum class ZodiacMode { Tropical, Sidereal };
+
+// The body rows by the library's body number, then the star rows by the
+// name asked for (the trailing spaces are part of it), in report order.
+inline constexpr std::int32_t kBodies[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 1009001};
+inline constexpr const char* kStars[] = {"Arcturus", "Spica", "Aldebaran  ", "Antares    ", "Gal. Center"};
+
+inline constexpr std::size_t kBodyCount = std::size(kBodies);
+inline constexpr std::size_t kStarCount = std::size(kStars);
+// Rows count from 0: the bodies first, then the stars.
+inline constexpr std::size_t kRowCount = kBodyCount + kStarCount;
+
+// The lines of a full report, by index from 0: three header lines, a row per
+// body, a line holding one space, a row per star, an empty line, the footer.
+inline constexpr int kFirstBodyLine = 3;
+inline constexpr int kSpaceLine = kFirstBodyLine + static_cast<int>(kBodyCount);
+inline constexpr int kFirstStarLine = kSpaceLine + 1;
+inline constexpr int kEmptyLine = kFirstStarLine + static_cast<int>(kStarCount);
+inline constexpr int kFooterLine = kEmptyLine + 1;
+inline constexpr int kReportLineCount = kFooterLine + 1;
+
+// The line of a row in a full report.
+constexpr int RowLine(std::size_t row)
+{
+    return row < kBodyCount ? kFirstBodyLine + static_cast<int>(row)
+                            : kFirstStarLine + static_cast<int>(row - kBodyCount);
+}
+
+// The row of a listed body or star; throws std::out_of_range for another.
+constexpr std::size_t RowOfBody(std::int32_t body)
+{
+    for (std::size_t row = 0; row < kBodyCount; ++row)
+        if (kBodies[row] == body) return row;
+    throw std::out_of_range("body not in the report");
+}
+constexpr std::size_t RowOfStar(std::string_view star)
+{
+    for (std::size_t i = 0; i < kStarCount; ++i)
+        if (kStars[i] == star) return kBodyCount + i;
+    throw std::out_of_range("star not in the report");
+}
+
+// Library flag bits the calculation sets.
+inline constexpr std::int32_t kSpeedFlag = 256;
+inline constexpr std::int32_t kSiderealFlag = 65536;
+
+// The flags of the body calls and of the star calls in a zodiac.
+constexpr std::int32_t BodyCalcFlags(ZodiacMode zodiac)
+{
+    return zodiac == ZodiacMode::Sidereal ? kSpeedFlag | kSiderealFlag : kSpeedFlag;
+}
+constexpr std::int32_t StarCalcFlags(ZodiacMode zodiac)
+{
+    return zodiac == ZodiacMode::Sidereal ? kSiderealFlag : 0;
+}
+
+inline constexpr const char* kTropicalHeader = "Geocentric Tropical Zodiac";
+inline constexpr const char* kSiderealHeader = "Geocentric Sidereal Zodiac (Fagan/Bradley ayan.)";
+inline constexpr const char* kColumnHeader = "Planet/Star        Long      Lat    Dist   Motion";
+inline constexpr const char* kUnitHeader = "                  DgSgMn    +N/-S    AU   LoDg/Da";
+inline constexpr const char* kNoData = "  no ephemeris data";
+
+}  // namespace qsez
