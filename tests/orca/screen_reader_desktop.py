@@ -15,7 +15,6 @@ everything started is stopped on leaving (private_desktop.py).
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "atspi"))
 from private_desktop import Failure, PrivateDesktop, wait_until  # noqa: E402,F401
@@ -83,20 +82,6 @@ class Speech:
         except Failure as failure:
             raise Failure(f"{failure}; said since the mark: {self.since()!r}") from None
 
-    def await_quiet(self, quiet=0.6, timeout=30.0):
-        """Waits until nothing new has been said for quiet seconds; returns
-        the lines said since the mark."""
-        deadline = time.monotonic() + timeout
-        count, since = -1, time.monotonic()
-        while time.monotonic() < deadline:
-            now = len(self.lines())
-            if now != count:
-                count, since = now, time.monotonic()
-            elif time.monotonic() - since >= quiet:
-                return self.since()
-            time.sleep(0.05)
-        raise Failure(f"Orca kept talking for {timeout} s: {self.since()!r}")
-
 
 class ScreenReaderDesktop:
     """The private desktop with openbox, speech-dispatcher and Orca running;
@@ -126,9 +111,6 @@ class ScreenReaderDesktop:
     def key(self, *keys):
         """Presses keys as a person would, on the window that has the focus."""
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=self.env, check=True, timeout=30)
-
-    def type(self, text):
-        subprocess.run(["xdotool", "type", "--delay", "40", text], env=self.env, check=True, timeout=30)
 
     def _start(self):
         folder = self._desktop.folder

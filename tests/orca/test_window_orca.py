@@ -140,6 +140,11 @@ class WindowWithOrca(unittest.TestCase):
         for _ in range(2):
             said = S.key("alt+c", "New report")
             self.assertIn(f"notification New report, Tropical zodiac, {REPORT_OF_FIELDS}.", said)
+        # Also while the report being rewritten has the focus.
+        S.key("alt+r", "Report read only text.")
+        said = S.key("alt+c", "New report")
+        self.assertIn(f"notification New report, Tropical zodiac, {REPORT_OF_FIELDS}.", said)
+        S.key("alt+r", "Printed above the report")
 
     def test_rejected_date_gives_the_box_only(self):
         S.find("text", "Day").queryEditableText().setTextContents("31")
@@ -163,6 +168,8 @@ class WindowWithOrca(unittest.TestCase):
 
     def test_typed_zodiac_heard_then_the_report(self):
         S.focus("Zodiac", "combo box", then="a change recalculates the report")
+        # Its text whole.
+        self.assertIn("Tropical.", S.speech.since())
         for key, zodiac in (("s", "Sidereal"), ("BackSpace", "Sidereal"), ("ctrl+a", None), ("t", "Tropical")):
             if zodiac is None:
                 S.key(key, "selected")
