@@ -151,6 +151,8 @@ class WindowWithOrca(unittest.TestCase):
         S.find("text", "Month").queryEditableText().setTextContents("2")
         said = S.key("alt+c", "is not a valid date")
         said += S.key("Return", "Printed above the report")
+        # An announcement would come before what the next key makes Orca say.
+        said += S.key("Tab", "Month text.")
         self.assertFalse([line for line in said if "New report" in line], said)
 
     def test_box_about_a_field_names_it_and_returns_there(self):
@@ -163,6 +165,7 @@ class WindowWithOrca(unittest.TestCase):
             self.assertTrue([line for line in said
                              if line.endswith("is not a valid integer value.") and text in line], said)
             said = S.key("Return", f"{field} text.")
+            said += S.key("Tab", lambda line: line.endswith(" text."))
             self.assertFalse([line for line in said if "New report" in line], said)
             S.find("text", field).queryEditableText().setTextContents(FIELDS[field])
 
