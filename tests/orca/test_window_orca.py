@@ -204,6 +204,8 @@ class WindowWithOrca(unittest.TestCase):
         # Along the row, character by character.
         self.assertEqual(S.key("Right", lambda line: True), [row[1]])
         self.assertEqual(S.key("Left", lambda line: True), [row[0]])
+        # Back up a line.
+        self.assertEqual(S.key("Up", lambda line: True), [heard[-2]])
         S.key("alt+r", "Printed above the report")
 
     @staticmethod
