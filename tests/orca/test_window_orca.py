@@ -46,7 +46,12 @@ class Session:
         self.speech = desktop.speech
         self.sez_report = sez_report
         self.speech.mark()
-        self.process = desktop.start([program])
+        # In a sanitizer build: the key events Qt's accessibility bridge
+        # loses are not the program's (lsan-qt-atspi.supp).
+        suppressions = "suppressions={}:fast_unwind_on_malloc=0".format(
+            os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-qt-atspi.supp"))
+        env = dict(desktop.env, LSAN_OPTIONS=":".join(filter(None, [desktop.env.get("LSAN_OPTIONS"), suppressions])))
+        self.process = desktop.start([program], env=env)
         self.start_speech = self.speech.await_text("New report", timeout=60, what="the first report announced")
         self.app = wait_until(self._application, "the window on the accessibility bus")
         self.app.set_cache_mask(0)
