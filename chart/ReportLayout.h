@@ -58,6 +58,13 @@ constexpr std::size_t RowOfStar(std::string_view star)
 inline constexpr std::int32_t kSpeedFlag = 256;
 inline constexpr std::int32_t kSiderealFlag = 65536;
 
+// Library flag bits of the ephemeris a body's position came from, in the
+// status its call returns. The calls ask for none, and the library uses its
+// data files; where they do not reach, it falls back on its analytic
+// ephemeris and returns kAnalyticEphemerisFlag without kFilesEphemerisFlag.
+inline constexpr std::int32_t kFilesEphemerisFlag = 2;
+inline constexpr std::int32_t kAnalyticEphemerisFlag = 4;
+
 // The flags of the body calls and of the star calls in a zodiac.
 constexpr std::int32_t BodyCalcFlags(ZodiacMode zodiac)
 {

@@ -53,6 +53,18 @@ private:
 
 }  // namespace
 
+RowSource SourceOf(const RowReading& reading)
+{
+    // A body call marks the fallback in its status. A star call never sets
+    // the bit, although its position needs the Earth's: it says so only in
+    // its text, the one the body calls give with the bit.
+    constexpr std::string_view kAnalyticFallbackText = "using Moshier eph.";
+    const bool marked =
+        (reading.status & kAnalyticEphemerisFlag) != 0 && (reading.status & kFilesEphemerisFlag) == 0;
+    return marked || reading.error.find(kAnalyticFallbackText) != std::string::npos ? RowSource::Analytic
+                                                                                     : RowSource::Files;
+}
+
 MomentTimes ReadMoment(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac, MomentVisitor& visitor)
 {
     MomentTimes times{tjdUt, ephemeris.DeltaT(tjdUt)};

@@ -29,6 +29,13 @@ struct RowReading {
     std::string star;   // star rows: the name the library wrote back
 };
 
+// Where the position of a row whose call succeeded comes from: the data
+// files, or the library's analytic fallback, less exact, where the files do
+// not reach (1 January 1800 before about 6 h UT for the outer planets, and
+// outside 1800 to 2399 with Debian's basic data).
+enum class RowSource { Files, Analytic };
+RowSource SourceOf(const RowReading& reading);
+
 // Takes the answers of one moment in report order: Times, then Row (or
 // RowFailed) for each body row, StarsNext, the same for each star row, End.
 class MomentVisitor {

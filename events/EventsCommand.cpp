@@ -52,7 +52,9 @@ constexpr const char* kEventsUsage =
     "events are missing.\n"
     "\n"
     "Exit status: 0 events written, 1 date rejected or a field not an integer,\n"
-    "2 usage error, 3 the output could not be written (or the run could not go on).\n";
+    "2 usage error, 3 the output could not be written (or the run could not go on).\n"
+    "A reader that leaves early (... | head) ends the run quietly, killed by\n"
+    "SIGPIPE as other filters are (status 141 in a shell).\n";
 
 // 1000 years of 365.25 days.
 constexpr double kMaxSpanDays = 365250.0;
@@ -173,11 +175,7 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
     } catch (const UsageError& error) {
         return usageError(error);
     }
-    if (options.help) {
-        if (streams.Out(kEventsUsage)) return 0;
-        streams.Err("sez-report: " + streams.Failure() + "\n");
-        return 3;
-    }
+    if (options.help) return streams.Out(kEventsUsage) ? 0 : StoppedRunStatus(streams, streams.Failure());
 
     ErrorLines notices(streams);
     try {
@@ -202,11 +200,7 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
         job.threads = options.threads;
         const SeriesOutcome outcome =
             RunEvents(job, [] { return std::make_unique<SwissEphemeris>(); }, streams);
-        if (!outcome.complete) {
-            streams.Err("sez-report: " + outcome.failure + "\n");
-            return 3;
-        }
-        return 0;
+        return outcome.complete ? 0 : StoppedRunStatus(streams, outcome.failure);
     } catch (const UsageError& error) {
         return usageError(error);
     } catch (const std::exception& failure) {

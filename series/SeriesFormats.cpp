@@ -27,7 +27,8 @@ struct RowValues {
     std::optional<std::string_view> sign;
     double signDegrees = kNone;
     std::optional<bool> retrograde;
-    std::string_view error;
+    std::string_view error;                // failed calls only
+    std::optional<std::string_view> source;  // calls that succeeded only
 };
 
 double Finite(double value)
@@ -47,8 +48,13 @@ RowValues ValuesOf(const SeriesContext& context, std::size_t index, const RowRea
         values.name = context.bodyNames[index];
     }
     values.status = row.status;
-    values.error = row.error;
-    if (row.status < 0) return values;
+    if (row.status < 0) {
+        values.error = row.error;
+        return values;
+    }
+    // The library's text for a call that succeeded says only that it fell
+    // back on its analytic ephemeris, which the source names.
+    values.source = SourceOf(row) == RowSource::Analytic ? "analytic" : "files";
 
     values.longitude = Finite(row.xx[0]);
     values.latitude = Finite(row.xx[1]);
@@ -74,10 +80,11 @@ const char* ZodiacWord(ZodiacMode zodiac)
 }
 
 // The fields of CSV and JSON, in order: first those of the moment, then
-// those of one row.
+// those of one row. The moment is in the proleptic Gregorian calendar of
+// ISO 8601 at every date, so that other programs read the day it names.
 void WriteMomentFields(FieldWriter& fields, const SeriesContext& context, const MomentTimes& times)
 {
-    fields.Text("moment", IsoDateTime(times.tjdUt));
+    fields.Text("moment", IsoDateTime(times.tjdUt, DateCalendar::ProlepticGregorian));
     fields.Number("jd_ut", Finite(times.tjdUt));
     fields.Number("jd_et", Finite(times.tjdEt));
     fields.Number("delta_t_s", Finite(times.deltaT * 86400.0));
@@ -102,6 +109,7 @@ void WriteRowFields(FieldWriter& fields, const RowValues& values)
     fields.Number("sign_degrees", values.signDegrees);
     fields.Boolean("retrograde", values.retrograde);
     fields.Text("error", values.error);
+    fields.Text("source", values.source);
 }
 
 // ---------------------------------------------------------------- text
@@ -110,17 +118,18 @@ void WriteRowFields(FieldWriter& fields, const RowValues& values)
 // error just before its row.
 class TextLines final : public ReportLineMaker {
 public:
-    TextLines(const SeriesContext& context, ChunkText& text)
-        : ReportLineMaker(context.zodiac, context.decimalSeparator), context_(context), text_(text)
+    TextLines(const SeriesContext& context, std::int64_t moment, ChunkText& text)
+        : ReportLineMaker(context.zodiac, context.decimalSeparator), context_(context), moment_(moment), text_(text)
     {
     }
 
 private:
     void Line(std::string_view line) override { text_.Out().append(line).push_back('\n'); }
-    void LibraryError(const std::string& text) override { text_.ErrLine("Error: ephemeris: " + text); }
+    void LibraryError(const std::string& text) override { text_.Message(moment_, text); }
     std::string BodyName(std::size_t row) override { return context_.bodyNames[row]; }
 
     const SeriesContext& context_;
+    const std::int64_t moment_;
     ChunkText& text_;
 };
 
@@ -131,7 +140,7 @@ public:
     void Moment(Ephemeris& ephemeris, std::int64_t index, double tjdUt, ChunkText& text) const override
     {
         if (index > 0) text.Out() += '\n';
-        TextLines lines(context_, text);
+        TextLines lines(context_, index, text);
         ReadMoment(ephemeris, tjdUt, context_.zodiac, lines);
     }
 

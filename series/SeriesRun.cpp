@@ -82,8 +82,13 @@ SeriesOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEpheme
     ChunkText begin;
     format->Begin(begin);
     if (!begin.WriteTo(streams)) return {false, streams.Failure()};
-    const auto write = [&streams](ChunkText& text) {
-        const bool written = text.WriteTo(streams);
+    // A text series says each of the library's messages once, here in the
+    // order of the moments, so whatever the threads; one moment is the
+    // single report, with every row's message.
+    std::optional<RepeatedMessages> repeated;
+    if (job.format == SeriesFormatKind::Text && job.moments.Count() > 1) repeated.emplace();
+    const auto write = [&](ChunkText& text) {
+        const bool written = text.WriteTo(streams, repeated ? &*repeated : nullptr);
         text.Clear();
         return written ? std::string() : streams.Failure();
     };
@@ -95,7 +100,9 @@ SeriesOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEpheme
                          chunkCount, threads,
                          [&] { return std::make_unique<ChunkMaker>(job, *format, makeEphemeris()); }, write,
                          kStopped);
-    return {failure.empty(), failure};
+    if (!failure.empty()) return {false, failure};
+    if (repeated) streams.Err(repeated->Closing());
+    return {true, {}};
 }
 
 int AvailableCores()

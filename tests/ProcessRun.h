@@ -123,4 +123,60 @@ inline ProcessRun RunProgram(const char* program, const std::vector<std::string>
     return run;
 }
 
+// How a child starts with SIGPIPE: as this process has it, ignored, or
+// blocked. A child inherits each across exec.
+enum class PipeSignal { AsHere, Ignored, Blocked };
+
+struct ClosedPipeRun {
+    std::string err;
+    int wstatus = 0;  // as waitpid gives it
+};
+
+// Runs program with standard output into a pipe whose reader has already
+// gone, so that its first write to it fails, and standard error to a file.
+inline ClosedPipeRun RunIntoClosedPipe(const char* program, const std::vector<std::string>& args,
+                                       PipeSignal pipeSignal)
+{
+    ClosedPipeRun run;
+    char errPath[] = "/tmp/qsez-run-err-XXXXXX";
+    const int errFd = mkstemp(errPath);
+    int fds[2];
+    if (errFd < 0 || pipe(fds) != 0) {
+        ADD_FAILURE() << "cannot make the pipe or the file for " << program;
+        return run;
+    }
+    close(fds[0]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (dup2(fds[1], STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
+        if (pipeSignal == PipeSignal::Ignored) signal(SIGPIPE, SIG_IGN);
+        if (pipeSignal == PipeSignal::Blocked) {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGPIPE);
+            sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        }
+        setenv("LC_ALL", "C", 1);
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        setpgid(pid, pid);
+        const auto [wstatus, late] = WaitWithDeadline(pid, kProcessDeadline);
+        run.wstatus = wstatus;
+        if (late) ADD_FAILURE() << program << " ran past its deadline and was killed";
+    } else {
+        ADD_FAILURE() << "cannot start " << program;
+    }
+    close(errFd);
+    run.err = Slurp(errPath);
+    unlink(errPath);
+    return run;
+}
+
 }  // namespace qsez::test

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -95,7 +96,7 @@ double Wrapped(double degrees)
 // second before and after the moment as written, lies on either side of 0,
 // 90, 180 or 270 degrees. 2000 also against the published times, to the
 // minute; year 1000 is outside the data files, and its moments are in the
-// proleptic Gregorian calendar (the March equinox on the 15th).
+// proleptic Gregorian calendar (the March equinox on the 20th).
 TEST(EventsSun, EquinoxesAndSolsticesBracketTheirLongitude)
 {
     for (const int year : {1000, 1801, 2000, 2027, 2398}) {
@@ -125,7 +126,7 @@ TEST(EventsSun, EquinoxesAndSolsticesBracketTheirLongitude)
                 EXPECT_NEAR(DayNumberOf(seasons[i]), DayNumberOf(published[i]), 60 * kSecond) << seasons[i];
         }
         // In the Julian calendar, which the report's day numbers use before
-        // 1582, this is 15 March.
+        // 1582, this is 14 March.
         if (year == 1000) {
             EXPECT_EQ(seasons[0].substr(0, 10), "1000-03-20");
         }
@@ -204,37 +205,53 @@ TEST(EventsThreads, OutputDoesNotDependOnTheThreads)
 }
 
 // One line a event in text; CSV with a header and the same events; JSON
-// Lines with the same fields, each line strict JSON.
+// Lines with the same fields, each line strict JSON. In each the moment is
+// ISO 8601 in the proleptic Gregorian calendar, the day its jd_ut counts,
+// also across 1582, where the typed fields count in the Julian calendar.
 TEST(EventsFormats, TextCsvAndJsonHoldTheSameEvents)
 {
-    const Args span = {"--from", "3", "1", "2027", "0", "0", "0", "--to", "4", "1", "2027", "0", "0", "0",
-                       "--bodies", "sun,mercury,moon"};
-    const auto with = [&span](const char* format) {
-        Args args = span;
-        args.insert(args.end(), {"--format", format});
-        return args;
-    };
-    const ProcessRun text = RunEvents(with("text"));
-    const ProcessRun csv = RunEvents(with("csv"));
-    const ProcessRun json = RunEvents(with("json"));
-    ASSERT_EQ(text.status + csv.status + json.status, 0);
-    const std::vector<std::string> textLines = Lines(text.out);
-    const std::vector<std::string> csvLines = Lines(csv.out);
-    const std::vector<nlohmann::json> events = JsonLines(json.out);
-    ASSERT_EQ(csvLines.size(), events.size() + 1);
-    ASSERT_EQ(textLines.size(), events.size());
-    EXPECT_EQ(csvLines[0], "moment,jd_ut,zodiac,id,body,kind,event,sign,from_sign,motion,longitude,speed\r");
-    const char* equinox = "2027-03-20T20:24:42Z  Sun        ingress    0.0000   0.9933  enters AR from PI, direct";
-    EXPECT_NE(std::find(textLines.begin(), textLines.end(), equinox), textLines.end()) << text.out;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const nlohmann::json& e = events[i];
-        EXPECT_EQ(textLines[i].substr(0, 20), e.at("moment"));
-        EXPECT_EQ(csvLines[i + 1].substr(0, 21), e.at("moment").get<std::string>() + ",");
-        EXPECT_EQ(e.at("zodiac"), "tropical");
-        EXPECT_EQ(e.at("from_sign").is_null(), e.at("kind") != "ingress") << e.dump();
-        const std::string fields = e.at("body").get<std::string>() + "," + e.at("kind").get<std::string>() + "," +
-                                   e.at("event").get<std::string>() + "," + e.at("sign").get<std::string>() + ",";
-        EXPECT_NE(csvLines[i + 1].find(fields), std::string::npos) << csvLines[i + 1];
+    for (const Args& span : {
+             Args{"--from", "3", "1", "2027", "0", "0", "0", "--to", "4", "1", "2027", "0", "0", "0"},
+             // Julian 25 September 1582 to Gregorian 25 October.
+             Args{"--from", "9", "25", "1582", "0", "0", "0", "--to", "10", "25", "1582", "0", "0", "0"},
+         }) {
+        SCOPED_TRACE(span[3]);
+        const auto with = [&span](const char* format) {
+            Args args = span;
+            args.insert(args.end(), {"--bodies", "sun,mercury,moon", "--format", format});
+            return args;
+        };
+        const ProcessRun text = RunEvents(with("text"));
+        const ProcessRun csv = RunEvents(with("csv"));
+        const ProcessRun json = RunEvents(with("json"));
+        ASSERT_EQ(text.status + csv.status + json.status, 0);
+        const std::vector<std::string> textLines = Lines(text.out);
+        const std::vector<std::string> csvLines = Lines(csv.out);
+        const std::vector<nlohmann::json> events = JsonLines(json.out);
+        ASSERT_GT(events.size(), 10u);
+        ASSERT_EQ(csvLines.size(), events.size() + 1);
+        ASSERT_EQ(textLines.size(), events.size());
+        EXPECT_EQ(csvLines[0], "moment,jd_ut,zodiac,id,body,kind,event,sign,from_sign,motion,longitude,speed\r");
+        if (span[3] == "2027") {
+            const char* equinox =
+                "2027-03-20T20:24:42Z  Sun        ingress    0.0000   0.9933  enters AR from PI, direct";
+            EXPECT_NE(std::find(textLines.begin(), textLines.end(), equinox), textLines.end()) << text.out;
+        } else {
+            EXPECT_EQ(events.front().at("moment").get<std::string>().substr(0, 8), "1582-10-") << json.out;
+        }
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const nlohmann::json& e = events[i];
+            const std::string moment = e.at("moment");
+            EXPECT_NEAR(DayNumberOf(moment), e.at("jd_ut").get<double>(), 0.5 * kSecond + 1e-9) << moment;
+            EXPECT_EQ(textLines[i].substr(0, 20), moment);
+            EXPECT_EQ(csvLines[i + 1].substr(0, 21), moment + ",");
+            EXPECT_EQ(e.at("zodiac"), "tropical");
+            EXPECT_EQ(e.at("from_sign").is_null(), e.at("kind") != "ingress") << e.dump();
+            const std::string fields = e.at("body").get<std::string>() + "," + e.at("kind").get<std::string>() +
+                                       "," + e.at("event").get<std::string>() + "," + e.at("sign").get<std::string>() +
+                                       ",";
+            EXPECT_NE(csvLines[i + 1].find(fields), std::string::npos) << csvLines[i + 1];
+        }
     }
 }
 
@@ -289,6 +306,16 @@ TEST(EventsNotices, AccuracyAndMissingData)
     const std::size_t chiron = outside.out.find("  Chiron ");
     ASSERT_NE(chiron, std::string::npos);
     EXPECT_EQ(outside.out.substr(chiron - 20, 5), "1800-");
+
+    // A stretch typed in the Julian calendar, named in the proleptic
+    // Gregorian one: 1 January 1500 was its 10th, 1 January 1501 its 11th
+    // (1500 was a leap year in the Julian calendar alone).
+    const ProcessRun julian = RunEvents(Years(1500, 1501, {"--bodies", "chiron"}));
+    EXPECT_EQ(julian.status, 0);
+    EXPECT_NE(julian.err.find("Error: ephemeris: Chiron (15): events from 1500-01-10T00:00:00Z to "
+                              "1501-01-11T00:00:00Z are missing: "),
+              std::string::npos)
+        << julian.err;
 }
 
 struct BadInput {
@@ -367,12 +394,21 @@ TEST(EventsUsage, HelpAndUnwritableOutput)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: sez-report events --from")) << help.out;
 
-    for (const char* redirection : {">/dev/full", "| head -1 >/dev/null"}) {
+    // A full disk is a failure with its reason; a reader that leaves early
+    // ends the run quietly, killed by SIGPIPE (status 141 in a shell).
+    for (const auto& [redirection, status, err] : {
+             std::tuple{">/dev/full", "3\n", "sez-report: cannot write to standard output: No space left on device\n"},
+             std::tuple{"| head -1 >/dev/null", "141\n", ""},
+         }) {
         const std::string script =
-            std::string("\"$0\" events --from 1 1 1900 0 0 0 --to 1 1 2000 0 0 0 2>/dev/null ") + redirection +
+            std::string("\"$0\" events --from 1 1 1900 0 0 0 --to 1 1 2000 0 0 0 2>\"$1\" ") + redirection +
             "; echo ${PIPESTATUS[0]}";
-        const ProcessRun run = qsez::test::RunProgram("/bin/bash", {"-c", script, SEZ_REPORT}, {});
-        EXPECT_EQ(run.out, "3\n") << redirection;
+        char errPath[] = "/tmp/qsez-events-err-XXXXXX";
+        close(mkstemp(errPath));
+        const ProcessRun run = qsez::test::RunProgram("/bin/bash", {"-c", script, SEZ_REPORT, errPath}, {});
+        EXPECT_EQ(run.out, status) << redirection;
+        EXPECT_EQ(qsez::test::Slurp(errPath), err) << redirection;
+        unlink(errPath);
     }
 }
 

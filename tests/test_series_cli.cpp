@@ -2,12 +2,14 @@
 // data, its output streams and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -41,8 +43,9 @@ const Args kDesignTime = {"10", "30", "1999", "22", "45", "0"};
 const std::string kAccuracyNoticeLine =
     "Error: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
 
-// Writes text to a temporary file and reads it with tests/read_series.py.
-ProcessRun ReadWithPython(const std::string& mode, const std::string& text)
+// Writes text to a temporary file and reads it with tests/read_series.py in
+// the mode given (its arguments before the file).
+ProcessRun ReadWithPython(const Args& mode, const std::string& text)
 {
     char path[] = "/tmp/qsez-series-XXXXXX";
     const int fd = mkstemp(path);
@@ -50,7 +53,7 @@ ProcessRun ReadWithPython(const std::string& mode, const std::string& text)
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     close(fd);
     ProcessRun run;
-    if (written) run = qsez::test::RunProgram(PYTHON3, {READ_SERIES, mode, path}, {});
+    if (written) run = qsez::test::RunProgram(PYTHON3, With(With({READ_SERIES}, mode), {path}), {});
     unlink(path);
     return run;
 }
@@ -62,12 +65,62 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+constexpr std::string_view kMessagePrefix = "Error: ephemeris: ";
+
+// What a text series says on standard error, made from what the single
+// reports of its moments say: each of the library's messages where it first
+// comes, then, for each message that later moments had again, how many.
+std::string SaidBySeries(const std::vector<std::string>& singleReportErrs)
+{
+    struct Said {
+        std::string message;
+        std::size_t lastMoment, moreMoments;
+    };
+    std::vector<Said> said;
+    std::string err;
+    for (std::size_t moment = 0; moment < singleReportErrs.size(); ++moment) {
+        for (const std::string& line : Lines(singleReportErrs[moment])) {
+            if (!line.starts_with(kMessagePrefix)) {
+                err += line + "\n";
+                continue;
+            }
+            const std::string message = line.substr(kMessagePrefix.size());
+            const auto known = std::find_if(said.begin(), said.end(), [&](const Said& s) { return s.message == message; });
+            if (known == said.end()) {
+                said.push_back({message, moment, 0});
+                err += line + "\n";
+            } else if (known->lastMoment != moment) {
+                known->lastMoment = moment;
+                ++known->moreMoments;
+            }
+        }
+    }
+    for (const Said& s : said) {
+        if (s.moreMoments > 0)
+            err += std::string(kMessagePrefix) + "... and " + std::to_string(s.moreMoments) + " more moment" +
+                   (s.moreMoments == 1 ? "" : "s") + " with the same message: " + s.message + "\n";
+    }
+    return err;
+}
+
+// The library's error text for a body at a moment, asked here directly.
+std::string LibraryMessage(std::int32_t body, double tjdUt)
+{
+    char serr[AS_MAXCH] = {};
+    double xx[6] = {};
+    swe_set_ephe_path("");
+    swe_calc(tjdUt + swe_deltat(tjdUt), body, SEFLG_SPEED, xx, serr);
+    swe_close();
+    return serr;
+}
+
 // ---------------------------------------------------------------------------
 // CSV and JSON hold the library's own numbers.
 
 // One body or star row as read back from either format.
 struct ReadRow {
     std::string kind, id, name, sign, error;
+    std::optional<std::string> source;  // empty in CSV, null in JSON: none
     std::int32_t status = 0;
     std::optional<double> longitude, latitude, distance, speed, signDegrees;
     std::optional<bool> retrograde;
@@ -128,17 +181,18 @@ std::optional<double> OptionalNumber(const std::string& text)
 std::vector<ReadMoment> ReadCsv(const std::string& text)
 {
     const auto records = CsvRecords(text);
-    EXPECT_EQ(records.at(0).size(), 17u);
+    EXPECT_EQ(records.at(0).size(), 18u);
     std::vector<ReadMoment> moments;
     for (std::size_t r = 1; r < records.size(); ++r) {
         const std::vector<std::string>& f = records[r];
-        if (f.size() != 17) {
+        if (f.size() != 18) {
             ADD_FAILURE() << "record " << r << " has " << f.size() << " fields";
             continue;
         }
         if (moments.empty() || moments.back().moment != f[0])
             moments.push_back({f[0], f[4], Number(f[1]), Number(f[2]), Number(f[3]), {}});
-        ReadRow row{f[5], f[6], f[7], f[13], f[16], 0, {}, {}, {}, {}, {}, {}};
+        ReadRow row{f[5], f[6], f[7], f[13], f[16], {}, 0, {}, {}, {}, {}, {}, {}};
+        if (!f[17].empty()) row.source = f[17];
         row.status = static_cast<std::int32_t>(Number(f[8]));
         row.longitude = OptionalNumber(f[9]);
         row.latitude = OptionalNumber(f[10]);
@@ -172,6 +226,7 @@ std::vector<ReadMoment> ReadJson(const std::string& text)
             row.name = r.at("name");
             row.sign = r.at("sign").is_null() ? "" : r.at("sign").get<std::string>();
             row.error = r.at("error");
+            if (!r.at("source").is_null()) row.source = r.at("source").get<std::string>();
             row.status = r.at("status");
             row.longitude = OptionalNumber(r.at("longitude"));
             row.latitude = OptionalNumber(r.at("latitude"));
@@ -217,7 +272,14 @@ void ExpectLibraryNumbers(const ReadMoment& moment, bool sidereal)
         EXPECT_EQ(row.kind, star ? "star" : "body");
         EXPECT_EQ(row.name, name);
         EXPECT_EQ(row.status, status);
-        EXPECT_EQ(row.error, serr);
+        // The library's text is an error only where the call failed.
+        EXPECT_EQ(row.error, status < 0 ? serr : "");
+        // Where the library fell back on its analytic ephemeris: a body call
+        // says so in its status bits, a star call in its text alone.
+        const bool analytic = star ? std::string_view(serr).find("using Moshier eph.") != std::string_view::npos
+                                   : (status & SEFLG_MOSEPH) != 0 && (status & SEFLG_SWIEPH) == 0;
+        EXPECT_EQ(row.source, status < 0 ? std::nullopt
+                                         : std::optional<std::string>(analytic ? "analytic" : "files"));
         if (status < 0) {
             EXPECT_FALSE(row.longitude || row.latitude || row.distance || row.speed || row.signDegrees ||
                          row.retrograde);
@@ -246,13 +308,16 @@ struct ValuesCase {
     std::vector<std::string> moments;
 };
 
-// A series in data, and one before the asteroid data (rows that fail) in
-// the sidereal zodiac.
+// A series in data, one before the asteroid data (rows that fail, the
+// others from the library's analytic ephemeris) in the sidereal zodiac, and
+// one from the first hour of the data files.
 const ValuesCase kValuesCases[] = {
     {"Tropical1999", With({"--step", "10d", "--count", "3"}, kDesignTime), false,
      {"1999-10-30T22:45:00Z", "1999-11-09T22:45:00Z", "1999-11-19T22:45:00Z"}},
     {"Sidereal1700", {"--sidereal", "--step", "36h", "--count", "2", "1", "1", "1700", "0", "0", "0"}, true,
      {"1700-01-01T00:00:00Z", "1700-01-02T12:00:00Z"}},
+    {"Tropical1800", {"--step", "5h", "--count", "3", "1", "1", "1800", "0", "0", "0"}, false,
+     {"1800-01-01T00:00:00Z", "1800-01-01T05:00:00Z", "1800-01-01T10:00:00Z"}},
 };
 
 TEST(SeriesValues, CsvAndJsonHoldTheLibrarysNumbers)
@@ -274,29 +339,106 @@ TEST(SeriesValues, CsvAndJsonHoldTheLibrarysNumbers)
     swe_close();
 }
 
+struct SourceCase {
+    const char* name;
+    Args fields;
+    // Per row, in report order: 'f' from the data files, 'a' from the
+    // library's analytic ephemeris, '-' failed.
+    std::string sources;
+};
+
+// The source of each row's numbers, named; the error only where a call
+// failed. At 1 January 1800 0h UT the planets are not yet in the data files
+// (the Moon is, and the mean node is computed without them); outside 1800 to
+// 2399 none are, and the stars are computed with the analytic Earth too.
+TEST(SeriesValues, RowsNameTheEphemerisTheirNumbersCameFrom)
+{
+    for (const SourceCase& c : {
+             SourceCase{"1800At0h", {"1", "1", "1800", "0", "0", "0"}, "afaaaaaaaaf----fffff"},
+             SourceCase{"1800At7h", {"1", "1", "1800", "7", "0", "0"}, "ffffffffffffff-fffff"},
+             SourceCase{"2000", {"1", "1", "2000", "0", "0", "0"}, "ffffffffffffff-fffff"},
+             SourceCase{"1600", {"1", "1", "1600", "0", "0", "0"}, "aaaaaaaaaaf----aaaaa"},
+             SourceCase{"2450", {"6", "1", "2450", "0", "0", "0"}, "aaaaaaaaaaf----aaaaa"},
+         }) {
+        for (const char* format : {"csv", "json"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + format);
+            const ProcessRun run = RunReport(With({"--format", format}, c.fields));
+            ASSERT_EQ(run.status, 0) << run.err;
+            const std::vector<ReadMoment> moments = std::string(format) == "csv" ? ReadCsv(run.out) : ReadJson(run.out);
+            ASSERT_EQ(moments.size(), 1u);
+            ASSERT_EQ(moments[0].rows.size(), c.sources.size());
+            for (std::size_t i = 0; i < c.sources.size(); ++i) {
+                const ReadRow& row = moments[0].rows[i];
+                SCOPED_TRACE(row.id);
+                if (c.sources[i] == '-') {
+                    EXPECT_LT(row.status, 0);
+                    EXPECT_FALSE(row.source);
+                    EXPECT_TRUE(row.error.starts_with("SwissEph file '")) << row.error;
+                } else {
+                    EXPECT_GE(row.status, 0);
+                    EXPECT_EQ(row.source, c.sources[i] == 'a' ? "analytic" : "files");
+                    EXPECT_EQ(row.error, "");
+                }
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The text format and the order of the output.
 
-// A text series is the single reports of its moments, one empty line apart,
-// and its library errors those of the single reports, in order.
+// A text series is the single reports of its moments, one empty line apart;
+// it gives the library's messages of the single reports each once, and the
+// count of the moments that had them again.
 TEST(SeriesText, ReportsOfTheSingleMomentsApartByEmptyLines)
 {
     const ProcessRun series = RunReport(With({"--step", "25h", "--count", "3"}, {"12", "31", "1799", "23", "0", "0"}));
     ASSERT_EQ(series.status, 0);
-    std::string out, err;
+    std::string out;
+    std::vector<std::string> errs;
     for (const Args& fields : {Args{"12", "31", "1799", "23", "0", "0"}, Args{"1", "2", "1800", "0", "0", "0"},
                                Args{"1", "3", "1800", "1", "0", "0"}}) {
         const ProcessRun single = RunReport(fields);
         ASSERT_EQ(single.status, 0);
         out += (out.empty() ? "" : "\n") + single.out;
-        err += single.err;
+        errs.push_back(single.err);
     }
     EXPECT_EQ(series.out, out);
     // The single report of 1799 opens with the accuracy notice, and so does
-    // the series, once.
-    EXPECT_TRUE(err.starts_with(kAccuracyNoticeLine));
-    EXPECT_EQ(Occurrences(err, kAccuracyNoticeLine), 1u);
-    EXPECT_EQ(series.err, err);
+    // the series, once; its asteroids lack data, body 1009001 in every one.
+    EXPECT_TRUE(errs[0].starts_with(kAccuracyNoticeLine));
+    EXPECT_EQ(Occurrences(errs[1] + errs[2], kAccuracyNoticeLine), 0u);
+    EXPECT_EQ(Occurrences(errs[0], "'seas_12.se1'"), 3u);
+    EXPECT_EQ(series.err, SaidBySeries(errs));
+    EXPECT_EQ(Lines(series.err).size(), 1 + 2 + 1u) << series.err;
+}
+
+// The single report keeps every row's message; a series of 1000 days, each
+// without body 1009001, gives the message once and counts the 999 others,
+// the same whatever the threads.
+TEST(SeriesText, AMessageOfEveryMomentIsGivenOnceWithTheCount)
+{
+    const std::string body1009001 = LibraryMessage(1009001, 2451544.5);
+    const std::string asteroids = LibraryMessage(15, 2341972.5);  // 1 January 1700
+    ASSERT_NE(body1009001.find("'s999001s.se1' not found"), std::string::npos) << body1009001;
+    ASSERT_NE(asteroids.find("'seas_12.se1' not found"), std::string::npos) << asteroids;
+    const std::string line1009001 = std::string(kMessagePrefix) + body1009001 + "\n";
+    const std::string lineAsteroids = std::string(kMessagePrefix) + asteroids + "\n";
+
+    EXPECT_EQ(RunReport({"1", "1", "2000", "0", "0", "0"}).err, line1009001);
+    EXPECT_EQ(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err,
+              kAccuracyNoticeLine + lineAsteroids + lineAsteroids + lineAsteroids + line1009001);
+
+    const Args series = {"--step", "1d", "--count", "1000", "1", "1", "2000", "0", "0", "0"};
+    const ProcessRun one = RunReport(With({"--threads", "1"}, series));
+    ASSERT_EQ(one.status, 0);
+    EXPECT_EQ(one.err, line1009001 + std::string(kMessagePrefix) + "... and 999 more moments with the same message: " +
+                           body1009001 + "\n");
+    EXPECT_EQ(Lines(one.out).size(), 1000 * 27u - 1);
+    const ProcessRun two = RunReport(With({"--threads", "2"}, series));
+    ASSERT_EQ(two.status, 0);
+    EXPECT_TRUE(two.out == one.out) << "standard output differs";
+    EXPECT_EQ(two.err, one.err);
 }
 
 // The same bytes from one thread and from several, in each format: a series
@@ -396,7 +538,7 @@ TEST(SeriesRows, EachReportOfALongSeriesIsThatOfItsMomentAlone)
     ASSERT_EQ(series.status, 0) << series.err;
     const std::vector<std::string> lines = Lines(series.out);
     ASSERT_EQ(lines.size(), kLongSeriesCount * 27u - 1) << "26 lines a report, an empty line between";
-    std::string err;
+    std::vector<std::string> errs;
     for (int i = 0; i < kLongSeriesCount; ++i) {
         const CivilMoment moment = Nth(kLongSeriesStart, std::chrono::hours{7}, i);
         const ProcessRun single = RunReport(moment.Fields());
@@ -408,9 +550,9 @@ TEST(SeriesRows, EachReportOfALongSeriesIsThatOfItsMomentAlone)
         if (i + 1 < kLongSeriesCount) {
             ASSERT_EQ(lines[i * 27 + 26], "");
         }
-        err += single.err;
+        errs.push_back(single.err);
     }
-    EXPECT_EQ(series.err, err);
+    EXPECT_EQ(series.err, SaidBySeries(errs));
 }
 
 struct StepUnitCase {
@@ -442,10 +584,62 @@ TEST(SeriesMoments, EachStepUnitAdvancesTheTimeItNames)
     }
 }
 
-// With both streams on one file, as in a terminal or `2>&1`, the library's
-// reason for a row without data comes right before that row: rows of 1700
-// lack Chiron, Pholus and Ceres, and every moment lacks body 1009001.
-TEST(SeriesText, EachErrorLineComesRightBeforeItsRow)
+struct CalendarCase {
+    const char* name;
+    Args series;
+    std::size_t moments;
+    std::string first;  // the first moment as ISO 8601 writes it
+};
+
+// The moment is ISO 8601 at every date, in the proleptic Gregorian calendar,
+// while the fields of a date before 15 October 1582 count in the Julian
+// calendar: Python's datetime, which knows only the former, reads each moment
+// back as the day and time of its jd_ut.
+TEST(SeriesMoments, MomentsAcross1582ReadBackByPythonsDatetime)
+{
+    for (const CalendarCase& c : {
+             // Julian 28 February 1000, then the 29th, a day ISO 8601 lacks.
+             CalendarCase{"LeapDay1000", {"--step", "1d", "--count", "3", "--", "2", "28", "1000", "12", "0", "0"}, 3,
+                          "1000-03-05T12:00:00Z"},
+             // Julian 4 October 1582 is followed by Gregorian 15 October.
+             CalendarCase{"Across1582", {"--step", "6h", "--count", "80", "--", "9", "25", "1582", "18", "30", "15"},
+                          80, "1582-10-05T18:30:15Z"},
+             CalendarCase{"JulianDayStart", {"--step", "12h", "--count", "3", "--", "10", "4", "1582", "0", "0", "0"},
+                          3, "1582-10-14T00:00:00Z"},
+             // About every ten years from year 2 to 4000, at changing times
+             // of day: the two calendars part by one more day at each century
+             // year not divisible by 400.
+             CalendarCase{"FortyCenturies", {"--step", "87667h", "--count", "400", "--", "1", "1", "2", "0", "0", "0"},
+                          400, "0001-12-30T00:00:00Z"},
+         }) {
+        for (const char* format : {"csv", "json"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + format);
+            const ProcessRun run = RunReport(With({"--format", format}, c.series));
+            ASSERT_EQ(run.status, 0) << run.err;
+            const ProcessRun read = ReadWithPython({"moments", format}, run.out);
+            ASSERT_EQ(read.status, 0) << read.err;
+            const std::vector<std::string> lines = Lines(read.out);
+            ASSERT_EQ(lines.size(), c.moments);
+            EXPECT_TRUE(lines[0].starts_with(c.first + " ")) << lines[0];
+            for (const std::string& line : lines) {
+                // The moment, its jd_ut, and the day number of datetime's reading.
+                const std::size_t space1 = line.find(' ');
+                const std::size_t space2 = line.find(' ', space1 + 1);
+                const double jdUt = Number(line.substr(space1 + 1, space2 - space1 - 1));
+                const double read = Number(line.substr(space2 + 1));
+                // Written to the nearest second.
+                EXPECT_LE(std::fabs(read - jdUt) * 86400, 0.5 + 1e-3) << line;
+            }
+        }
+    }
+}
+
+// With both streams on one file, as in a terminal or `2>&1`, each of the
+// library's messages comes once, right before the first row without data it
+// is about, and the counts of the moments that had it again close the
+// output: the rows of 1700 lack Chiron, Pholus and Ceres (whose file is one
+// and the same), and every moment lacks body 1009001.
+TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
 {
     const Args bothOnOne = {"-c", "exec \"$0\" \"$@\" 2>&1", SEZ_REPORT, "--threads", "3"};
     const ProcessRun run = qsez::test::RunProgram(
@@ -453,29 +647,31 @@ TEST(SeriesText, EachErrorLineComesRightBeforeItsRow)
         {{"LC_ALL", "C"}});
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.size(), 1 + 40 * 27u - 1 + 2 + 2);
     EXPECT_EQ(lines[0] + "\n", kAccuracyNoticeLine);
-    std::size_t errors = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const bool error = lines[i].starts_with("Error: ephemeris: ");
-        const bool noData = lines[i].ends_with(qsez::kNoData);
-        if (noData) {
-            ASSERT_TRUE(lines[i - 1].starts_with("Error: ephemeris: ")) << "line " << i << ": " << lines[i];
-        }
-        if (!error) continue;
-        ++errors;
-        ASSERT_LT(i + 1, lines.size());
-        const std::string& row = lines[i + 1];
-        ASSERT_TRUE(row.ends_with(qsez::kNoData)) << "line " << i << ": " << lines[i] << "\nthen: " << row;
-        // The file the library missed is that of the row's body.
-        const bool asteroid = lines[i].find("'seas_12.se1'") != std::string::npos &&
-                              (row.starts_with("Chiron ") || row.starts_with("Pholus ") || row.starts_with("Ceres "));
-        const bool body1009001 =
-            lines[i].find("'s999001s.se1'") != std::string::npos && row.starts_with("999001: not found");
-        EXPECT_TRUE(asteroid || body1009001) << lines[i] << "\nthen: " << row;
+    // The first report, its asteroid rows and the row of 1009001.
+    const std::string asteroids = std::string(kMessagePrefix) + LibraryMessage(15, 2341972.5);
+    const std::string body1009001 = std::string(kMessagePrefix) + LibraryMessage(1009001, 2341972.5);
+    const std::size_t chiron = 1 + qsez::RowLine(qsez::RowOfBody(15));
+    EXPECT_EQ(lines[chiron], asteroids);
+    EXPECT_TRUE(lines[chiron + 1].starts_with("Chiron ") && lines[chiron + 1].ends_with(qsez::kNoData))
+        << lines[chiron + 1];
+    EXPECT_TRUE(lines[chiron + 2].starts_with("Pholus ") && lines[chiron + 2].ends_with(qsez::kNoData))
+        << lines[chiron + 2];
+    EXPECT_EQ(lines[chiron + 4], body1009001);
+    EXPECT_TRUE(lines[chiron + 5].starts_with("999001: not found") && lines[chiron + 5].ends_with(qsez::kNoData))
+        << lines[chiron + 5];
+    // Every other line is the reports' own: 4 rows without data in each.
+    std::size_t noData = 0, messages = 0;
+    for (std::size_t i = 1; i + 2 < lines.size(); ++i) {
+        noData += lines[i].ends_with(qsez::kNoData) ? 1 : 0;
+        messages += lines[i].starts_with(kMessagePrefix) ? 1 : 0;
     }
-    EXPECT_EQ(errors, 40u * 4);
-    EXPECT_EQ(lines.size(), 1 + 40 * 27u - 1 + errors);
+    EXPECT_EQ(noData, 40 * 4u);
+    EXPECT_EQ(messages, 2u);
+    const std::string closing = std::string(kMessagePrefix) + "... and 39 more moments with the same message: ";
+    EXPECT_EQ(lines[lines.size() - 2], closing + asteroids.substr(kMessagePrefix.size()));
+    EXPECT_EQ(lines[lines.size() - 1], closing + body1009001.substr(kMessagePrefix.size()));
 }
 
 struct NoticeCase {
@@ -537,9 +733,15 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
         for (std::size_t i = 0; i < qsez::kReportLineCount; ++i)
             noData += lines[moment * kStride + i].ends_with(qsez::kNoData) ? 1 : 0;
     }
-    // One line on standard error per row without data, after the notice.
-    EXPECT_EQ(Lines(text.err).size(), 1 + noData);
-    EXPECT_EQ(Occurrences(text.err, "Error: ephemeris: SwissEph file 'seas_12.se1' not found"), 3 * 3u);
+    EXPECT_EQ(noData, 3 * 4u);
+    // After the notice, each message once, then the count of the moments
+    // that had it again.
+    const std::vector<std::string> err = Lines(text.err);
+    ASSERT_EQ(err.size(), 1 + 2 + 2u) << text.err;
+    EXPECT_EQ(Occurrences(text.err, "Error: ephemeris: SwissEph file 'seas_12.se1' not found"), 1u);
+    EXPECT_TRUE(err[3].starts_with("Error: ephemeris: ... and 2 more moments with the same message: SwissEph file "
+                                   "'seas_12.se1' not found"))
+        << err[3];
 }
 
 // Day numbers far beyond the library's range, up to the largest the fields
@@ -576,7 +778,7 @@ TEST(SeriesEncoding, HostileErrorTextsStayReadable)
 
     const ProcessRun json = RunReport(With({"--format", "json"}, series), hostile);
     ASSERT_EQ(json.status, 0);
-    const ProcessRun readJson = ReadWithPython("json", json.out);
+    const ProcessRun readJson = ReadWithPython({"json"}, json.out);
     ASSERT_EQ(readJson.status, 0) << readJson.err;
     EXPECT_EQ(Lines(readJson.out).size(), 2u);
     EXPECT_NE(readJson.out.find("/no/\\\"such\\\"\\\\dir\\ufffd\\ufffd\\u0001\\t"), std::string::npos)
@@ -585,7 +787,7 @@ TEST(SeriesEncoding, HostileErrorTextsStayReadable)
     // CSV keeps the bytes as they are, quoted.
     const ProcessRun csv = RunReport(With({"--format", "csv"}, series), hostile);
     ASSERT_EQ(csv.status, 0);
-    const ProcessRun readCsv = ReadWithPython("csv", csv.out);
+    const ProcessRun readCsv = ReadWithPython({"csv"}, csv.out);
     ASSERT_EQ(readCsv.status, 0) << readCsv.err;
     EXPECT_EQ(Lines(readCsv.out).size(), 2 * 20u);
     EXPECT_NE(readCsv.out.find("/no/\\\"such\\\"\\\\dir\\udcff\\udcfe\\u0001\\t"), std::string::npos)
@@ -694,14 +896,10 @@ struct BrokenOutput {
     const char* failure;
 };
 
-// A reader that stops early or a full disk ends the run with status 3 and
-// the system's reason; no signal ends it. (A single report fits into the
-// pipe's buffer before head has gone, so only a series meets a closed pipe.)
+// A full disk ends the run with status 3 and the system's reason.
 TEST(SeriesOutput, UnwritableOutputEndsTheRunWithAReason)
 {
     for (const BrokenOutput& c : {
-             BrokenOutput{"ClosedPipe", "--step 1d --count 20000 1 1 2000 0 0 0", "| head -1 >/dev/null",
-                          "Broken pipe"},
              BrokenOutput{"FullDiskSeries", "--format csv --step 1d --count 20000 1 1 2000 0 0 0", ">/dev/full",
                           "No space left on device"},
              BrokenOutput{"FullDiskOneMoment", "1 1 2000 0 0 0", ">/dev/full", "No space left on device"},
@@ -718,6 +916,42 @@ TEST(SeriesOutput, UnwritableOutputEndsTheRunWithAReason)
         EXPECT_NE(err.find(std::string("sez-report: cannot write to standard output: ") + c.failure),
                   std::string::npos)
             << c.name << ": " << err;
+    }
+}
+
+// A reader that leaves early ends the run as it ends seq or grep: without a
+// word, killed by SIGPIPE, which a shell shows as status 141.
+TEST(SeriesOutput, AReaderThatLeavesEndsTheRunQuietly)
+{
+    const std::string script = "\"$0\" --format csv --step 1d --count 20000 1 1 2000 0 0 0 2>\"$1\" | head -1 >/dev/null; "
+                               "echo ${PIPESTATUS[0]}";
+    char errPath[] = "/tmp/qsez-series-err-XXXXXX";
+    close(mkstemp(errPath));
+    const ProcessRun head = qsez::test::RunProgram("/bin/bash", {"-c", script, SEZ_REPORT, errPath}, {});
+    EXPECT_EQ(head.out, "141\n");
+    EXPECT_EQ(qsez::test::Slurp(errPath), "");
+    unlink(errPath);
+
+    // A reader gone before the first write, in every way of writing, also
+    // when sez-report starts with SIGPIPE ignored or blocked.
+    for (const Args& args : {
+             Args{"--threads", "2", "--step", "1d", "--count", "100", "1", "1", "2000", "0", "0", "0"},
+             Args{"--format", "csv", "--threads", "1", "--step", "1h", "--count", "100", "1", "1", "2000", "0", "0", "0"},
+             Args{"--format", "json", "1", "1", "2000", "0", "0", "0"},
+             Args{"--help"},
+             Args{"events", "--from", "1", "1", "2000", "0", "0", "0", "--to", "1", "1", "2001", "0", "0", "0"},
+             Args{"events", "--help"},
+         }) {
+        for (const auto pipeSignal :
+             {qsez::test::PipeSignal::AsHere, qsez::test::PipeSignal::Ignored, qsez::test::PipeSignal::Blocked}) {
+            std::string trace = "SIGPIPE " + std::to_string(static_cast<int>(pipeSignal)) + ":";
+            for (const std::string& arg : args) trace += " " + arg;
+            SCOPED_TRACE(trace);
+            const qsez::test::ClosedPipeRun run = qsez::test::RunIntoClosedPipe(SEZ_REPORT, args, pipeSignal);
+            EXPECT_TRUE(WIFSIGNALED(run.wstatus) && WTERMSIG(run.wstatus) == SIGPIPE)
+                << "wait status " << run.wstatus;
+            EXPECT_EQ(run.err, "");
+        }
     }
 }
 

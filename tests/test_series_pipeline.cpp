@@ -189,6 +189,9 @@ struct Script {
     std::atomic<int> bindings{0};          // bindings made
     double failAt = -1;                    // a day number where Calc throws
     int bindingsThatStart = INT_MAX;       // the ones after these cannot be made
+    // The library's message for a body on a day from the first moment, when
+    // its call fails: an empty text for a call that succeeds.
+    std::function<std::string(std::int64_t day, std::int32_t body)> message;
 };
 
 // Answers at once, with positions from the day number; ΔT is 0, so ET is UT.
@@ -207,8 +210,8 @@ public:
     {
         if (tjdEt == script_.failAt) throw std::runtime_error("scripted failure on day " + std::to_string(tjdEt));
         xx = {tjdEt - kFirstMoment + body, 1.0, 2.0, 0.5, 0.0, 0.0};
-        errorText.clear();
-        return flags;
+        errorText = script_.message ? script_.message(static_cast<std::int64_t>(tjdEt - kFirstMoment), body) : "";
+        return errorText.empty() ? flags : -1;
     }
     std::string PlanetName(std::int32_t body) override { return "Body" + std::to_string(body); }
     std::int32_t FixStar(std::string&, double tjdEt, std::int32_t flags, qsez::Position& xx,
@@ -233,8 +236,8 @@ qsez::EphemerisFactory FactoryFor(Script& script)
     };
 }
 
-// Standard output in a string, standard error ignored. Out can be made to
-// fail, after some bytes or from a hook that runs before each write.
+// Standard output and standard error in strings. Out can be made to fail,
+// after some bytes or from a hook that runs before each write.
 class RecordingStreams final : public qsez::OutputStreams {
 public:
     bool Out(std::string_view bytes) override
@@ -251,10 +254,11 @@ public:
         out += bytes;
         return true;
     }
-    void Err(std::string_view) override {}
+    void Err(std::string_view bytes) override { err += bytes; }
     std::string Failure() const override { return failed_ ? "scripted: the disk is full" : ""; }
 
     std::string out;
+    std::string err;
     std::size_t failAfterBytes = SIZE_MAX;
     std::function<bool(int write)> beforeWrite;
     int writes = 0;
@@ -346,7 +350,7 @@ std::int64_t WholeMomentsInOrder(const std::string& csv)
         std::from_chars(f.at(1).data(), f.at(1).data() + f.at(1).size(), jdUt);
         const std::string id = row < std::size(kBodyIds) ? std::to_string(kBodyIds[row])
                                                          : kStarIds[row - std::size(kBodyIds)];
-        if (f.size() != 17 || f[0] != IsoOfDay(day) || jdUt != kFirstMoment + static_cast<double>(day) ||
+        if (f.size() != 18 || f[0] != IsoOfDay(day) || jdUt != kFirstMoment + static_cast<double>(day) ||
             f[6] != id) {
             ADD_FAILURE() << "record " << r << " is not row " << row << " of day " << day << ": " << records[r];
             return 0;
@@ -453,6 +457,93 @@ TEST(SeriesPipeline, AFailingWorkerStopsTheRunWithItsReason)
             << outcome.failure;
         EXPECT_EQ(WholeMomentsInOrder(streams.out), 0);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The library's messages in a text series.
+
+qsez::SeriesJob DailyText(std::int64_t count, int threads)
+{
+    return {qsez::MomentSeries(kFirstMoment, qsez::Step{1, 1}, count), qsez::ZodiacMode::Tropical,
+            qsez::SeriesFormatKind::Text, '.', threads};
+}
+
+std::string MessageLine(const std::string& message)
+{
+    return "Error: ephemeris: " + message + "\n";
+}
+
+std::string ClosingLine(std::int64_t moreMoments, const std::string& message)
+{
+    return "Error: ephemeris: ... and " + std::to_string(moreMoments) +
+           (moreMoments == 1 ? " more moment" : " more moments") + " with the same message: " + message + "\n";
+}
+
+// Each message once, where it first comes, and at the end the count of the
+// moments that had it again, in the order of the moments whatever the
+// threads: one message that two rows have in every moment, one from day 100
+// on, one of the last two days only, and one that names its day and so never
+// comes again.
+TEST(SeriesMessages, EachOnceInMomentOrderThenTheCounts)
+{
+    constexpr std::int64_t kCount = 16 * 20 + 3;
+    std::string expected = MessageLine("every moment");
+    for (std::int64_t day = 0; day < kCount; ++day) {
+        if (day == kCount - 2) expected += MessageLine("last two days");
+        if (day == 100) expected += MessageLine("from day 100");
+        expected += MessageLine("day " + std::to_string(day));
+    }
+    expected += ClosingLine(kCount - 1, "every moment") + ClosingLine(kCount - 1 - 100, "from day 100") +
+                ClosingLine(1, "last two days");
+
+    std::string textOfOneThread;
+    for (int threads = 1; threads <= 4; ++threads) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        Script script;
+        script.message = [](std::int64_t day, std::int32_t body) -> std::string {
+            if (body == 10 && day >= kCount - 2) return "last two days";
+            if (body == 15 || body == 1009001) return "every moment";
+            if (body == 16 && day >= 100) return "from day 100";
+            if (body == 17) return "day " + std::to_string(day);
+            return "";
+        };
+        RecordingStreams streams;
+        const qsez::SeriesOutcome outcome = RunSeriesWithin(DailyText(kCount, threads), script, streams);
+        ASSERT_TRUE(outcome.complete) << outcome.failure;
+        EXPECT_EQ(streams.err, expected);
+        if (threads == 1) textOfOneThread = streams.out;
+        EXPECT_TRUE(streams.out == textOfOneThread) << "standard output differs";
+    }
+}
+
+// The first kKeptMessages different messages are kept; one that first
+// comes after those is given each time it comes.
+TEST(SeriesMessages, ANewMessageAfterTheKeptOnesIsGivenEachTime)
+{
+    constexpr std::int64_t kKept = qsez::RepeatedMessages::kKeptMessages;
+    constexpr std::int64_t kCount = kKept + 100;
+    Script script;
+    script.message = [](std::int64_t day, std::int32_t body) -> std::string {
+        if (body == 15) return "every moment";
+        if (body == 16 && day >= kKept + 50) return "late";
+        if (body == 17) return "day " + std::to_string(day);
+        return "";
+    };
+    RecordingStreams streams;
+    const qsez::SeriesOutcome outcome = RunSeriesWithin(DailyText(kCount, 2), script, streams);
+    ASSERT_TRUE(outcome.complete) << outcome.failure;
+    std::size_t late = 0, days = 0;
+    for (std::size_t at = streams.err.find(MessageLine("late")); at != std::string::npos;
+         at = streams.err.find(MessageLine("late"), at + 1))
+        ++late;
+    for (std::size_t at = streams.err.find("Error: ephemeris: day "); at != std::string::npos;
+         at = streams.err.find("Error: ephemeris: day ", at + 1))
+        ++days;
+    EXPECT_EQ(late, 50u);
+    EXPECT_EQ(days, static_cast<std::size_t>(kCount));
+    EXPECT_TRUE(streams.err.starts_with(MessageLine("every moment") + MessageLine("day 0") + MessageLine("day 1")));
+    EXPECT_TRUE(streams.err.ends_with(MessageLine("day " + std::to_string(kCount - 1)) +
+                                      ClosingLine(kCount - 1, "every moment")));
 }
 
 }  // namespace

@@ -32,9 +32,14 @@ constexpr const char* kUsage =
     "first field that starts with '-'.\n"
     "\n"
     "  --format text   the report of each moment, reports apart by an empty line\n"
-    "                  (the default); numbers with the locale's decimal point\n"
+    "                  (the default); numbers with the locale's decimal point;\n"
+    "                  a series gives each of the library's messages once\n"
     "  --format csv    one record per body or star and moment, with a header row\n"
     "  --format json   JSON Lines: one object per moment\n"
+    "                  In both, the moment is ISO 8601 (proleptic Gregorian),\n"
+    "                  source says where a row's numbers come from (files, or\n"
+    "                  analytic: the library's less exact fallback) and error\n"
+    "                  why a call failed\n"
     "  --step N(d|h|m|s)  N days, hours, minutes or seconds between moments\n"
     "  --count K       K moments from the given one (1 to 10000000); above 1\n"
     "                  needs --step\n"
@@ -45,7 +50,9 @@ constexpr const char* kUsage =
     "stations and lunations over a span.\n"
     "\n"
     "Exit status: 0 report written, 1 date rejected or a field not an integer,\n"
-    "2 usage error, 3 the output could not be written (or the run could not go on).\n";
+    "2 usage error, 3 the output could not be written (or the run could not go on).\n"
+    "A reader that leaves early (... | head) ends the run quietly, killed by\n"
+    "SIGPIPE as other filters are (status 141 in a shell).\n";
 
 // Notices as "Error: <text>" lines on standard error, whole (a field's text
 // may hold zero characters).
@@ -165,7 +172,9 @@ qsez::ChartInput InputOf(const Options& options)
 int main(int argc, char** argv)
 {
     // A reader that goes away (sez-report ... | head -1) makes writes fail
-    // with EPIPE, which ends the run with a message, instead of a signal.
+    // with EPIPE rather than kill the process while threads run; the run
+    // stops, and the process ends quietly as killed by SIGPIPE
+    // (StoppedRunStatus).
     std::signal(SIGPIPE, SIG_IGN);
     if (argc > 1 && std::string_view(argv[1]) == "events")
         return qsez::RunEventsCommand(argc - 1, argv + 1, UserDecimalSeparator());
@@ -185,11 +194,7 @@ int main(int argc, char** argv)
         streams.Err(std::string("sez-report: ") + error.what() + "\n\n" + kUsage);
         return 2;
     }
-    if (options.help) {
-        if (streams.Out(kUsage)) return 0;
-        streams.Err("sez-report: " + streams.Failure() + "\n");
-        return 3;
-    }
+    if (options.help) return streams.Out(kUsage) ? 0 : qsez::StoppedRunStatus(streams, streams.Failure());
 
     const qsez::ChartInput input = InputOf(options);
     const char decimalSeparator = UserDecimalSeparator();
@@ -210,11 +215,7 @@ int main(int argc, char** argv)
         const qsez::SeriesJob job{moments, input.zodiac, options.format, decimalSeparator, options.threads};
         const qsez::SeriesOutcome outcome =
             qsez::RunSeries(job, [] { return std::make_unique<qsez::SwissEphemeris>(); }, streams);
-        if (!outcome.complete) {
-            streams.Err("sez-report: " + outcome.failure + "\n");
-            return 3;
-        }
-        return 0;
+        return outcome.complete ? 0 : qsez::StoppedRunStatus(streams, outcome.failure);
     } catch (const std::exception& failure) {
         notices.Say(qsez::WithFullStop(qsez::FailureMessage(failure)));
         return 1;
