@@ -33,6 +33,7 @@ struct Shown {
     bool plainText = false;
     bool okOnly = false;  // one OK button, also the Enter and the Esc button
     bool beep = false;
+    QString description;  // what assistive technology learns besides the text
 };
 
 // Answers every box at once through the seam and records it with the beeps.
@@ -46,6 +47,7 @@ public:
             shown.icon = box.icon();
             shown.text = box.text();
             shown.plainText = box.textFormat() == Qt::PlainText;
+            shown.description = box.accessibleDescription();
             shown.okOnly = box.standardButtons() == QMessageBox::Ok &&
                            box.escapeButton() == box.button(QMessageBox::Ok) &&
                            box.defaultButton() == box.button(QMessageBox::Ok);

@@ -18,7 +18,9 @@
 #include <memory>
 #include <vector>
 
+#include "Announcer.h"
 #include "Application.h"
+#include "SpokenReport.h"
 #include "WindowTestSupport.h"
 #include "sample2.h"
 
@@ -58,6 +60,24 @@ void TypeRejectedDate(TForm1& form)
     for (int i = 0; i < kFieldNames.size(); ++i) Control<QLineEdit>(form, kFieldNames[i])->setText(fields[i]);
 }
 
+// The texts a widget had each time it was shown.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(QLabel& label) : label_(label) { label.installEventFilter(this); }
+
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &label_ && event->type() == QEvent::Show) shown << label_.text();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel& label_;
+};
+
 }  // namespace
 
 class WindowAccessibleTest : public QObject {
@@ -78,6 +98,15 @@ private slots:
     void altRMovesIntoReportAndBack_data();
     void altRMovesIntoReportAndBack();
     void newReportDescribed();
+    void fieldsReadWhole_data();
+    void fieldsReadWhole();
+    void fieldGroups_data();
+    void fieldGroups();
+    void reportLinesInWords();
+    void reportLineHasTheFocus();
+    void newReportAnnounced();
+    void fieldFailureNamesTheField_data();
+    void fieldFailureNamesTheField();
 };
 
 void WindowAccessibleTest::controlsNamedAndLabelled_data()
@@ -92,10 +121,11 @@ void WindowAccessibleTest::controlsNamedAndLabelled_data()
     QTest::newRow("window") << "Form1" << int(QAccessible::Window) << "Quorvane SEZ" << "" << "";
     QTest::newRow("edtName") << "edtName" << int(QAccessible::EditableText) << "Name or event"
                              << "Printed above the report" << "Name/Event:";
-    QTest::newRow("month") << "month" << int(QAccessible::EditableText) << "Month" << date << "Date (mdy)";
+    // "Date (mdy)" and "GMT (24 hms)" name groups, not fields (fieldGroups).
+    QTest::newRow("month") << "month" << int(QAccessible::EditableText) << "Month" << date << "";
     QTest::newRow("day") << "day" << int(QAccessible::EditableText) << "Day" << date << "";
     QTest::newRow("year") << "year" << int(QAccessible::EditableText) << "Year" << date << "";
-    QTest::newRow("hour") << "hour" << int(QAccessible::EditableText) << "GMT hour" << "GMT" << "GMT (24 hms)";
+    QTest::newRow("hour") << "hour" << int(QAccessible::EditableText) << "GMT hour" << "GMT" << "";
     QTest::newRow("minute") << "minute" << int(QAccessible::EditableText) << "GMT minute" << "GMT" << "";
     QTest::newRow("second") << "second" << int(QAccessible::EditableText) << "GMT second" << "GMT" << "";
     QTest::newRow("cbAyanamsa") << "cbAyanamsa" << int(QAccessible::ComboBox) << "Zodiac" << "Sidereal"
@@ -276,6 +306,9 @@ void WindowAccessibleTest::oneHandlerRunPerZodiacChange_data()
     QTest::newRow("Delete key") << "delete key";
     QTest::newRow("Down key in the closed box") << "down key";
     QTest::newRow("picked from the open list") << "pick";
+    // With a screen reader, Qt's accessibility bridge hands a key on after
+    // the list took it as a shortcut and closed: Return reaches the list again.
+    QTest::newRow("picked with Return, handed on again") << "return twice";
     QTest::newRow("the same item picked again after an edit") << "pick again";
     QTest::newRow("text set through accessibility") << "set text";
     QTest::newRow("item selected through accessibility") << "select item";
@@ -304,6 +337,13 @@ void WindowAccessibleTest::oneHandlerRunPerZodiacChange()
         QTest::keyClick(box, Qt::Key_Down);
     } else if (way == "pick") {
         PickFromOpenList(box, 1);
+    } else if (way == "return twice") {
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Return);
     } else if (way == "pick again") {
         PickFromOpenList(box, 0);
         QCOMPARE(box->currentText(), QString("Tropical"));
@@ -462,6 +502,266 @@ void WindowAccessibleTest::newReportDescribed()
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(form->Report().Count(), 0);
     QCOMPARE(description(), "No report. " + keys);
+}
+
+void WindowAccessibleTest::fieldsReadWhole_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name") << "edtName" << "Today (add Time Zone to GMT)";
+    QTest::newRow("year") << "year" << "2026";
+    QTest::newRow("month 13") << "month" << "13";
+    QTest::newRow("letters") << "hour" << "ab";
+    QTest::newRow("one digit") << "minute" << "7";
+    QTest::newRow("empty") << "second" << "";
+    QTest::newRow("zodiac box's text") << "cbAyanamsa" << "Sidereal";
+}
+
+// Qt 6.4 reports text attributes in runs of no length, and Orca, building a
+// line from them, dropped its last character: "2026" was heard "202".
+void WindowAccessibleTest::fieldsReadWhole()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    QLineEdit* edit = control == "cbAyanamsa" ? Control<QComboBox>(*form, control)->lineEdit()
+                                               : Control<QLineEdit>(*form, control);
+    if (control == "cbAyanamsa")
+        SetZodiacBoxQuietly(*form, 1, text);
+    else
+        edit->setText(text);
+    QAccessibleInterface* iface = Accessible(edit);
+    QAccessibleTextInterface* read = iface->textInterface();
+    QVERIFY(read);
+    const int count = static_cast<int>(text.size());
+    QCOMPARE(read->characterCount(), count);
+    QCOMPARE(read->text(0, count), text);
+    QCOMPARE(iface->text(QAccessible::Value), text);
+    for (int offset = 0; offset <= count; ++offset) {
+        int start = -1;
+        int end = -1;
+        read->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, count);
+    }
+    // Each character where the edit draws it, left to right, and found again there.
+    const QRect shown(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    edit->setCursorPosition(count / 2);
+    int left = shown.left() - 1;
+    for (int offset = 0; offset < count; ++offset) {
+        const QRect rect = read->characterRect(offset);
+        QVERIFY2(rect.width() > 0 && rect.left() > left, qPrintable(QString("%1: %2,%3 %4x%5 after %6").arg(offset).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).arg(left)));
+        if (shown.contains(rect.center())) QCOMPARE(read->offsetAtPoint(rect.center() - QPoint(1, 0)), offset);
+        left = rect.left();
+    }
+    // It stays editable from outside.
+    iface->editableTextInterface()->replaceText(0, count, "12");
+    QCOMPARE(edit->text(), QString("12"));
+    QVERIFY(iface->state().editable);
+}
+
+void WindowAccessibleTest::fieldGroups_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("date") << "Label1" << "Date (mdy)" << QStringList{"month", "day", "year"};
+    QTest::newRow("time") << "Lbl_Time" << "GMT (24 hms)" << QStringList{"hour", "minute", "second"};
+}
+
+// The group labels were heard as the labels of the month and hour fields
+// ("Date (mdy) text"), never their names. Now they name groups that hold
+// their fields, whose names a screen reader says once as the focus comes in.
+void WindowAccessibleTest::fieldGroups()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    QFETCH(QStringList, fields);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    QAccessibleInterface* window = Accessible(form.get());
+    QAccessibleInterface* group = Accessible(Control<QLabel>(*form, label));
+
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), name);
+    QCOMPARE(group->parent(), window);
+    QCOMPARE(window->child(window->indexOfChild(group)), group);
+    QCOMPARE(group->childCount(), fields.size());
+    for (int i = 0; i < fields.size(); ++i) {
+        QWidget* field = Control<QWidget>(*form, fields[i]);
+        QAccessibleInterface* fieldIface = Accessible(field);
+        QCOMPARE(group->child(i), fieldIface);
+        QCOMPARE(group->indexOfChild(fieldIface), i);
+        QCOMPARE(fieldIface->parent(), group);
+        QCOMPARE(window->indexOfChild(fieldIface), -1);
+        QVERIFY(fieldIface->relations(QAccessible::Label).isEmpty());
+        const QRect place(field->mapToGlobal(QPoint(0, 0)), field->size());
+        QVERIFY(group->rect().contains(place));
+        QCOMPARE(window->childAt(place.center().x(), place.center().y()), group);
+        QCOMPARE(group->childAt(place.center().x(), place.center().y()), fieldIface);
+    }
+    // The window's children each know their place.
+    for (int i = 0; i < window->childCount(); ++i) {
+        QCOMPARE(window->indexOfChild(window->child(i)), i);
+        QCOMPARE(window->child(i)->parent(), window);
+    }
+}
+
+// The report's rows were heard as their columns ("Sun 23SA21 0 .000 ...",
+// "LI" as a syllable, R as "ar"): each line is a child named in words.
+void WindowAccessibleTest::reportLinesInWords()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    QAccessibleInterface* memo = Accessible(Control<QPlainTextEdit>(*form, "outfld"));
+    const auto check = [&] {
+        const auto lines = LinesOf(form->Report());
+        QCOMPARE(memo->childCount(), int(lines.size()));
+        int top = INT_MIN;
+        for (int i = 0; i < memo->childCount(); ++i) {
+            QAccessibleInterface* line = memo->child(i);
+            const QString shown = QString::fromStdString(lines[std::size_t(i)]);
+            QCOMPARE(line->role(), QAccessible::ListItem);
+            QCOMPARE(line->text(QAccessible::Name), qsez::SpokenReportLine(shown));
+            QCOMPARE(line->textInterface()->text(0, line->textInterface()->characterCount()), shown);
+            QCOMPARE(line->parent(), memo);
+            QCOMPARE(memo->indexOfChild(line), i);
+            QVERIFY(line->rect().top() > top);
+            top = line->rect().top();
+        }
+    };
+    check();
+    QVERIFY(memo->child(3)->text(QAccessible::Name).startsWith("Sun, longitude "));
+    // The words follow a new report.
+    auto* box = Control<QComboBox>(*form, "cbAyanamsa");
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box, Qt::Key_S);
+    QCOMPARE(memo->child(0)->text(QAccessible::Name), "Geocentric Sidereal Zodiac, Fagan Bradley ayanamsa");
+    check();
+}
+
+// While the caret is in the report, the focus is on its line, so that a
+// screen reader says the line in words and not the memo's columns. (The
+// events that tell of it reach only a platform with accessibility on:
+// tests/atspi and tests/orca hear them.)
+void WindowAccessibleTest::reportLineHasTheFocus()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    auto* memoWidget = Control<QPlainTextEdit>(*form, "outfld");
+    QAccessibleInterface* memo = Accessible(memoWidget);
+    QCOMPARE(memo->focusChild(), nullptr);
+
+    QTest::keyClick(Control<QWidget>(*form, "edtName"), Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(memo->focusChild(), memo->child(0));
+    QVERIFY(!memo->state().focused);
+    QVERIFY(memo->child(0)->state().focused);
+
+    QTest::keyClick(memoWidget, Qt::Key_Down);
+    QCOMPARE(memo->focusChild(), memo->child(1));
+    QVERIFY(memo->child(1)->state().focused);
+    QVERIFY(!memo->child(0)->state().focused);
+    // Along the line, the line's caret moves.
+    QTest::keyClick(memoWidget, Qt::Key_Right);
+    QCOMPARE(memo->focusChild(), memo->child(1));
+    QCOMPARE(memo->child(1)->textInterface()->cursorPosition(), 1);
+    QCOMPARE(memo->child(0)->textInterface()->cursorPosition(), -1);
+
+    // Out of the report, no line has the focus, and the memo has it back
+    // when the focus comes back.
+    QTest::keyClick(memoWidget, Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(!memoWidget->hasFocus());
+    QCOMPARE(memo->focusChild(), nullptr);
+    for (int i = 0; i < memo->childCount(); ++i) QVERIFY(!memo->child(i)->state().focused);
+}
+
+// Qt 6.4 cannot announce, and the memo's description change was not spoken.
+// The announcer, a notification hidden and shown again for each message, is.
+void WindowAccessibleTest::newReportAnnounced()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    auto* announcer = form->findChild<qsez::Announcer*>();
+    QVERIFY(announcer);
+    QCOMPARE(Accessible(announcer)->role(), QAccessible::Notification);
+    QVERIFY(announcer->size().isEmpty());
+    ShowWatch told(*announcer);
+    const QString start = "New report, Tropical zodiac, month 03, day 05, year 2006, 07 hours 09 minutes 03 seconds GMT, "
+                          "26 lines.";
+    QCOMPARE(Accessible(announcer)->text(QAccessible::Name), start);
+    // The start report waits for the window to be active.
+    form->show();
+    QCOMPARE(told.shown, QStringList());
+    ShowActive(*form);
+    QTRY_COMPARE(told.shown, QStringList{start});
+
+    // Each calculation, also of the same text again.
+    auto* calculate = Control<QPushButton>(*form, "btnCalculate");
+    calculate->click();
+    QCOMPARE(told.shown, (QStringList{start, start}));
+    // A zodiac change: the zodiac in force first.
+    auto* box = Control<QComboBox>(*form, "cbAyanamsa");
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box, Qt::Key_S);
+    QCOMPARE(told.shown.size(), 3);
+    QCOMPARE(told.shown.last(), "Zodiac now Sidereal. New report, Sidereal zodiac, month 03, day 05, year 2006, "
+                                "07 hours 09 minutes 03 seconds GMT, 26 lines.");
+    // A rejected date, and a field that is not an integer: the box only.
+    TypeRejectedDate(*form);
+    calculate->click();
+    Control<QLineEdit>(*form, "month")->setText("3");
+    Control<QLineEdit>(*form, "hour")->setText("x");
+    calculate->click();
+    QCOMPARE(boxes.seen.size(), std::size_t(3));  // beep, the Error box, the default error box
+    QCOMPARE(told.shown.size(), 3);
+}
+
+void WindowAccessibleTest::fieldFailureNamesTheField_data()
+{
+    QTest::addColumn<QStringList>("fields");  // month, day, year, hour, minute, second
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("year") << QStringList{"3", "5", "ab", "7", "9", "3"} << "year"
+                          << "'ab' is not a valid integer value." << "The field Year is not an integer.";
+    QTest::newRow("empty day") << QStringList{"3", "", "2006", "7", "9", "3"} << "day"
+                               << "'' is not a valid integer value." << "The field Day is empty.";
+    QTest::newRow("second") << QStringList{"3", "5", "2006", "7", "9", "3s"} << "second"
+                            << "'3s' is not a valid integer value." << "The field GMT second is not an integer.";
+    QTest::newRow("hour") << QStringList{"3", "5", "2006", " ", "9", "3"} << "hour"
+                          << "' ' is not a valid integer value." << "The field GMT hour is not an integer.";
+    // Day is converted before month: its failure is the one shown.
+    QTest::newRow("month and day") << QStringList{"x", "y", "2006", "7", "9", "3"} << "day"
+                                   << "'y' is not a valid integer value." << "The field Day is not an integer.";
+}
+
+// The box of a field that is no integer named the text, not the field, and
+// an empty field gave "'' is not a valid integer value." with no subject.
+void WindowAccessibleTest::fieldFailureNamesTheField()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, named);
+    QFETCH(QString, text);
+    QFETCH(QString, subject);
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    for (int i = 0; i < kFieldNames.size(); ++i) Control<QLineEdit>(*form, kFieldNames[i])->setText(fields[i]);
+    Control<QWidget>(*form, "edtName")->setFocus();
+
+    Control<QPushButton>(*form, "btnCalculate")->click();
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].caption, App().Title());
+    QCOMPARE(boxes.seen[0].text, text);
+    QCOMPARE(boxes.seen[0].description, subject);
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(*form, named));
 }
 
 int main(int argc, char** argv)

@@ -4,16 +4,16 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
 
-#include <algorithm>
+#include <initializer_list>
+#include <utility>
 
+#include "AccessibleInterfaces.h"
+#include "Announcer.h"
 #include "Report.h"
 
 namespace qsez {
@@ -76,11 +76,18 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    // Qt's own, and the focus moved to the box.
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
 
     void doAction(const QString& action) override
     {
-        if (action != showMenuAction() && action != pressAction()) return;
+        if (action != showMenuAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
         if (box()->view()->isVisible())
             box()->hidePopup();
         else
@@ -91,140 +98,159 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(object()); }
 };
 
-// A read-only memo's text, for reading only. Qt's own interface for a plain
-// text edit lets an assistive tool replace a read-only memo's text, places
-// every character on the first line, and finds no character at a point.
-class ReadOnlyMemo final : public QAccessibleWidget, public QAccessibleTextInterface {
+// The property of a field that names the label of its group.
+constexpr char kGroupLabel[] = "qsezGroupLabel";
+
+// The children a window shows assistive technology, as Qt finds them (its
+// child widgets that are no windows), but a group's fields under the label
+// that names the group.
+QList<QWidget*> ChildrenShown(const QWidget* parent)
+{
+    QList<QWidget*> shown;
+    for (QObject* child : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow() && !GroupLabelOf(widget)) shown << widget;
+    }
+    return shown;
+}
+
+QList<QWidget*> GroupFields(const QWidget* label)
+{
+    QList<QWidget*> fields;
+    if (!label->parentWidget()) return fields;
+    for (QObject* child : label->parentWidget()->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && GroupLabelOf(widget) == label) fields << widget;
+    }
+    return fields;
+}
+
+// A widget whose children are the given list.
+class WidgetWithChildren : public QAccessibleWidget {
 public:
-    explicit ReadOnlyMemo(QPlainTextEdit* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+    using QAccessibleWidget::QAccessibleWidget;
 
-    void* interface_cast(QAccessible::InterfaceType type) override
+    int childCount() const override { return static_cast<int>(Children().size()); }
+
+    QAccessibleInterface* child(int index) const override
     {
-        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
+        const QList<QWidget*> children = Children();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index])
+                                                      : nullptr;
     }
 
-    QAccessible::State state() const override
+    int indexOfChild(const QAccessibleInterface* child) const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
-        state.multiLine = true;
-        state.selectableText = true;
-        return state;
+        return child ? static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
     }
+
+    // The topmost: the child stacked last.
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = childCount() - 1; i >= 0; --i) {
+            QAccessibleInterface* found = child(i);
+            if (found && found->rect().contains(x, y) && !found->state().invisible) return found;
+        }
+        return nullptr;
+    }
+
+protected:
+    virtual QList<QWidget*> Children() const = 0;
+};
+
+// The main window: a window under its caption (Qt calls a plain top-level
+// widget a "filler"), whose grouped fields are found under their groups.
+class MainWindow final : public WidgetWithChildren {
+public:
+    explicit MainWindow(QWidget* form) : WidgetWithChildren(form, QAccessible::Window) {}
+
+private:
+    QList<QWidget*> Children() const override { return ChildrenShown(widget()); }
+};
+
+// A label that names a group of fields: the group, named by the label's
+// text, whose children are the fields. A screen reader says the group's name
+// once, when the focus comes into it, and each field by its own name.
+class FieldGroup final : public WidgetWithChildren {
+public:
+    explicit FieldGroup(QLabel* label) : WidgetWithChildren(label, QAccessible::Grouping) {}
 
     QString text(QAccessible::Text which) const override
     {
-        if (which == QAccessible::Value) return memo()->toPlainText();
-        return QAccessibleWidget::text(which);
+        if (which == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+        return WidgetWithChildren::text(which);
     }
 
-    QString text(int startOffset, int endOffset) const override
+    // The label and its fields.
+    QRect rect() const override
     {
-        const QString all = memo()->toPlainText();
-        const int start = Clamped(startOffset);
-        return all.mid(start, std::max(Clamped(endOffset) - start, 0));
-    }
-
-    int characterCount() const override { return static_cast<int>(memo()->toPlainText().size()); }
-
-    int cursorPosition() const override { return memo()->textCursor().position(); }
-
-    void setCursorPosition(int position) override
-    {
-        QTextCursor cursor = memo()->textCursor();
-        cursor.setPosition(Clamped(position));
-        memo()->setTextCursor(cursor);
-    }
-
-    int selectionCount() const override { return memo()->textCursor().hasSelection() ? 1 : 0; }
-
-    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
-    {
-        const QTextCursor cursor = memo()->textCursor();
-        const bool exists = selectionIndex == 0 && cursor.hasSelection();
-        *startOffset = exists ? cursor.selectionStart() : 0;
-        *endOffset = exists ? cursor.selectionEnd() : 0;
-    }
-
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        if (selectionIndex != 0) return;
-        QTextCursor cursor = memo()->textCursor();
-        cursor.setPosition(Clamped(startOffset));
-        cursor.setPosition(Clamped(endOffset), QTextCursor::KeepAnchor);
-        memo()->setTextCursor(cursor);
-    }
-
-    void removeSelection(int selectionIndex) override
-    {
-        if (selectionIndex != 0) return;
-        QTextCursor cursor = memo()->textCursor();
-        cursor.clearSelection();
-        memo()->setTextCursor(cursor);
-    }
-
-    // The memo places each line itself (QPlainTextEdit::cursorRect); the
-    // character's width comes from the memo's font.
-    QRect characterRect(int offset) const override
-    {
-        if (offset < 0 || offset >= characterCount()) return {};
-        QTextCursor cursor(memo()->document());
-        cursor.setPosition(offset);
-        const QRect caret = memo()->cursorRect(cursor);
-        const QTextBlock block = cursor.block();
-        const QString line = block.text();
-        const int inLine = offset - block.position();
-        const int width = inLine < line.size() ? QFontMetrics(memo()->font()).horizontalAdvance(line.at(inLine)) : 0;
-        return {memo()->viewport()->mapToGlobal(caret.topLeft()), QSize(width, caret.height())};
-    }
-
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        const QPoint inViewport = memo()->viewport()->mapFromGlobal(point);
-        if (!memo()->viewport()->rect().contains(inViewport)) return -1;
-        // The cursor goes between characters, to the nearer side of a point.
-        const int offset = memo()->cursorForPosition(inViewport).position();
-        if (characterRect(offset).contains(point)) return offset;
-        if (offset > 0 && characterRect(offset - 1).contains(point)) return offset - 1;
-        return -1;
-    }
-
-    void scrollToSubstring(int startIndex, int /*endIndex*/) override
-    {
-        setCursorPosition(startIndex);
-        memo()->ensureCursorVisible();
-    }
-
-    // One font and colour throughout.
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
-    {
-        const bool inside = offset >= 0 && offset < characterCount();
-        *startOffset = inside ? 0 : -1;
-        *endOffset = inside ? characterCount() : -1;
-        return {};
+        QRect all = WidgetWithChildren::rect();
+        for (QWidget* field : GroupFields(widget()))
+            all |= QRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+        return all;
     }
 
 private:
-    QPlainTextEdit* memo() const { return static_cast<QPlainTextEdit*>(object()); }
-    int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    QList<QWidget*> Children() const override { return GroupFields(widget()); }
 };
+
+// The announcer: a notification whose name is its text.
+class Notification final : public QAccessibleWidget {
+public:
+    explicit Notification(Announcer* announcer) : QAccessibleWidget(announcer, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text which) const override
+    {
+        if (which == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(which);
+    }
+};
+
+// A control of the main window, or the text field of its zodiac box; the
+// dialogs it opens keep Qt's own interfaces.
+bool InMainWindow(const QObject* object)
+{
+    const QObject* owner = object->parent();
+    if (owner && qobject_cast<const QLineEdit*>(object) && qobject_cast<const QComboBox*>(owner))
+        owner = owner->parent();
+    return owner && owner->inherits("TForm1");
+}
 
 // Qt asks for each class of a widget, its own first, then its bases.
 QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
-    if (className == QLatin1String("TForm1")) return new QAccessibleWidget(widget, QAccessible::Window);
-    if (!object->parent() || !object->parent()->inherits("TForm1")) return nullptr;
+    if (className == QLatin1String("TForm1")) return new MainWindow(widget);
+    if (!InMainWindow(object)) return nullptr;
+    if (auto* announcer = qobject_cast<Announcer*>(object)) return new Notification(announcer);
+    if (className == QLatin1String("QLabel") && !GroupFields(widget).isEmpty())
+        return new FieldGroup(static_cast<QLabel*>(widget));
+    if (className == QLatin1String("QLineEdit")) return NewLineEditInterface(static_cast<QLineEdit*>(widget));
     if (className == QLatin1String("QComboBox")) return new NamedComboBox(static_cast<QComboBox*>(widget));
-    if (className == QLatin1String("QPlainTextEdit")) return new ReadOnlyMemo(static_cast<QPlainTextEdit*>(widget));
+    if (className == QLatin1String("QPlainTextEdit"))
+        return NewReportInterface(static_cast<QPlainTextEdit*>(widget));
     return nullptr;
 }
 
 }  // namespace
+
+QWidget* GroupLabelOf(const QWidget* field)
+{
+    return qobject_cast<QWidget*>(field->property(kGroupLabel).value<QObject*>());
+}
+
+// The label names a group of fields: the fields are found under the group,
+// so each is heard by its own name and the group's name once, as the focus
+// comes into the group. The label is no field's label.
+static void NameGroup(QLabel* label, std::initializer_list<QWidget*> fields)
+{
+    for (QWidget* field : fields)
+        if (field) field->setProperty(kGroupLabel, QVariant::fromValue<QObject*>(label));
+    // Qt keeps the first interface made for a widget, made perhaps when the
+    // label's text was set: the label is asked again, and is a group now.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(label)));
+}
 
 void InstallAccessibleInterfaces()
 {
@@ -237,14 +263,16 @@ void InstallAccessibleInterfaces()
 
 void DescribeControls(QWidget& form, const Report& report)
 {
+    const auto child = [&form](const char* name) { return form.findChild<QWidget*>(QLatin1String(name)); };
     // The label texts have no '&', so no shortcut comes with a buddy.
-    const struct {
-        const char* label;
-        const char* field;
-    } buddies[] = {{"lblName", "edtName"}, {"Label1", "month"}, {"Lbl_Time", "hour"}, {"lblZodiac", "cbAyanamsa"}};
-    for (const auto& [label, field] : buddies)
-        if (auto* labelWidget = form.findChild<QLabel*>(QLatin1String(label)))
-            labelWidget->setBuddy(form.findChild<QWidget*>(QLatin1String(field)));
+    for (const auto& [label, field] : {std::pair{"lblName", "edtName"}, std::pair{"lblZodiac", "cbAyanamsa"}})
+        if (auto* labelWidget = form.findChild<QLabel*>(QLatin1String(label))) labelWidget->setBuddy(child(field));
+    // "Date (mdy)" and "GMT (24 hms)" name groups of three fields, not the
+    // first field of each.
+    if (auto* date = form.findChild<QLabel*>(QStringLiteral("Label1")))
+        NameGroup(date, {child("month"), child("day"), child("year")});
+    if (auto* time = form.findChild<QLabel*>(QStringLiteral("Lbl_Time")))
+        NameGroup(time, {child("hour"), child("minute"), child("second")});
 
     const QString date = QStringLiteral("Date, typed as month, day, year");
     const QString time = QStringLiteral("Time in GMT, 24-hour clock");

@@ -12,14 +12,19 @@ namespace qsez {
 
 class Report;
 
-// Installs, once per program, the interfaces of our own for TForm1 and for
-// its combo box and plain-text memo:
-// - the window is a window (Qt calls a plain top-level widget a "filler");
+// Installs, once per program, the interfaces of our own for TForm1 and its
+// controls:
+// - the window is a window (Qt calls a plain top-level widget a "filler"),
+//   with a group's fields under the group (DescribeControls);
+// - a one-line edit's text is read whole (Qt 6.4 gives attribute runs of no
+//   length, and a screen reader loses the last character);
 // - a combo box is named by its accessible name (Qt on Linux names it after
 //   its text) and picks the item an assistive tool chose in its closed list;
 // - a read-only memo offers its text to read, not to change (Qt lets an
 //   assistive tool rewrite it), with each character where it is on screen
-//   (Qt gives every line the first line's place).
+//   (Qt gives every line the first line's place), and each line in words
+//   (SpokenReport.h) on the line that the caret is on;
+// - an Announcer is a notification.
 // Must run after the QApplication is made (Qt asks the factory installed
 // last first) and before the window or its controls are first asked for
 // their accessible interface: Qt keeps the first one made for a widget.
@@ -28,8 +33,10 @@ void InstallAccessibleInterfaces();
 
 // Names and short descriptions of the main window's controls, found by
 // their object names, and the labels tied to their fields: a label with a
-// buddy is published as the field's label. The report memo (outfld) is
-// described by ReportDescription(report).
+// buddy is published as the field's label. The labels of the date and the
+// time name groups of three fields: a screen reader says a group's name once,
+// as the focus comes into it, and each field by its own name. The report
+// memo (outfld) is described by ReportDescription(report).
 void DescribeControls(QWidget& form, const Report& report);
 
 // The report memo's accessible description: what the report holds, and the

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "FieldConversion.h"
+#include "FieldFailure.h"
 
 namespace qsez {
 
@@ -30,7 +31,12 @@ void Application::ShowFailure(QWidget* parent, const std::exception& failure)
     auto* application = dynamic_cast<Application*>(QCoreApplication::instance());
     MessageBoxes untitled;
     MessageBoxes& boxes = application ? application->boxes_ : untitled;
-    boxes.DefaultErrorBox(parent, QString::fromStdString(FailureMessage(failure)));
+    // A failure about a field names the field for assistive technology, and
+    // the focus goes back to it.
+    const auto* aboutField = dynamic_cast<const FieldFailure*>(&failure);
+    boxes.DefaultErrorBox(parent, QString::fromStdString(FailureMessage(failure)),
+                          aboutField ? aboutField->Subject() : QString());
+    if (aboutField && aboutField->Field()) aboutField->Field()->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace qsez

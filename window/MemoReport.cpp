@@ -22,11 +22,12 @@ void MemoReport::Append(const std::string& line)
     if (lines_.empty()) {
         memo_.setPlainText(text);
     } else {
-        // appendPlainText would fill an empty first block instead of adding one.
+        // appendPlainText would fill an empty first block instead of adding
+        // one. The line break and the line go in as one change, which
+        // assistive technology hears of once.
         QTextCursor end(memo_.document());
         end.movePosition(QTextCursor::End);
-        end.insertBlock();
-        end.insertText(text);
+        end.insertText(QLatin1Char('\n') + text);
     }
     lines_.push_back(line);
     ++revision_;

@@ -22,14 +22,14 @@ void MessageBoxes::PlainBox(QWidget* parent, const QString& text)
     Run(QMessageBox::NoIcon, title_, text, parent);
 }
 
-void MessageBoxes::DefaultErrorBox(QWidget* parent, const QString& message)
+void MessageBoxes::DefaultErrorBox(QWidget* parent, const QString& message, const QString& subject)
 {
     Run(QMessageBox::Critical, title_,
-        QString::fromStdString(WithFullStop(message.toStdString())), parent);
+        QString::fromStdString(WithFullStop(message.toStdString())), parent, subject);
 }
 
 void MessageBoxes::Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
-                       QWidget* parent)
+                       QWidget* parent, const QString& subject)
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     // Messages quote what the user typed: never read them as markup.
@@ -37,6 +37,7 @@ void MessageBoxes::Run(QMessageBox::Icon icon, const QString& caption, const QSt
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    box.setAccessibleDescription(subject);
     if (answerer_)
         answerer_(box);
     else

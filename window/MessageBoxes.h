@@ -27,8 +27,10 @@ public:
     // Box with no icon under the application title.
     void PlainBox(QWidget* parent, const QString& text);
     // Critical box under the application title for a failure's message;
-    // adds the full stop the message lacks.
-    void DefaultErrorBox(QWidget* parent, const QString& message);
+    // adds the full stop the message lacks. A subject, such as the field the
+    // failure is about, is told to assistive technology only, as the box's
+    // accessible description: the text shown stays the message.
+    void DefaultErrorBox(QWidget* parent, const QString& message, const QString& subject = {});
 
     // Test seam. With an answerer set, every box is built as usual and handed
     // to it instead of running modally; with a beep watcher set, it is told of
@@ -38,7 +40,8 @@ public:
     void SetBeepWatcher(std::function<void()> watcher) { beepWatcher_ = std::move(watcher); }
 
 private:
-    void Run(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* parent);
+    void Run(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* parent,
+             const QString& subject = {});
 
     QString title_;
     Answerer answerer_;

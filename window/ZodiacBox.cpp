@@ -26,6 +26,8 @@ ZodiacBox::ZodiacBox(QComboBox& box) : box_(box)
     connect(&box_, &QComboBox::currentIndexChanged, this, &ZodiacBox::SelectCurrentItem);
     // The open list's selection follows the pointer; closed, it shows the current item again.
     box_.view()->parentWidget()->installEventFilter(this);
+    // Before the list's own filter, which picks on Return even once closed.
+    box_.view()->installEventFilter(this);
     box_.installEventFilter(this);
     // QComboBox picks the item matching its text when the focus leaves it,
     // or Enter is pressed in it: then the item stays, and Enter goes on to
@@ -45,6 +47,14 @@ bool ZodiacBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == &box_ && event->type() == QEvent::KeyPress)
         return Type(static_cast<QKeyEvent*>(event));
     if (watched == box_.view()->parentWidget() && event->type() == QEvent::Hide) SelectCurrentItem();
+    // Qt picks on Return in the open list as a shortcut, which closes it;
+    // with a screen reader its accessibility bridge then hands the key press
+    // itself on to the list, which would pick a second time.
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched == box_.view() && keyEvent && !box_.view()->isVisible()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

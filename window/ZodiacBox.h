@@ -13,7 +13,8 @@
 //   change, not two;
 // - an item selected in the closed list (assistive technology) is picked;
 //   the list's selection follows the current item, so it is published.
-// Enter in the closed box picks nothing: it goes on to the window. The item
+// Enter in the closed box picks nothing: it goes on to the window; nor does a
+// Return that reaches the list once it has closed. The item
 // changes only by the list or by typing, not when the focus leaves the box.
 #pragma once
 

@@ -10,9 +10,11 @@
 
 #include "Accessibility.h"
 #include "Application.h"
+#include "FieldFailure.h"
 #include "FormStyle.h"
 #include "Icons.h"
 #include "NumberFormat.h"
+#include "SpokenReport.h"
 
 TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::Ephemeris& ephemeris, Clock clock,
                const BeforeFirstCalculation& beforeFirstCalculation)
@@ -204,12 +206,7 @@ void TForm1::button_nowClick()
 
 void TForm1::button_doitClick()
 {
-    // Also when the calculation stops half way and leaves a part.
-    const long revision = report_.Revision();
-    const auto describe = qScopeGuard([this, revision] {
-        if (report_.Revision() != revision) DescribeReport();
-    });
-    chart_.Calculate(Input());
+    CalculateAndAnnounce({});
 }
 
 void TForm1::cbAyanamsaChange()
@@ -217,7 +214,38 @@ void TForm1::cbAyanamsaChange()
     // Index 0 is "Tropical"; "Sidereal" and no item at all mean sidereal.
     zodiac_ = cbAyanamsa->currentIndex() == 0 ? qsez::ZodiacMode::Tropical
                                               : qsez::ZodiacMode::Sidereal;
-    button_doitClick();
+    // Typed, picked or set from outside: the zodiac in force comes first.
+    CalculateAndAnnounce(qsez::ZodiacMessage(zodiac_) + QLatin1Char(' '));
+}
+
+void TForm1::CalculateAndAnnounce(const QString& heardFirst)
+{
+    // Also when the calculation stops half way and leaves a part.
+    const long revision = report_.Revision();
+    const auto describe = qScopeGuard([this, revision] {
+        if (report_.Revision() != revision) DescribeReport();
+    });
+    const qsez::ChartInput input = Input();
+    try {
+        chart_.Calculate(input);
+    } catch (const qsez::ConversionError& failure) {
+        throw qsez::FieldFailure(failure, FieldNotAnInteger());
+    }
+    // A rejected date leaves the report as it was: its box is all there is.
+    if (report_.Revision() != revision && report_.Count() > 0)
+        announcer_->Announce(heardFirst + qsez::NewReportMessage(input, report_.Count()));
+}
+
+QLineEdit* TForm1::FieldNotAnInteger() const
+{
+    for (QLineEdit* field : {day, month, year, hour, minute, second}) {
+        try {
+            qsez::StrToInt(field->text().toStdString());
+        } catch (const qsez::ConversionError&) {
+            return field;
+        }
+    }
+    return nullptr;
 }
 
 void TForm1::btnPrintClick()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "Announcer.h"
 #include "BoxNotices.h"
 #include "Chart.h"
 #include "DefaultButton.h"
@@ -63,6 +64,12 @@ private:
     std::function<void()> Handler(void (TForm1::*handler)());
     void ReadDecimalSeparator();
     qsez::ChartInput Input() const;
+    // Calculate, and a new report told to assistive technology, after the
+    // words heardFirst; a field that is not an integer is named.
+    void CalculateAndAnnounce(const QString& heardFirst);
+    // The first field, in the order Calculate converts them, whose text is
+    // not an integer.
+    QLineEdit* FieldNotAnInteger() const;
     // The memo's description tells assistive technology of a new report.
     void DescribeReport();
     // Alt+R: into the report, and back to where the focus was.
@@ -92,6 +99,8 @@ private:
     QPushButton* btnPrint = new QPushButton(this);
     QPushButton* btnExit = new QPushButton(this);
     QPlainTextEdit* outfld = new QPlainTextEdit(this);
+    // Tells assistive technology of each new report; not seen.
+    qsez::Announcer* announcer_ = new qsez::Announcer(this);
 
     // Enter in a field presses btnPrint; the default frame follows the focus.
     qsez::DefaultButton defaultButton_{*this, *btnPrint};

@@ -38,8 +38,15 @@ class Session:
         self.desktop = desktop
         self.sez_report = sez_report
         self.descriptions = []  # (name, description) of each description change heard
+        self.renamed = []  # the objects whose name changed
+        self.shown = []  # (role, name) of each object shown
         # Qt sends only the events someone listens to, and asks which at start.
         pyatspi.Registry.registerEventListener(self._heard, "object:property-change:accessible-description")
+        pyatspi.Registry.registerEventListener(lambda event: self.renamed.append(event.source),
+                                               "object:property-change:accessible-name")
+        pyatspi.Registry.registerEventListener(
+            lambda event: event.detail1 and self.shown.append((event.source.getRoleName(), event.source.name)),
+            "object:state-changed:showing")
         env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.process = desktop.start([program], env=env)
         self.app = wait_until(self._application, "the window on the accessibility bus", timeout=60)
@@ -115,25 +122,31 @@ class WindowThroughAtSpi(unittest.TestCase):
         self.assertEqual(S.frame.getRoleName(), "frame")
         self.assertEqual(S.frame.name, "Quorvane SEZ")
         shown = [(child.getRoleName(), child.name) for child in S.frame
-                 if child.getRoleName() != "frame"]  # the bevel: a sunken box frame
+                 if child.getRoleName() not in ("frame", "notification")]  # the bevel; the announcer
         self.assertEqual(shown, [
             ("label", "Name/Event:"),
             ("text", "Name or event"),
-            ("text", "Month"), ("text", "Day"), ("text", "Year"),
-            ("text", "GMT hour"), ("text", "GMT minute"), ("text", "GMT second"),
-            ("label", "Date (mdy)"), ("label", "GMT (24 hms)"),
+            ("panel", "Date (mdy)"), ("panel", "GMT (24 hms)"),
             ("combo box", "Zodiac"),
             ("label", "Zodiac"),
             ("push button", "Calculate"), ("push button", "Print"), ("push button", "Exit"),
             ("text", "Report"),
         ])
+        # Each group's label names the group; its fields are its children,
+        # each named for itself.
+        for group, fields in (("Date (mdy)", ["Month", "Day", "Year"]),
+                              ("GMT (24 hms)", ["GMT hour", "GMT minute", "GMT second"])):
+            panel = S.find("panel", group)
+            self.assertEqual([(child.getRoleName(), child.name) for child in panel],
+                             [("text", name) for name in fields])
+            self.assertEqual([child.getIndexInParent() for child in panel], [0, 1, 2])
+            self.assertTrue(all(child.parent == panel for child in panel))
         labelled = {}
-        for child in S.frame:
+        for child in pyatspi.findAllDescendants(S.frame, lambda o: o.getRoleName() in ("text", "combo box")):
             for relation in child.getRelationSet():
                 if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
                     labelled[child.name] = [relation.getTarget(i).name for i in range(relation.getNTargets())]
-        self.assertEqual(labelled, {"Name or event": ["Name/Event:"], "Month": ["Date (mdy)"],
-                                    "GMT hour": ["GMT (24 hms)"], "Zodiac": ["Zodiac"]})
+        self.assertEqual(labelled, {"Name or event": ["Name/Event:"], "Zodiac": ["Zodiac"]})
         for name in ("Month", "Day", "Year"):
             self.assertIn("month, day, year", S.find("text", name).description)
         for name in ("GMT hour", "GMT minute", "GMT second"):
@@ -182,6 +195,12 @@ class WindowThroughAtSpi(unittest.TestCase):
         S.find("combo box", "Zodiac")[1].queryEditableText().setTextContents("Sidereal")
         wait_until(lambda: any(d[1].startswith(SIDEREAL) for d in S.descriptions if d[0] == "Report"),
                    "the sidereal report's description", pump=S.pump)
+        # The announcer, a notification shown for each new report.
+        told = [name for role, name in S.shown if role == "notification"]
+        self.assertEqual(told[-2:], [
+            "New report, Tropical zodiac, month 3, day 5, year 2008, 7 hours 9 minutes 3 seconds GMT, 26 lines.",
+            "Zodiac now Sidereal. New report, Sidereal zodiac, month 3, day 5, year 2008, "
+            "7 hours 9 minutes 3 seconds GMT, 26 lines."])
 
     def test_report_lines_placed_where_shown(self):
         self.assertNotIn("EditableText", S.memo.get_interfaces())
@@ -206,8 +225,11 @@ class WindowThroughAtSpi(unittest.TestCase):
         wait_until(lambda: (S.focused() or S.frame).name == "Name or event", "the focus in the name field")
 
         S.xdotool("key", "--clearmodifiers", "alt+r")
-        memo = wait_until(lambda: (lambda f: f if f is not None and f.name == "Report" else None)(S.focused()),
+        # The focus is on the report's line that has the caret, in words.
+        line = wait_until(lambda: (lambda f: f if f is not None and f.parent == S.memo else None)(S.focused()),
                           "the focus in the report")
+        self.assertEqual((line.getRoleName(), line.name, line.getIndexInParent()), ("list item", TROPICAL, 0))
+        memo = S.memo
         self.assertEqual(memo.getRoleName(), "text")
         self.assertIn("read-only", [state.value_nick for state in memo.getState().getStates()])
         text = memo.queryText()
@@ -218,6 +240,17 @@ class WindowThroughAtSpi(unittest.TestCase):
         text = memo.queryText()
         self.assertEqual(text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip("\n"),
                          S.report_lines()[1])
+        line = wait_until(lambda: (lambda f: f if f is not None and f.getIndexInParent() == 1 else None)(S.focused()),
+                          "the focus on the second line")
+        self.assertEqual(line.name, "Columns, planet or star, longitude, latitude, distance, motion")
+        self.assertEqual(line.queryText().getText(0, -1), S.report_lines()[1])
+        # A line whose words were read says when a new report changes them.
+        heading = S.memo[0]
+        S.pump()
+        del S.renamed[:]
+        S.find("combo box", "Zodiac")[1].queryEditableText().setTextContents("Sidereal")
+        wait_until(lambda: heading in S.renamed, "the heading's new words", pump=S.pump)
+        self.assertEqual(heading.name, "Geocentric Sidereal Zodiac, Fagan Bradley ayanamsa")
 
         S.xdotool("key", "--clearmodifiers", "alt+r")
         wait_until(lambda: (S.focused() or S.frame).name == "Name or event", "the focus back in the name field")

@@ -1,0 +1,103 @@
+// The report's lines and messages in the words a screen reader says: each
+// kind of line the chart writes, the rows' edge cases (R, cut motion, no
+// data, long names, a decimal comma, numbers that are not finite), and the
+// messages of a new report and a changed zodiac.
+#include <QtTest>
+
+#include "Chart.h"
+#include "SpokenReport.h"
+
+class SpokenReportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reportLineInWords_data();
+    void reportLineInWords();
+    void newReportMessage();
+};
+
+void SpokenReportTest::reportLineInWords_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("words");
+
+    const QString sun = "Sun, longitude 23 Sagittarius 21, latitude 0.000, distance 0.984 AU, "
+                        "motion 1.0175 degrees a day";
+    QTest::newRow("body row") << "Sun               23SA21    0.000   0.984  1.0175" << sun;
+    QTest::newRow("retrograde, negative numbers")
+        << "Mercury            8SC31R  -1.876   0.988 -0.4123"
+        << "Mercury, longitude 8 Scorpio 31, retrograde, latitude minus 1.876, distance 0.988 AU, "
+           "motion minus 0.4123 degrees a day";
+    QTest::newRow("every sign") << "Moon               0AR00    0.000   0.003 13.2000"
+                                << "Moon, longitude 0 Aries 0, latitude 0.000, distance 0.003 AU, "
+                                   "motion 13.2000 degrees a day";
+    QTest::newRow("Pisces, minutes with a zero") << "Neptune           29PI05   -1.389  29.723  0.0015"
+                                                 << "Neptune, longitude 29 Pisces 5, latitude minus 1.389, "
+                                                    "distance 29.723 AU, motion 0.0015 degrees a day";
+    QTest::newRow("motion cut at 32 characters")
+        << "Mercury            8SC31R  -1.876   0.988 -10.000"
+        << "Mercury, longitude 8 Scorpio 31, retrograde, latitude minus 1.876, distance 0.988 AU, "
+           "motion minus 10.000 degrees a day";
+    QTest::newRow("decimal comma") << "Sun               23SA21    0,000   0,984  1,0175"
+                                   << "Sun, longitude 23 Sagittarius 21, latitude 0,000, distance 0,984 AU, "
+                                      "motion 1,0175 degrees a day";
+    QTest::newRow("not finite") << "Sun               23SA21      NAN     INF    -INF"
+                                << "Sun, longitude 23 Sagittarius 21, latitude not a number, "
+                                   "distance infinity AU, motion minus infinity degrees a day";
+    QTest::newRow("Eris, filled with spaces") << "Eris               23AR51  -12.001  95.736  0.0036"
+                                              << "Eris, longitude 23 Aries 51, latitude minus 12.001, "
+                                                 "distance 95.736 AU, motion 0.0036 degrees a day";
+    QTest::newRow("name longer than its field")
+        << "999001: not found (asteroid) 12TA34    1.000   2.000  0.1000"
+        << "999001: not found (asteroid), longitude 12 Taurus 34, latitude 1.000, distance 2.000 AU, "
+           "motion 0.1000 degrees a day";
+    QTest::newRow("star row") << "Arcturus,alBoo    24LI20   30.729"
+                              << "Arcturus,alBoo, longitude 24 Libra 20, latitude 30.729";
+    QTest::newRow("star named with spaces") << "Gal. Center,SgrA* 26SA57   -5.609"
+                                            << "Gal. Center,SgrA*, longitude 26 Sagittarius 57, latitude minus 5.609";
+    QTest::newRow("no data") << "999001: not found (asteroid)  no ephemeris data"
+                             << "999001: not found (asteroid), no ephemeris data";
+    QTest::newRow("no data, short name") << QString("Chiron           ") + qsez::kNoData
+                                         << "Chiron, no ephemeris data";
+    QTest::newRow("tropical heading") << qsez::kTropicalHeader << "Geocentric Tropical Zodiac";
+    QTest::newRow("sidereal heading") << qsez::kSiderealHeader
+                                      << "Geocentric Sidereal Zodiac, Fagan Bradley ayanamsa";
+    QTest::newRow("column heading") << qsez::kColumnHeader
+                                    << "Columns, planet or star, longitude, latitude, distance, motion";
+    QTest::newRow("units") << qsez::kUnitHeader
+                           << "Longitude in degrees, sign and minutes. Latitude, plus north, minus south. "
+                              "Distance in AU. Motion in degrees of longitude a day";
+    QTest::newRow("one space") << " " << "blank";
+    QTest::newRow("empty") << "" << "blank";
+    QTest::newRow("footer") << QString::fromStdString(qsez::FooterLine())
+                            << QString::fromStdString(qsez::FooterLine()).mid(3).chopped(3).replace(" * ", ", ");
+    QTest::newRow("footer's address") << ">> www.quorvane.example * QuorvaneSEZ.exe <<"
+                                      << "www.quorvane.example, QuorvaneSEZ.exe";
+    QTest::newRow("longitude not finite, as shown") << "Sun                  NAN      NAN   0.984  1.0175"
+                                                   << "Sun                  NAN      NAN   0.984  1.0175";
+    QTest::newRow("unknown, as shown") << "Printing in progress" << "Printing in progress";
+    QTest::newRow("a sign's letters in the name only") << "Moon in LE 12 and more" << "Moon in LE 12 and more";
+}
+
+void SpokenReportTest::reportLineInWords()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, words);
+    QCOMPARE(qsez::SpokenReportLine(line), words);
+}
+
+void SpokenReportTest::newReportMessage()
+{
+    const qsez::ChartInput typed{"03", "5", "2006", "7", "$9", "-3", qsez::ZodiacMode::Sidereal};
+    QCOMPARE(qsez::NewReportMessage(typed, 26),
+             "New report, Sidereal zodiac, month 03, day 5, year 2006, 7 hours $9 minutes -3 seconds GMT, "
+             "26 lines.");
+    QCOMPARE(qsez::NewReportMessage({"12", "31", "1799", "24", "0", "0", qsez::ZodiacMode::Tropical}, 25),
+             "New report, Tropical zodiac, month 12, day 31, year 1799, 24 hours 0 minutes 0 seconds GMT, "
+             "25 lines.");
+    QCOMPARE(qsez::ZodiacMessage(qsez::ZodiacMode::Sidereal), "Zodiac now Sidereal.");
+    QCOMPARE(qsez::ZodiacMessage(qsez::ZodiacMode::Tropical), "Zodiac now Tropical.");
+}
+
+QTEST_GUILESS_MAIN(SpokenReportTest)
+#include "test_spoken_report.moc"
