@@ -147,10 +147,14 @@ class PrivateDesktop:
             "LANG": "C.UTF-8",
             **AWAY_FROM_MACHINE_SERVICES,
         }
-        # Sanitizer settings reach a sanitized window.
+        # Sanitizer settings reach a sanitized window; what Qt's accessibility
+        # bridge loses is not the program's (lsan-qt-atspi.supp).
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
+        suppressions = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                      "lsan-qt-atspi.supp")
+        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [self.env.get("LSAN_OPTIONS"), suppressions]))
 
         # The launcher starts the accessibility bus, names it on the session
         # bus (org.a11y.Bus) and has the registry started on it.

@@ -46,11 +46,10 @@ class Session:
         self.speech = desktop.speech
         self.sez_report = sez_report
         self.speech.mark()
-        # In a sanitizer build: the key events Qt's accessibility bridge
-        # loses are not the program's (lsan-qt-atspi.supp).
-        suppressions = "suppressions={}:fast_unwind_on_malloc=0".format(
-            os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-qt-atspi.supp"))
-        env = dict(desktop.env, LSAN_OPTIONS=":".join(filter(None, [desktop.env.get("LSAN_OPTIONS"), suppressions])))
+        # In a sanitizer build: the desktop's suppressions name the key events
+        # Qt's accessibility bridge loses by a function of Qt's, which only a
+        # full unwind of each allocation shows.
+        env = dict(desktop.env, LSAN_OPTIONS=desktop.env["LSAN_OPTIONS"] + ":fast_unwind_on_malloc=0")
         self.process = desktop.start([program], env=env)
         self.start_speech = self.speech.await_text("New report", timeout=60, what="the first report announced")
         self.app = wait_until(self._application, "the window on the accessibility bus")
