@@ -44,11 +44,6 @@ std::string Moment(const Event& event)
     return IsoDateTime(event.tjdUt, DateCalendar::ProlepticGregorian);
 }
 
-const char* ZodiacWord(ZodiacMode zodiac)
-{
-    return zodiac == ZodiacMode::Sidereal ? "sidereal" : "tropical";
-}
-
 // The fields of CSV and JSON, in order.
 void WriteEventFields(FieldWriter& fields, const SeriesContext& context, const Event& event)
 {

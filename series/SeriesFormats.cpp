@@ -74,11 +74,6 @@ RowValues ValuesOf(const SeriesContext& context, std::size_t index, const RowRea
     return values;
 }
 
-const char* ZodiacWord(ZodiacMode zodiac)
-{
-    return zodiac == ZodiacMode::Sidereal ? "sidereal" : "tropical";
-}
-
 // The fields of CSV and JSON, in order: first those of the moment, then
 // those of one row. The moment is in the proleptic Gregorian calendar of
 // ISO 8601 at every date, so that other programs read the day it names.
@@ -244,6 +239,11 @@ private:
 };
 
 }  // namespace
+
+const char* ZodiacWord(ZodiacMode zodiac)
+{
+    return zodiac == ZodiacMode::Sidereal ? "sidereal" : "tropical";
+}
 
 SeriesFormatKind ParseSeriesFormat(std::string_view text)
 {

@@ -20,6 +20,9 @@ enum class SeriesFormatKind { Text, Csv, Json };
 // "text", "csv" or "json"; throws UsageError for anything else.
 SeriesFormatKind ParseSeriesFormat(std::string_view text);
 
+// The zodiac as CSV and JSON name it: "tropical" or "sidereal".
+const char* ZodiacWord(ZodiacMode zodiac);
+
 struct SeriesContext {
     ZodiacMode zodiac = ZodiacMode::Tropical;
     // The library's names, in the order of kBodies, looked up once.
