@@ -49,6 +49,24 @@ def _die_with_parent():
     libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def _interrupt(*_):
+    raise KeyboardInterrupt("SIGTERM")
+
+
+def end_on_sigterm():
+    """Makes a runner's SIGTERM end the test run through the desktop's
+    cleanup (unittest lets KeyboardInterrupt through, and only that)."""
+    signal.signal(signal.SIGTERM, _interrupt)
+
+
+def use_buses(desktop):
+    """Names the desktop's buses in this process's environment, where libatspi
+    finds them when pyatspi is first imported; an accessibility bus named
+    outside would be the machine's."""
+    os.environ.update(desktop.env)
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+
+
 def wait_until(condition, what, timeout=20.0, pump=None):
     """Polls condition() until it gives a true value, which it returns; after
     timeout seconds, fails saying what was awaited. pump() runs between polls."""

@@ -12,13 +12,12 @@ and xdotool.
 """
 
 import os
-import signal
 import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from private_desktop import Failure, PrivateDesktop, wait_until  # noqa: E402
+from private_desktop import Failure, PrivateDesktop, end_on_sigterm, use_buses, wait_until  # noqa: E402
 
 # Filled in by main(): pyatspi is imported once the private buses are up.
 pyatspi = None
@@ -290,23 +289,14 @@ class WindowThroughAtSpi(unittest.TestCase):
             wait_until(lambda: not self.visible_windows("^Error$"), "the Error box to close")
 
 
-def _interrupt(*_):
-    raise KeyboardInterrupt("SIGTERM")
-
-
 def main():
     global pyatspi, accessible, GLib, S
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     program, sez_report = sys.argv[1], sys.argv[2]
-    # A runner's SIGTERM ends the run, through the cleanup below (unittest
-    # lets KeyboardInterrupt through, and only that).
-    signal.signal(signal.SIGTERM, _interrupt)
+    end_on_sigterm()
     with PrivateDesktop() as desktop:
-        # libatspi finds the buses through these when it starts; an
-        # accessibility bus named outside would be the machine's.
-        os.environ.update(desktop.env)
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        use_buses(desktop)
         import pyatspi as atspi_module
         import accessible as accessible_module
         from gi.repository import GLib as glib_module

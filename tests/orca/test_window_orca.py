@@ -13,13 +13,13 @@ speech-dispatcher, openbox, Xvfb, dbus-daemon, at-spi2-core and xdotool.
 
 import os
 import re
-import signal
 import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screen_reader_desktop import Failure, ScreenReaderDesktop, wait_until  # noqa: E402
+from private_desktop import end_on_sigterm, use_buses  # noqa: E402
 
 pyatspi = None  # imported by main() once the private buses are up
 S = None
@@ -232,21 +232,16 @@ class WindowWithOrca(unittest.TestCase):
         return ", ".join(words) + "."
 
 
-def _interrupt(*_):
-    raise KeyboardInterrupt("SIGTERM")
-
-
 def main():
     global pyatspi, S
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     program, sez_report = sys.argv[1], sys.argv[2]
-    signal.signal(signal.SIGTERM, _interrupt)
+    end_on_sigterm()
     with ScreenReaderDesktop() as desktop:
-        # libatspi finds the private buses through these when it starts.
-        os.environ.update(desktop.env)
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        use_buses(desktop)
         import pyatspi as atspi_module
+        import accessible
         pyatspi = atspi_module
         S = Session(desktop, program, sez_report)
         suite = unittest.defaultTestLoader.loadTestsFromTestCase(WindowWithOrca)
@@ -255,11 +250,8 @@ def main():
             subprocess.run(["cp", desktop.speech.path, os.environ["QSEZ_ORCA_SPEECH"]], check=False)
         if not result.wasSuccessful() and os.environ.get("QSEZ_ORCA_KEEP"):
             subprocess.run(["cp", desktop.orca_log, os.environ["QSEZ_ORCA_KEEP"]], check=False)
-        S.find("push button", "Exit").queryAction().doAction(0)
-        code = wait_until(lambda: S.process.poll() is not None and (S.process.returncode,),
-                          "the window to exit")[0]
-        if code != 0:
-            print(f"the window exited with {code}", file=sys.stderr)
+        # Exit through the window's own button; a sanitized window reports here.
+        code = accessible.exit_through(S.find("push button", "Exit"), S.process)
         return 0 if result.wasSuccessful() and code == 0 else 1
 
 

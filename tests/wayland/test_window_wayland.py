@@ -19,7 +19,6 @@ written there.
 
 import os
 import re
-import signal
 import subprocess
 import sys
 import unittest
@@ -27,7 +26,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "atspi"))
 sys.path.insert(0, HERE)
-from private_desktop import Failure, PrivateDesktop, wait_until  # noqa: E402
+from private_desktop import Failure, PrivateDesktop, end_on_sigterm, use_buses, wait_until  # noqa: E402
 from private_compositor import COMPOSITORS, SCALE  # noqa: E402
 
 pyatspi = None  # imported once the private buses are up, with accessible
@@ -267,10 +266,6 @@ class WindowOnWayland(unittest.TestCase):
         self.assertNotIn("xvfb-run", done.stderr)
 
 
-def _interrupt(*_):
-    raise KeyboardInterrupt("SIGTERM")
-
-
 WITHOUT_WAYLAND_PLUGIN = None
 
 
@@ -280,11 +275,9 @@ def main():
         sys.exit(__doc__)
     compositor = COMPOSITORS[sys.argv[1]]()
     program, sez_report, WITHOUT_WAYLAND_PLUGIN = sys.argv[2:5]
-    # A runner's SIGTERM ends the run, through the cleanup below.
-    signal.signal(signal.SIGTERM, _interrupt)
+    end_on_sigterm()
     with PrivateDesktop(compositor) as desktop:
-        os.environ.update(desktop.env)
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        use_buses(desktop)
         os.environ.pop("DISPLAY", None)
         import pyatspi as atspi_module
         import accessible as accessible_module
