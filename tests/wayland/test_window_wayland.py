@@ -222,7 +222,9 @@ class WindowOnWayland(unittest.TestCase):
         self.assertEqual(box.getRoleName(), "alert")
         error = wait_until(lambda: S.toplevel("Error"), "the Error box's toplevel in the request log")
         self.assertEqual(error.parent, "Quorvane SEZ")
-        self.assertIn(("Error", "quorvane-sez"), S.compositor.toplevels())
+        # The compositor shows the box a moment after the request.
+        wait_until(lambda: ("Error", "quorvane-sez") in S.compositor.toplevels(),
+                   "the compositor to show the Error box as quorvane-sez's")
         # The sound theme's bell, played through the ALSA device.
         wait_until(lambda: os.path.exists(S.bell_sound) and os.path.getsize(S.bell_sound) > 4096,
                    "the bell's sound")
