@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
-#include "print_test_support.h"
+#include "QtGTestPrinters.h"
 #include "PdfReading.h"
 #include "RecordingNotices.h"
 

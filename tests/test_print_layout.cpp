@@ -8,7 +8,7 @@
 
 #include <ostream>
 
-#include "print_test_support.h"
+#include "QtGTestPrinters.h"
 
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
