@@ -1,6 +1,7 @@
 // The event search against the real library and data: twenty years of every
-// body's events against a brute-force scan of the library's positions, the
-// calendar the moments are written in, and the lists of bodies and kinds.
+// body's events against a brute-force scan of the library's positions. (The
+// calendar of the moments and the lists of bodies and kinds, which take
+// milliseconds, are in test_event_options.cpp.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,8 +12,6 @@
 
 #include <swephexp.h>
 
-#include "Calendar.h"
-#include "EventOptions.h"
 #include "EventSearch.h"
 #include "SeriesMoments.h"
 #include "SwissEphemeris.h"
@@ -21,80 +20,6 @@ namespace {
 
 using qsez::Event;
 using qsez::EventKind;
-
-// ---------------------------------------------------------------------------
-// The proleptic Gregorian calendar of the moments.
-
-// Every day of long stretches, before and after 1582, against the library's
-// own calendar conversion.
-TEST(GregorianCalendar, DatesOfDayNumbersAgreeWithTheLibrary)
-{
-    for (const std::int64_t start : {std::int64_t{-1000}, std::int64_t{1721058} - 2000, std::int64_t{2299161} - 2000,
-                                     std::int64_t{2451545}, std::int64_t{5373484} - 2000}) {
-        for (std::int64_t jdn = start; jdn < start + 4000; ++jdn) {
-            int year = 0, month = 0, day = 0;
-            double hour = 0;
-            swe_revjul(static_cast<double>(jdn), SE_GREG_CAL, &year, &month, &day, &hour);
-            const qsez::CalendarDate date = qsez::GregorianDateOfDayNumber(jdn);
-            ASSERT_EQ(date, (qsez::CalendarDate{year, month, day})) << jdn;
-        }
-    }
-}
-
-struct IsoCase {
-    double tjdUt;
-    const char* text;
-};
-
-TEST(GregorianCalendar, IsoMoments)
-{
-    for (const IsoCase& c : {
-             IsoCase{2451545.0, "2000-01-01T12:00:00Z"},
-             IsoCase{2299160.5, "1582-10-15T00:00:00Z"},
-             // The day before is 4 October in the Julian calendar.
-             IsoCase{2299160.5 - 1.0 / 86400, "1582-10-14T23:59:59Z"},
-             IsoCase{2268991.5, "1500-03-10T00:00:00Z"},  // Julian 29 February 1500
-             IsoCase{1721425.5, "0001-01-01T00:00:00Z"},
-             IsoCase{1721424.5, "0000-12-31T00:00:00Z"},
-             IsoCase{0.0, "-4713-11-24T12:00:00Z"},
-             IsoCase{5373484.5, "+10000-01-01T00:00:00Z"},
-         }) {
-        EXPECT_EQ(qsez::IsoDateTime(c.tjdUt, qsez::DateCalendar::ProlepticGregorian), c.text) << c.tjdUt;
-    }
-}
-
-// ---------------------------------------------------------------------------
-// The lists of bodies and kinds.
-
-TEST(EventOptions, BodiesByNumberOrNameInAnyCase)
-{
-    EXPECT_EQ(qsez::ParseBodies("0,1,2,3,4,5,6,7,8,9,10,15,16,17,1009001").size(), qsez::kEventBodyCount);
-    EXPECT_EQ(qsez::ParseBodies("SUN, Moon ,mercury,VENUS,mars,jupiter,saturn,uranus,neptune,pluto,"
-                                "node,chiron,pholus,ceres,1009001")
-                  .size(),
-              qsez::kEventBodyCount);
-    // Repeats count once; the bodies come in the report's order.
-    EXPECT_EQ(qsez::ParseBodies("ceres,Mean Node,mean-node,node,10,0"), (std::vector<std::size_t>{0, 10, 13}));
-    for (const char* bad : {"", "sun,", "eris", "11", "-1", "1009002", "99999999999", "sun;moon", "mean  node"}) {
-        EXPECT_THROW(qsez::ParseBodies(bad), qsez::UsageError) << bad;
-    }
-}
-
-TEST(EventOptions, KindsAndTheirBodies)
-{
-    EXPECT_EQ(qsez::ParseKinds("Lunation,ingress"), (std::vector<EventKind>{EventKind::Lunation, EventKind::Ingress}));
-    EXPECT_THROW(qsez::ParseKinds("ingress,eclipse"), qsez::UsageError);
-
-    qsez::EventQuery query;
-    qsez::SelectEvents({0, 1, 10, 2}, {EventKind::Station, EventKind::Lunation}, query);
-    EXPECT_FALSE(query.Wants(0, EventKind::Station));
-    EXPECT_FALSE(query.Wants(1, EventKind::Station));
-    EXPECT_TRUE(query.Wants(1, EventKind::Lunation));
-    EXPECT_FALSE(query.Wants(10, EventKind::Station));
-    EXPECT_TRUE(query.Wants(2, EventKind::Station));
-    EXPECT_FALSE(query.Wants(2, EventKind::Ingress));
-    EXPECT_THROW(qsez::SelectEvents({0, 10}, {EventKind::Station, EventKind::Lunation}, query), qsez::UsageError);
-}
 
 // ---------------------------------------------------------------------------
 // Twenty years of events against a brute-force scan.
@@ -107,7 +32,7 @@ struct State {
     bool good = false;
     int part = 0;  // the sign (0 to 11), or 0 before full Moon and 1 after
     bool direct = true;
-    double longitude = 0;
+    int sign = 0;  // the sign the body is in (0 to 11), for lunations too
 };
 
 State StateAt(double tjdUt, std::int32_t body, bool lunation, std::int32_t flags)
@@ -118,9 +43,9 @@ State StateAt(double tjdUt, std::int32_t body, bool lunation, std::int32_t flags
     State state;
     if (swe_calc(tjdEt, body, flags, xx, serr) < 0) return state;
     state.good = true;
-    state.longitude = xx[0];
     state.direct = xx[3] >= 0;
-    state.part = static_cast<int>(std::floor(xx[0] / 30)) % 12;
+    state.sign = static_cast<int>(std::floor(xx[0] / 30)) % 12;
+    state.part = state.sign;
     if (lunation) {
         double sun[6];
         if (swe_calc(tjdEt, SE_SUN, flags, sun, serr) < 0) return {};
@@ -205,7 +130,7 @@ std::vector<Expected> BruteForce(std::size_t track, std::int32_t flags, double f
                 event.kind = lunation ? EventKind::Lunation : EventKind::Ingress;
                 Bisect(found.earliest, found.latest, [&](double t) { return at(t).part == before.part; });
                 event.tjdUt = found.earliest;
-                event.sign = lunation ? qsez::SignOf(at(event.tjdUt).longitude) : after.part;
+                event.sign = lunation ? at(event.tjdUt).sign : after.part;
                 event.fromSign = lunation ? 0 : before.part;
                 event.full = lunation && after.part == 1;
                 event.retrograde = !lunation && (after.part - before.part + 12) % 12 == 11;
@@ -219,7 +144,7 @@ std::vector<Expected> BruteForce(std::size_t track, std::int32_t flags, double f
                 Bisect(found.earliest, found.latest, [&](double t) { return at(t).direct == before.direct; });
                 WidenByTheSpeedsNoise(found, body, flags);
                 event.tjdUt = found.earliest;
-                event.sign = qsez::SignOf(at(event.tjdUt).longitude);
+                event.sign = at(event.tjdUt).sign;
                 event.retrograde = before.direct;
                 events.push_back(found);
             }

@@ -1,0 +1,95 @@
+// What the event search is asked and how its moments are written, against
+// the real library where it has a say: the proleptic Gregorian calendar of
+// the moments, and the lists of bodies and kinds. (The search itself, against
+// a brute-force scan, is in test_events.cpp.)
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <swephexp.h>
+
+#include "Calendar.h"
+#include "EventOptions.h"
+#include "EventSearch.h"
+#include "SeriesMoments.h"
+
+namespace {
+
+using qsez::EventKind;
+
+// ---------------------------------------------------------------------------
+// The proleptic Gregorian calendar of the moments.
+
+// Every day of long stretches, before and after 1582, against the library's
+// own calendar conversion.
+TEST(GregorianCalendar, DatesOfDayNumbersAgreeWithTheLibrary)
+{
+    for (const std::int64_t start : {std::int64_t{-1000}, std::int64_t{1721058} - 2000, std::int64_t{2299161} - 2000,
+                                     std::int64_t{2451545}, std::int64_t{5373484} - 2000}) {
+        for (std::int64_t jdn = start; jdn < start + 4000; ++jdn) {
+            int year = 0, month = 0, day = 0;
+            double hour = 0;
+            swe_revjul(static_cast<double>(jdn), SE_GREG_CAL, &year, &month, &day, &hour);
+            const qsez::CalendarDate date = qsez::GregorianDateOfDayNumber(jdn);
+            ASSERT_EQ(date, (qsez::CalendarDate{year, month, day})) << jdn;
+        }
+    }
+}
+
+struct IsoCase {
+    double tjdUt;
+    const char* text;
+};
+
+TEST(GregorianCalendar, IsoMoments)
+{
+    for (const IsoCase& c : {
+             IsoCase{2451545.0, "2000-01-01T12:00:00Z"},
+             IsoCase{2299160.5, "1582-10-15T00:00:00Z"},
+             // The day before is 4 October in the Julian calendar.
+             IsoCase{2299160.5 - 1.0 / 86400, "1582-10-14T23:59:59Z"},
+             IsoCase{2268991.5, "1500-03-10T00:00:00Z"},  // Julian 29 February 1500
+             IsoCase{1721425.5, "0001-01-01T00:00:00Z"},
+             IsoCase{1721424.5, "0000-12-31T00:00:00Z"},
+             IsoCase{0.0, "-4713-11-24T12:00:00Z"},
+             IsoCase{5373484.5, "+10000-01-01T00:00:00Z"},
+         }) {
+        EXPECT_EQ(qsez::IsoDateTime(c.tjdUt, qsez::DateCalendar::ProlepticGregorian), c.text) << c.tjdUt;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The lists of bodies and kinds.
+
+TEST(EventOptions, BodiesByNumberOrNameInAnyCase)
+{
+    EXPECT_EQ(qsez::ParseBodies("0,1,2,3,4,5,6,7,8,9,10,15,16,17,1009001").size(), qsez::kEventBodyCount);
+    EXPECT_EQ(qsez::ParseBodies("SUN, Moon ,mercury,VENUS,mars,jupiter,saturn,uranus,neptune,pluto,"
+                                "node,chiron,pholus,ceres,1009001")
+                  .size(),
+              qsez::kEventBodyCount);
+    // Repeats count once; the bodies come in the report's order.
+    EXPECT_EQ(qsez::ParseBodies("ceres,Mean Node,mean-node,node,10,0"), (std::vector<std::size_t>{0, 10, 13}));
+    for (const char* bad : {"", "sun,", "eris", "11", "-1", "1009002", "99999999999", "sun;moon", "mean  node"}) {
+        EXPECT_THROW(qsez::ParseBodies(bad), qsez::UsageError) << bad;
+    }
+}
+
+TEST(EventOptions, KindsAndTheirBodies)
+{
+    EXPECT_EQ(qsez::ParseKinds("Lunation,ingress"), (std::vector<EventKind>{EventKind::Lunation, EventKind::Ingress}));
+    EXPECT_THROW(qsez::ParseKinds("ingress,eclipse"), qsez::UsageError);
+
+    qsez::EventQuery query;
+    qsez::SelectEvents({0, 1, 10, 2}, {EventKind::Station, EventKind::Lunation}, query);
+    EXPECT_FALSE(query.Wants(0, EventKind::Station));
+    EXPECT_FALSE(query.Wants(1, EventKind::Station));
+    EXPECT_TRUE(query.Wants(1, EventKind::Lunation));
+    EXPECT_FALSE(query.Wants(10, EventKind::Station));
+    EXPECT_TRUE(query.Wants(2, EventKind::Station));
+    EXPECT_FALSE(query.Wants(2, EventKind::Ingress));
+    EXPECT_THROW(qsez::SelectEvents({0, 10}, {EventKind::Station, EventKind::Lunation}, query), qsez::UsageError);
+}
+
+}  // namespace
