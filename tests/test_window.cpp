@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application.h"
@@ -99,8 +101,9 @@ private slots:
     void startUpFillsFieldsFromClockAndShowsReport();
     void startUpUsesLocalClock();
     void startUpWithNameWarmUpShowsTheSameReport();
-    void controlsFollowTable_data();
-    void controlsFollowTable();
+    void controlsAtTheirDesignedPlaces_data();
+    void controlsAtTheirDesignedPlaces();
+    void layoutAsAUserSeesIt();
     void tabSequence();
     void calculateReadsTypedFields_data();
     void calculateReadsTypedFields();
@@ -193,7 +196,10 @@ void WindowTest::startUpWithNameWarmUpShowsTheSameReport()
     QVERIFY(boxes.seen.empty());
 }
 
-void WindowTest::controlsFollowTable_data()
+// The window's design fixes each control's place (left, top, width and
+// height in pixels of the 365 x 475 client area) and caption; the design's
+// table, as drawn.
+void WindowTest::controlsAtTheirDesignedPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
@@ -218,7 +224,7 @@ void WindowTest::controlsFollowTable_data()
     QTest::newRow("outfld") << "outfld" << QRect(4, 86, 357, 385) << "";
 }
 
-void WindowTest::controlsFollowTable()
+void WindowTest::controlsAtTheirDesignedPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
@@ -268,6 +274,101 @@ void WindowTest::controlsFollowTable()
         QVERIFY2(widest + margins <= memo->viewport()->width(),
                  qPrintable(QString("%1 + %2 > %3").arg(widest).arg(margins).arg(memo->viewport()->width())));
     }
+}
+
+// What a user sees, whatever the coordinates: every control inside the
+// client area and none over another, the bevel framing the input area with
+// the buttons and the report outside it, each caption beside or under the
+// fields it names, and Tab going through the input area in reading order,
+// then down the buttons, the zodiac box last.
+void WindowTest::layoutAsAUserSeesIt()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    ShowActive(*form);
+    const QRect clientArea = form->rect();
+    QCOMPARE(clientArea.size(), QSize(365, 475));
+
+    QList<QWidget*> controls;
+    for (QWidget* child : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->isWindow()) controls << child;
+    const auto name = [](const QWidget* control) { return control->objectName(); };
+    // A label's place is where its text shows.
+    const auto shown = [](const QWidget* control) {
+        if (auto* label = qobject_cast<const QLabel*>(control))
+            return QRect(label->pos(), QSize(label->sizeHint().width(), label->height()));
+        return control->geometry();
+    };
+    QWidget* bevel = Control<QWidget>(*form, "Bevel1");
+    QVERIFY(controls.contains(bevel) && controls.contains(Control<QWidget>(*form, "outfld")));
+    const auto inInputArea = [](const QWidget* control) {
+        return qobject_cast<const QLabel*>(control) || qobject_cast<const QLineEdit*>(control) ||
+               qobject_cast<const QComboBox*>(control);
+    };
+
+    for (const QWidget* control : controls) {
+        QVERIFY2(clientArea.contains(control->geometry()), qPrintable(name(control)));
+        if (control == bevel) continue;
+        if (inInputArea(control)) {
+            QVERIFY2(bevel->geometry().contains(shown(control)), qPrintable(name(control) + " outside the bevel"));
+        } else {
+            QVERIFY2(!bevel->geometry().intersects(control->geometry()),
+                     qPrintable(name(control) + " over the bevel"));
+        }
+        for (const QWidget* other : controls) {
+            if (other == control || other == bevel) continue;
+            QVERIFY2(!shown(control).intersects(shown(other)),
+                     qPrintable(name(control) + " over " + name(other)));
+        }
+    }
+
+    // Each caption and the fields it names: beside them on their row, or
+    // just under them and within their width.
+    const QList<std::pair<QString, QStringList>> captions = {
+        {"Name/Event:", {"edtName"}},
+        {"Date (mdy)", {"month", "day", "year"}},
+        {"GMT (24 hms)", {"hour", "minute", "second"}},
+        {"Zodiac", {"cbAyanamsa"}},
+    };
+    for (const auto& [text, fieldNames] : captions) {
+        const QLabel* caption = nullptr;
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            if (label->text() == text) caption = label;
+        QVERIFY2(caption, qPrintable(text));
+        QRect fields;
+        for (const QString& fieldName : fieldNames) fields |= Control<QWidget>(*form, fieldName)->geometry();
+        const QRect label = shown(caption);
+        const bool beside = label.right() < fields.left() && fields.left() - label.right() <= 8 &&
+                            label.top() < fields.bottom() && fields.top() < label.bottom();
+        const bool under = label.top() > fields.bottom() && label.top() - fields.bottom() <= 8 &&
+                           label.left() >= fields.left() && label.right() <= fields.right();
+        QVERIFY2(beside || under, qPrintable(text + " apart from " + fieldNames.join(',')));
+    }
+
+    // The order Tab goes, from the first field, against the order of the
+    // places: the input area by rows, top to bottom and left to right; the
+    // buttons top to bottom; the zodiac box, which the design puts last.
+    QList<QWidget*> fields, buttons;
+    QWidget* zodiac = Control<QComboBox>(*form, "cbAyanamsa");
+    for (QWidget* control : controls) {
+        if (control == zodiac || !(control->focusPolicy() & Qt::TabFocus)) continue;
+        (inInputArea(control) ? fields : buttons) << control;
+    }
+    const auto byPlace = [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    };
+    QVERIFY(!fields.isEmpty() && !buttons.isEmpty());
+    std::sort(fields.begin(), fields.end(), byPlace);
+    std::sort(buttons.begin(), buttons.end(), byPlace);
+    QStringList expected;
+    for (const QWidget* control : fields + buttons) expected << name(control);
+    expected << name(zodiac) << expected.front();
+    QStringList visited = {name(QApplication::focusWidget())};
+    while (visited.size() < expected.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << name(QApplication::focusWidget());
+    }
+    QCOMPARE(visited, expected);
 }
 
 void WindowTest::tabSequence()
