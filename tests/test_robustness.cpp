@@ -51,18 +51,19 @@ std::size_t LineOfRow(std::size_t row)
     return static_cast<std::size_t>(qsez::RowLine(row));
 }
 
-bool SaysNoData(const std::string& line) { return line.ends_with(qsez::kNoData); }
+bool SaysNoData(const std::string& line) { return line.ends_with("  no ephemeris data"); }
 
-// The lines a full report has regardless of its rows.
+// The lines a full report has regardless of its rows, as a reader sees them.
 void ExpectReportFrame(const std::vector<std::string>& lines, qsez::ZodiacMode zodiac)
 {
     ASSERT_EQ(lines.size(), std::size_t(qsez::kReportLineCount));
-    EXPECT_EQ(lines[0], zodiac == qsez::ZodiacMode::Sidereal ? qsez::kSiderealHeader : qsez::kTropicalHeader);
-    EXPECT_EQ(lines[1], qsez::kColumnHeader);
-    EXPECT_EQ(lines[2], qsez::kUnitHeader);
+    EXPECT_EQ(lines[0], zodiac == qsez::ZodiacMode::Sidereal ? "Geocentric Sidereal Zodiac (Fagan/Bradley ayan.)"
+                                                             : "Geocentric Tropical Zodiac");
+    EXPECT_EQ(lines[1], "Planet/Star        Long      Lat    Dist   Motion");
+    EXPECT_EQ(lines[2], "                  DgSgMn    +N/-S    AU   LoDg/Da");
     EXPECT_EQ(lines[qsez::kSpaceLine], " ");
     EXPECT_EQ(lines[qsez::kEmptyLine], "");
-    EXPECT_EQ(lines[qsez::kFooterLine], qsez::FooterLine());
+    EXPECT_EQ(lines[qsez::kFooterLine], ">> " QSEZ_WEB_ADDRESS " * QuorvaneSEZ.exe <<");
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The report's lines and messages in the words a screen reader says: each
 // kind of line the chart writes, the rows' edge cases (R, cut motion, no
-// data, long names, a decimal comma, numbers that are not finite), and the
-// messages of a new report and a changed zodiac.
+// data, long names, a decimal comma, numbers that are not finite), lines of
+// a stored report, and the messages of a new report and a changed zodiac.
+#include <QFile>
 #include <QtTest>
 
 #include "Chart.h"
@@ -13,6 +14,8 @@ class SpokenReportTest : public QObject {
 private slots:
     void reportLineInWords_data();
     void reportLineInWords();
+    void storedReportInWords_data();
+    void storedReportInWords();
     void newReportMessage();
 };
 
@@ -70,7 +73,7 @@ void SpokenReportTest::reportLineInWords_data()
     QTest::newRow("one space") << " " << "blank";
     QTest::newRow("empty") << "" << "blank";
     QTest::newRow("footer") << QString::fromStdString(qsez::FooterLine())
-                            << QString::fromStdString(qsez::FooterLine()).mid(3).chopped(3).replace(" * ", ", ");
+                            << QStringLiteral(QSEZ_WEB_ADDRESS ", QuorvaneSEZ.exe");
     QTest::newRow("footer's address") << ">> www.quorvane.example * QuorvaneSEZ.exe <<"
                                       << "www.quorvane.example, QuorvaneSEZ.exe";
     QTest::newRow("longitude not finite, as shown") << "Sun                  NAN      NAN   0.984  1.0175"
@@ -84,6 +87,43 @@ void SpokenReportTest::reportLineInWords()
     QFETCH(QString, line);
     QFETCH(QString, words);
     QCOMPARE(qsez::SpokenReportLine(line), words);
+}
+
+// Lines of the report of 1 January 2000, 0:00 GMT, as tests/data stores it
+// (written from the library apart from the chart code), by line number.
+void SpokenReportTest::storedReportInWords_data()
+{
+    QTest::addColumn<int>("lineNumber");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("heading") << 1 << "Geocentric Tropical Zodiac";
+    QTest::newRow("Sun") << 4
+                         << "Sun, longitude 10 Capricorn 22, latitude 0.000, distance 0.983 AU, "
+                            "motion 1.0194 degrees a day";
+    QTest::newRow("Saturn, retrograde")
+        << 10
+        << "Saturn, longitude 10 Taurus 24, retrograde, latitude minus 2.445, distance 8.653 AU, "
+           "motion minus 0.0199 degrees a day";
+    QTest::newRow("mean Node, a name of two words")
+        << 14
+        << "mean Node, longitude 5 Leo 2, retrograde, latitude 0.000, distance 0.003 AU, "
+           "motion minus 0.0530 degrees a day";
+    QTest::newRow("no data") << 18 << "999001: not found (asteroid), no ephemeris data";
+    QTest::newRow("one space") << 19 << "blank";
+    QTest::newRow("Antares") << 23 << "Antares,alSco, longitude 9 Sagittarius 45, latitude minus 4.570";
+    QTest::newRow("empty") << 25 << "blank";
+    QTest::newRow("footer") << 26 << "www.quorvane.example, QuorvaneSEZ.exe";
+}
+
+void SpokenReportTest::storedReportInWords()
+{
+    QFETCH(int, lineNumber);
+    QFETCH(QString, words);
+    QFile file(QStringLiteral(QSEZ_TEST_DATA "/report-2000-01-01-tropical.txt"));
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split('\n');
+    QVERIFY(lineNumber <= lines.size());
+    QCOMPARE(qsez::SpokenReportLine(lines[lineNumber - 1]), words);
 }
 
 void SpokenReportTest::newReportMessage()

@@ -45,7 +45,7 @@ void SetFields(TForm1& form, const QStringList& fields)
     for (int i = 0; i < kFieldNames.size(); ++i) Control<QLineEdit>(form, kFieldNames[i])->setText(fields[i]);
 }
 
-bool SaysNoData(const std::string& line) { return line.ends_with(qsez::kNoData); }
+bool SaysNoData(const std::string& line) { return line.ends_with("  no ephemeris data"); }
 
 // Sets SE_EPHE_PATH for its lifetime; the library's open files and kept
 // state are dropped on the way in and out, as it reads the variable when
