@@ -43,7 +43,7 @@ const Args kDesignTime = {"10", "30", "1999", "22", "45", "0"};
 const std::string kAccuracyNoticeLine =
     "Error: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
 
-// Writes text to a temporary file and reads it with tests/read_series.py in
+// Writes text to a temporary file and reads it with tests/support/read_series.py in
 // the mode given (its arguments before the file).
 ProcessRun ReadWithPython(const Args& mode, const std::string& text)
 {
