@@ -174,7 +174,7 @@ TEST_F(PrintJobTest, PrinterThatCannotBeOpenedFailsBeforeAnythingIsDrawn)
     } catch (const qsez::PrintError& failure) {
         EXPECT_EQ(failure.what(), "Cannot print to the file \"" + unwritable.toStdString() + "\"");
     }
-    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(printer_.paintingActive());
     EXPECT_FALSE(QFile::exists(unwritable));
 
     // Nothing is left open: the next job prints.
@@ -193,38 +193,28 @@ TEST_F(PrintJobTest, FailureWhileWritingClosesTheJobWithWhatWasWritten)
             throw std::runtime_error("drawing failed");
         },
         std::runtime_error);
-    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(printer_.paintingActive());
     EXPECT_EQ(PdfText(PathOf("cut.pdf")), OnOnePage({"written before the failure"}));
 }
 
-// Events handled while the job is spooled can start a second print and
-// change the window's report; the open job goes on with what it took.
-TEST_F(PrintJobTest, EventsDuringSpoolingCannotStartASecondJobOrChangeThePrintout)
+// Events handled while the job is spooled can change the window's report;
+// the open job goes on with what it took. (A second Print meanwhile is the
+// print flow's to refuse: test_window.cpp.)
+TEST_F(PrintJobTest, EventsDuringSpoolingCannotChangeThePrintout)
 {
     qsez::PrintSnapshot snapshot{kName, "10/30/1999 GMT: 22:45:0", {}};
     for (int i = 1; i <= 200; ++i) snapshot.reportLines.append(QStringLiteral("line %1").arg(i, 3, 10, QChar('0')));
     const qsez::PrintSnapshot expected = snapshot;
 
-    std::string secondPrint = "did not run";
     bool jobOpenMeanwhile = false;
     QTimer::singleShot(0, [&] {
-        jobOpenMeanwhile = qsez::PrinterJob::InProgress();
+        jobOpenMeanwhile = printer_.paintingActive();
         snapshot.reportLines = QStringList{"a calculation meanwhile"};
-        QPrinter other(QPrinter::HighResolution);
-        other.setOutputFileName(PathOf("second.pdf"));
-        try {
-            qsez::PrintReport(other, snapshot);
-            secondPrint = "printed";
-        } catch (const qsez::PrintError& failure) {
-            secondPrint = failure.what();
-        }
     });
     const QString text = PdfText(PrintToPdf(snapshot));
 
     EXPECT_TRUE(jobOpenMeanwhile);
-    EXPECT_EQ(secondPrint, "Printing in progress");
-    EXPECT_FALSE(QFile::exists(PathOf("second.pdf")));
-    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(printer_.paintingActive());
     EXPECT_FALSE(text.contains("meanwhile"));
     EXPECT_GE(text.count(u'\f'), 2) << "the report needs more than one page";
     QStringList printed;
@@ -237,10 +227,10 @@ TEST_F(PrintJobTest, EventsDuringSpoolingCannotStartASecondJobOrChangeThePrintou
 TEST_F(PrintJobTest, ClosingTheJobHandlesPendingEventsWhileItIsOpen)
 {
     bool jobOpenMeanwhile = false;
-    QTimer::singleShot(0, [&] { jobOpenMeanwhile = qsez::PrinterJob::InProgress(); });
+    QTimer::singleShot(0, [&] { jobOpenMeanwhile = printer_.paintingActive(); });
     PrintToPdf({kName, "d", {"one line"}});
     EXPECT_TRUE(jobOpenMeanwhile);
-    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(printer_.paintingActive());
 }
 
 TEST_F(PrintJobTest, JobHasAnEmptyDocumentName)

@@ -44,6 +44,8 @@ public:
 
     const qsez::Report& Report() const { return report_; }
     qsez::ZodiacMode Zodiac() const { return zodiac_; }
+    // True while a print job of this window spools.
+    bool PrintJobOpen() const { return printFlow_.JobOpen(); }
 
     // Handlers, named after their control and event.
     void FormCreate();
