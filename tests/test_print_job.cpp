@@ -1,4 +1,5 @@
 // Real print jobs through Qt's PDF engine, read back with poppler's tools.
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPrinter>
@@ -20,6 +21,7 @@
 #include "Chart.h"
 #include "ChartTestSupport.h"
 #include "FieldConversion.h"
+#include "PrintFileName.h"
 #include "PrinterJob.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
@@ -239,6 +241,51 @@ TEST_F(PrintJobTest, JobHasAnEmptyDocumentName)
     PrintToPdf({kName, "d", {}});
     EXPECT_EQ(printer_.docName(), "");
     EXPECT_FALSE(RunTool(PDFTOTEXT, {"-bbox", PathOf("out.pdf"), "-"}).contains("left over"));
+}
+
+// The file proposed for "Print to File (PDF)": print.pdf in the current
+// folder when that lies in the home folder, else in the home folder. A
+// folder that only begins with the home folder's name lies outside it.
+TEST(ProposedPrintFile, InTheCurrentFolderOnlyWhenThatLiesInTheHomeFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString base = QDir(root.path()).canonicalPath();
+    for (const char* folder : {"user1/docs", "user10/x", "user1x"}) ASSERT_TRUE(QDir(base).mkpath(folder));
+    const struct {
+        const char* home;     // under base, or "/" for the root folder
+        const char* current;  // under base
+        const char* proposed; // under base
+    } cases[] = {
+        {"user1", "user1", "user1/print.pdf"},
+        {"user1", "user1/docs", "user1/docs/print.pdf"},
+        {"user1", "user10/x", "user1/print.pdf"},
+        {"user1", "user10", "user1/print.pdf"},
+        {"user1", "user1x", "user1/print.pdf"},
+        {"user1", "", "user1/print.pdf"},
+        {"user1/docs", "user1", "user1/docs/print.pdf"},
+        {"/", "user10/x", "user10/x/print.pdf"},
+    };
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString savedCurrent = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("home ") + c.home + ", current " + c.current);
+        const QString home = QLatin1String(c.home) == "/" ? QStringLiteral("/") : base + u'/' + c.home;
+        qputenv("HOME", QFile::encodeName(home));
+        ASSERT_TRUE(QDir::setCurrent(QDir(base).filePath(c.current)));
+        const QString expected = base + u'/' + c.proposed;
+        EXPECT_EQ(qsez::ProposedPrintFile(), expected);
+
+        // A printer with no file gets the proposed one; one with a file keeps it.
+        QPrinter printer(QPrinter::HighResolution);
+        qsez::ProposePrintFile(printer);
+        EXPECT_EQ(printer.outputFileName(), expected);
+        printer.setOutputFileName(base + "/chosen.pdf");
+        qsez::ProposePrintFile(printer);
+        EXPECT_EQ(printer.outputFileName(), base + "/chosen.pdf");
+    }
+    qputenv("HOME", savedHome);
+    QDir::setCurrent(savedCurrent);
 }
 
 }  // namespace
