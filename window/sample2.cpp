@@ -30,7 +30,22 @@ TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::Ephemeris& ephemeris, Clock cloc
     setFont(qsez::FormFont());
 
     PlaceControls();
-    qsez::DescribeControls(*this, report_);
+    qsez::DescribeControls({.nameLabel = *lblName,
+                            .name = *edtName,
+                            .dateLabel = *Label1,
+                            .month = *month,
+                            .day = *day,
+                            .year = *year,
+                            .timeLabel = *Lbl_Time,
+                            .hour = *hour,
+                            .minute = *minute,
+                            .second = *second,
+                            .zodiacLabel = *lblZodiac,
+                            .zodiac = *cbAyanamsa,
+                            .calculate = *btnCalculate,
+                            .print = *btnPrint,
+                            .report = *outfld},
+                           report_);
     ConnectHandlers();
     edtName->setFocus();
     qsez::CentreOnScreen(*this);
