@@ -42,8 +42,8 @@ std::string NotAnIntegerMessage(std::string_view text)
 
 }  // namespace
 
-ConversionError::ConversionError(std::string_view text)
-    : std::runtime_error(NotAnIntegerMessage(text)), message_(NotAnIntegerMessage(text))
+ConversionError::ConversionError(std::string_view text, std::optional<MomentField> field)
+    : std::runtime_error(NotAnIntegerMessage(text)), message_(NotAnIntegerMessage(text)), field_(field)
 {
 }
 
@@ -53,7 +53,7 @@ std::string FailureMessage(const std::exception& failure)
     return failure.what();
 }
 
-std::int32_t StrToInt(std::string_view text)
+std::int32_t StrToInt(std::string_view text, std::optional<MomentField> field)
 {
     std::string_view rest = text;
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
@@ -67,13 +67,13 @@ std::int32_t StrToInt(std::string_view text)
     std::uint64_t magnitude = 0;
     if (!rest.empty() && (rest.front() == '$' || rest.front() == 'x' || rest.front() == 'X')) {
         rest.remove_prefix(1);
-        if (!ReadDigits(rest, 16, 0xFFFFFFFFu, magnitude)) throw ConversionError(text);
+        if (!ReadDigits(rest, 16, 0xFFFFFFFFu, magnitude)) throw ConversionError(text, field);
     } else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
         rest.remove_prefix(2);
-        if (!ReadDigits(rest, 16, 0xFFFFFFFFu, magnitude)) throw ConversionError(text);
+        if (!ReadDigits(rest, 16, 0xFFFFFFFFu, magnitude)) throw ConversionError(text, field);
     } else {
         const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-        if (!ReadDigits(rest, 10, limit, magnitude)) throw ConversionError(text);
+        if (!ReadDigits(rest, 10, limit, magnitude)) throw ConversionError(text, field);
     }
 
     // Unsigned arithmetic keeps the 32-bit pattern and the negation defined

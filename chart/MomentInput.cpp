@@ -25,9 +25,9 @@ void FillFromClockText(std::string_view clockText, ChartInput& input)
 
 bool ConvertDate(const ChartInput& input, Notices& notices, MomentFields& fields)
 {
-    fields.day = StrToInt(input.day);
-    fields.month = StrToInt(input.month);
-    fields.year = StrToInt(input.year);
+    fields.day = StrToInt(input.day, MomentField::Day);
+    fields.month = StrToInt(input.month, MomentField::Month);
+    fields.year = StrToInt(input.year, MomentField::Year);
     if (IsValidDate(fields.year, fields.month, fields.day)) return true;
     notices.ShowError("The date entered:" + std::to_string(fields.month) + "/" + std::to_string(fields.day) +
                       "/" + std::to_string(fields.year) + " is not a valid date, cannot proceed.");
@@ -41,10 +41,10 @@ bool OutsideAccurateYears(std::int64_t year)
 
 void ConvertTime(const ChartInput& input, Notices& notices, MomentFields& fields)
 {
-    fields.hour = StrToInt(input.hour);
+    fields.hour = StrToInt(input.hour, MomentField::Hour);
     if (fields.hour < 0 || fields.hour > 24) notices.ShowError(kHourNotice);
-    fields.minute = StrToInt(input.minute);
-    fields.second = StrToInt(input.second);
+    fields.minute = StrToInt(input.minute, MomentField::Minute);
+    fields.second = StrToInt(input.second, MomentField::Second);
 }
 
 double TjdUtOf(const MomentFields& fields)

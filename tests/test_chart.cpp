@@ -276,6 +276,7 @@ struct FieldFailure {
     ChartInput input;
     const char* message;
     bool reportCleared;
+    qsez::MomentField field;
 };
 
 // Listed by name, not by bytes, in test output.
@@ -292,6 +293,7 @@ TEST_P(ConversionFailure, EndsTheActionWithTheFieldsText)
         FAIL() << "no failure";
     } catch (const qsez::ConversionError& error) {
         EXPECT_EQ(std::string(error.what()), GetParam().message);
+        EXPECT_EQ(error.Field(), GetParam().field);
     }
     if (GetParam().reportCleared)
         EXPECT_TRUE(report.lines.empty());
@@ -304,17 +306,17 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, ConversionFailure,
     testing::Values(
         FieldFailure{"Day", Input("10", "3O", "1999", "22", "45", "0"),
-                     "'3O' is not a valid integer value", false},
+                     "'3O' is not a valid integer value", false, qsez::MomentField::Day},
         FieldFailure{"MonthBeforeAValidCheck", Input("", "30", "1999", "22", "45", "0"),
-                     "'' is not a valid integer value", false},
+                     "'' is not a valid integer value", false, qsez::MomentField::Month},
         FieldFailure{"Year", Input("10", "30", "1999 ", "22", "45", "0"),
-                     "'1999 ' is not a valid integer value", false},
+                     "'1999 ' is not a valid integer value", false, qsez::MomentField::Year},
         FieldFailure{"Hour", Input("10", "30", "1999", "12a", "45", "0"),
-                     "'12a' is not a valid integer value", true},
+                     "'12a' is not a valid integer value", true, qsez::MomentField::Hour},
         FieldFailure{"Minute", Input("10", "30", "1999", "22", "4.5", "0"),
-                     "'4.5' is not a valid integer value", true},
+                     "'4.5' is not a valid integer value", true, qsez::MomentField::Minute},
         FieldFailure{"Second", Input("10", "30", "1999", "22", "45", "- 1"),
-                     "'- 1' is not a valid integer value", true}),
+                     "'- 1' is not a valid integer value", true, qsez::MomentField::Second}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedChart, DayIsConvertedBeforeMonthAndYear)
@@ -324,6 +326,7 @@ TEST_F(ScriptedChart, DayIsConvertedBeforeMonthAndYear)
         FAIL() << "no failure";
     } catch (const qsez::ConversionError& error) {
         EXPECT_EQ(std::string(error.what()), "'d' is not a valid integer value");
+        EXPECT_EQ(error.Field(), qsez::MomentField::Day);
     }
 }
 

@@ -21,7 +21,6 @@
 
 #include "Application.h"
 #include "PrintDialogSupport.h"
-#include "PrinterJob.h"
 #include "PrivateScheduler.h"
 #include "WindowTestSupport.h"
 #include "sample2.h"
@@ -239,7 +238,7 @@ void CupsPrintTest::printsTheReportToTheChosenQueue()
     QVERIFY(print.answerer.seen[0].printers.contains("Print to File (PDF)"));
     QVERIFY2(print.boxes.seen.empty(), qPrintable(BoxTexts(print.boxes)));
     QVERIFY(print.answerer.dialogBoxes.isEmpty());
-    QVERIFY(!qsez::PrinterJob::InProgress());
+    QVERIFY(!print.form->PrintJobOpen());
 
     QCOMPARE(print.jobs.size(), std::size_t(1));
     const SchedulerJob& job = print.jobs[0];
@@ -475,7 +474,7 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
         refused.onAccepted = [&] {
             // Delivered when the open job hands control to the event loop.
             QMetaObject::invokeMethod(form.get(), [&] {
-                jobOpenAtDeletion = qsez::PrinterJob::InProgress();
+                jobOpenAtDeletion = form->PrintJobOpen();
                 QVERIFY(scheduler_.Admin("lpadmin", {"-x", queue}));
             }, Qt::QueuedConnection);
         };
@@ -502,7 +501,7 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
     const QRegularExpression expected(QRegularExpression::anchoredPattern(pattern));
     QVERIFY2(expected.match(boxes.seen[0].text).hasMatch(), qPrintable(boxes.seen[0].text));
     QCOMPARE(jobOpenAtDeletion, refusal == "delete while open");
-    QVERIFY(!qsez::PrinterJob::InProgress());
+    QVERIFY(!form->PrintJobOpen());
     QVERIFY(form->isVisible());
 
     // The queue works again: the refused print left no job to print.

@@ -1,4 +1,5 @@
 // Real print jobs through Qt's PDF engine, read back with poppler's tools.
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPrinter>
@@ -20,6 +21,7 @@
 #include "Chart.h"
 #include "ChartTestSupport.h"
 #include "FieldConversion.h"
+#include "PrintFileName.h"
 #include "PrinterJob.h"
 #include "PrinterTextOutput.h"
 #include "ReportPrinter.h"
@@ -174,7 +176,7 @@ TEST_F(PrintJobTest, PrinterThatCannotBeOpenedFailsBeforeAnythingIsDrawn)
     } catch (const qsez::PrintError& failure) {
         EXPECT_EQ(failure.what(), "Cannot print to the file \"" + unwritable.toStdString() + "\"");
     }
-    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(printer_.paintingActive());
     EXPECT_FALSE(QFile::exists(unwritable));
 
     // Nothing is left open: the next job prints.
@@ -193,38 +195,28 @@ TEST_F(PrintJobTest, FailureWhileWritingClosesTheJobWithWhatWasWritten)
             throw std::runtime_error("drawing failed");
         },
         std::runtime_error);
-    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(printer_.paintingActive());
     EXPECT_EQ(PdfText(PathOf("cut.pdf")), OnOnePage({"written before the failure"}));
 }
 
-// Events handled while the job is spooled can start a second print and
-// change the window's report; the open job goes on with what it took.
-TEST_F(PrintJobTest, EventsDuringSpoolingCannotStartASecondJobOrChangeThePrintout)
+// Events handled while the job is spooled can change the window's report;
+// the open job goes on with what it took. (A second Print meanwhile is the
+// print flow's to refuse: test_window.cpp.)
+TEST_F(PrintJobTest, EventsDuringSpoolingCannotChangeThePrintout)
 {
     qsez::PrintSnapshot snapshot{kName, "10/30/1999 GMT: 22:45:0", {}};
     for (int i = 1; i <= 200; ++i) snapshot.reportLines.append(QStringLiteral("line %1").arg(i, 3, 10, QChar('0')));
     const qsez::PrintSnapshot expected = snapshot;
 
-    std::string secondPrint = "did not run";
     bool jobOpenMeanwhile = false;
     QTimer::singleShot(0, [&] {
-        jobOpenMeanwhile = qsez::PrinterJob::InProgress();
+        jobOpenMeanwhile = printer_.paintingActive();
         snapshot.reportLines = QStringList{"a calculation meanwhile"};
-        QPrinter other(QPrinter::HighResolution);
-        other.setOutputFileName(PathOf("second.pdf"));
-        try {
-            qsez::PrintReport(other, snapshot);
-            secondPrint = "printed";
-        } catch (const qsez::PrintError& failure) {
-            secondPrint = failure.what();
-        }
     });
     const QString text = PdfText(PrintToPdf(snapshot));
 
     EXPECT_TRUE(jobOpenMeanwhile);
-    EXPECT_EQ(secondPrint, "Printing in progress");
-    EXPECT_FALSE(QFile::exists(PathOf("second.pdf")));
-    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(printer_.paintingActive());
     EXPECT_FALSE(text.contains("meanwhile"));
     EXPECT_GE(text.count(u'\f'), 2) << "the report needs more than one page";
     QStringList printed;
@@ -237,10 +229,10 @@ TEST_F(PrintJobTest, EventsDuringSpoolingCannotStartASecondJobOrChangeThePrintou
 TEST_F(PrintJobTest, ClosingTheJobHandlesPendingEventsWhileItIsOpen)
 {
     bool jobOpenMeanwhile = false;
-    QTimer::singleShot(0, [&] { jobOpenMeanwhile = qsez::PrinterJob::InProgress(); });
+    QTimer::singleShot(0, [&] { jobOpenMeanwhile = printer_.paintingActive(); });
     PrintToPdf({kName, "d", {"one line"}});
     EXPECT_TRUE(jobOpenMeanwhile);
-    EXPECT_FALSE(qsez::PrinterJob::InProgress());
+    EXPECT_FALSE(printer_.paintingActive());
 }
 
 TEST_F(PrintJobTest, JobHasAnEmptyDocumentName)
@@ -249,6 +241,51 @@ TEST_F(PrintJobTest, JobHasAnEmptyDocumentName)
     PrintToPdf({kName, "d", {}});
     EXPECT_EQ(printer_.docName(), "");
     EXPECT_FALSE(RunTool(PDFTOTEXT, {"-bbox", PathOf("out.pdf"), "-"}).contains("left over"));
+}
+
+// The file proposed for "Print to File (PDF)": print.pdf in the current
+// folder when that lies in the home folder, else in the home folder. A
+// folder that only begins with the home folder's name lies outside it.
+TEST(ProposedPrintFile, InTheCurrentFolderOnlyWhenThatLiesInTheHomeFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString base = QDir(root.path()).canonicalPath();
+    for (const char* folder : {"user1/docs", "user10/x", "user1x"}) ASSERT_TRUE(QDir(base).mkpath(folder));
+    const struct {
+        const char* home;     // under base, or "/" for the root folder
+        const char* current;  // under base
+        const char* proposed; // under base
+    } cases[] = {
+        {"user1", "user1", "user1/print.pdf"},
+        {"user1", "user1/docs", "user1/docs/print.pdf"},
+        {"user1", "user10/x", "user1/print.pdf"},
+        {"user1", "user10", "user1/print.pdf"},
+        {"user1", "user1x", "user1/print.pdf"},
+        {"user1", "", "user1/print.pdf"},
+        {"user1/docs", "user1", "user1/docs/print.pdf"},
+        {"/", "user10/x", "user10/x/print.pdf"},
+    };
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString savedCurrent = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("home ") + c.home + ", current " + c.current);
+        const QString home = QLatin1String(c.home) == "/" ? QStringLiteral("/") : base + u'/' + c.home;
+        qputenv("HOME", QFile::encodeName(home));
+        ASSERT_TRUE(QDir::setCurrent(QDir(base).filePath(c.current)));
+        const QString expected = base + u'/' + c.proposed;
+        EXPECT_EQ(qsez::ProposedPrintFile(), expected);
+
+        // A printer with no file gets the proposed one; one with a file keeps it.
+        QPrinter printer(QPrinter::HighResolution);
+        qsez::ProposePrintFile(printer);
+        EXPECT_EQ(printer.outputFileName(), expected);
+        printer.setOutputFileName(base + "/chosen.pdf");
+        qsez::ProposePrintFile(printer);
+        EXPECT_EQ(printer.outputFileName(), base + "/chosen.pdf");
+    }
+    qputenv("HOME", savedHome);
+    QDir::setCurrent(savedCurrent);
 }
 
 }  // namespace

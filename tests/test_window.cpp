@@ -40,7 +40,6 @@
 #include "NameWarmUp.h"
 #include "MachineServices.h"
 #include "NumberFormat.h"
-#include "PrinterJob.h"
 #include "ReportPrinter.h"
 #include "SwissEphemeris.h"
 #include "sample2.h"
@@ -130,6 +129,7 @@ private slots:
     void printHeadingAsTypedAndReportAsCalculated();
     void cancelPrintsNothingAndKeepsPrinterSetup();
     void printAfterFailedHourHasHeadingOnly();
+    void printRequestWhileJobSpoolsFails_data();
     void printRequestWhileJobSpoolsFails();
     void printerThatCannotBeOpenedReachesDefaultBox();
 };
@@ -893,7 +893,7 @@ void WindowTest::printHeadingAsTypedAndReportAsCalculated()
     QCOMPARE(answerer.seen[0].printer->copyCount(), 2);
     QVERIFY(boxes.seen.empty());
     QVERIFY(answerer.dialogBoxes.isEmpty());
-    QVERIFY(!qsez::PrinterJob::InProgress());
+    QVERIFY(!form->PrintJobOpen());
     const QPrinter& printer = *answerer.seen[0].printer;
     QCOMPARE(printer.outputFileName(), pdf);
     const QString text = PdfText(pdf, printer);
@@ -961,10 +961,21 @@ void WindowTest::printAfterFailedHourHasHeadingOnly()
 }
 
 // The window handles events while a job spools: Print pressed then gets a
-// dialog of its own, and once that is confirmed fails in the default error
-// box. The open job goes on with its own printer and report.
+// dialog of its own. Confirmed, it fails in the default error box; cancelled,
+// it ends there. Either way the open job goes on with its own printer, setup
+// and report, and the next Print starts from that job's setup.
+void WindowTest::printRequestWhileJobSpoolsFails_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QStringList>("boxTexts");
+    QTest::newRow("confirmed") << true << QStringList{"Printing in progress."};
+    QTest::newRow("cancelled") << false << QStringList{};
+}
+
 void WindowTest::printRequestWhileJobSpoolsFails()
 {
+    QFETCH(bool, confirmed);
+    QFETCH(QStringList, boxTexts);
     QTemporaryDir dir;
     BoxWatch boxes;
     auto form = MakeForm();
@@ -978,29 +989,40 @@ void WindowTest::printRequestWhileJobSpoolsFails()
     const auto pressPrintWhileSpooling = [&] {
         // Delivered when the job hands control to the event loop.
         QMetaObject::invokeMethod(print, [&] {
-            jobOpenAtSecondClick = qsez::PrinterJob::InProgress();
+            jobOpenAtSecondClick = form->PrintJobOpen();
             print->click();
         }, Qt::QueuedConnection);
     };
-    PrintDialogAnswerer answerer({{true, first, 0, pressPrintWhileSpooling}, {true, second, 2, {}}});
+    // Any further dialog while the job spools is cancelled by the answerer.
+    PrintDialogAnswerer answerer({{true, first, 0, pressPrintWhileSpooling}, {confirmed, second, 2, {}}});
     QTest::mouseClick(print, Qt::LeftButton);
 
     QVERIFY(jobOpenAtSecondClick);
     QCOMPARE(answerer.seen.size(), std::size_t(2));
     QVERIFY(answerer.seen[1].printer != answerer.seen[0].printer);
     QVERIFY(answerer.seen[1].objectName != "PrintDialog1");
-    QCOMPARE(boxes.seen.size(), std::size_t(1));
-    QCOMPARE(boxes.seen[0].caption, QString("Quorvane SE test"));
-    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-    QCOMPARE(boxes.seen[0].text, QString("Printing in progress."));
+    QStringList shown;
+    for (const auto& box : boxes.seen) {
+        QCOMPARE(box.caption, QString("Quorvane SE test"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        shown << box.text;
+    }
+    QCOMPARE(shown, boxTexts);
     QVERIFY(!QFile::exists(second));
-    QVERIFY(!qsez::PrinterJob::InProgress());
+    QVERIFY(!form->PrintJobOpen());
 
     const QPrinter& printer = *answerer.seen[0].printer;
     QCOMPARE(printer.outputFileName(), first);
     QCOMPARE(printer.copyCount(), 1);
     QCOMPARE(PdfText(first, printer),
              OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: 07:09:03", report), printer));
+
+    // The next dialog opens on the setup of the job that went through.
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(answerer.seen.size(), std::size_t(3));
+    QCOMPARE(answerer.seen[2].objectName, QString("PrintDialog1"));
+    QCOMPARE(answerer.seen[2].file, first);
+    QCOMPARE(answerer.seen[2].copies, 1);
 }
 
 // The folder of the chosen file is gone when the job starts: the default
@@ -1024,7 +1046,7 @@ void WindowTest::printerThatCannotBeOpenedReachesDefaultBox()
     // No full stop after the closing quote, as after any character sorting below it.
     QCOMPARE(boxes.seen[0].text, QString("Cannot print to the file \"%1\"").arg(lost));
     QVERIFY(!QFile::exists(lost));
-    QVERIFY(!qsez::PrinterJob::InProgress());
+    QVERIFY(!form->PrintJobOpen());
     QVERIFY(form->isVisible());
 
     // The window stays usable: it calculates and prints again.

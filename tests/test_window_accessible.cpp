@@ -733,6 +733,10 @@ void WindowAccessibleTest::fieldFailureNamesTheField_data()
                           << "'ab' is not a valid integer value." << "The field Year is not an integer.";
     QTest::newRow("empty day") << QStringList{"3", "", "2006", "7", "9", "3"} << "day"
                                << "'' is not a valid integer value." << "The field Day is empty.";
+    QTest::newRow("month") << QStringList{"3b", "5", "2006", "7", "9", "3"} << "month"
+                           << "'3b' is not a valid integer value." << "The field Month is not an integer.";
+    QTest::newRow("empty minute") << QStringList{"3", "5", "2006", "7", "", "3"} << "minute"
+                                  << "'' is not a valid integer value." << "The field GMT minute is empty.";
     QTest::newRow("second") << QStringList{"3", "5", "2006", "7", "9", "3s"} << "second"
                             << "'3s' is not a valid integer value." << "The field GMT second is not an integer.";
     QTest::newRow("hour") << QStringList{"3", "5", "2006", " ", "9", "3"} << "hour"

@@ -30,7 +30,22 @@ TForm1::TForm1(qsez::MessageBoxes& boxes, qsez::Ephemeris& ephemeris, Clock cloc
     setFont(qsez::FormFont());
 
     PlaceControls();
-    qsez::DescribeControls(*this, report_);
+    qsez::DescribeControls({.nameLabel = *lblName,
+                            .name = *edtName,
+                            .dateLabel = *Label1,
+                            .month = *month,
+                            .day = *day,
+                            .year = *year,
+                            .timeLabel = *Lbl_Time,
+                            .hour = *hour,
+                            .minute = *minute,
+                            .second = *second,
+                            .zodiacLabel = *lblZodiac,
+                            .zodiac = *cbAyanamsa,
+                            .calculate = *btnCalculate,
+                            .print = *btnPrint,
+                            .report = *outfld},
+                           report_);
     ConnectHandlers();
     edtName->setFocus();
     qsez::CentreOnScreen(*this);
@@ -229,21 +244,28 @@ void TForm1::CalculateAndAnnounce(const QString& heardFirst)
     try {
         chart_.Calculate(input);
     } catch (const qsez::ConversionError& failure) {
-        throw qsez::FieldFailure(failure, FieldNotAnInteger());
+        throw qsez::FieldFailure(failure, failure.Field() ? EditOf(*failure.Field()) : nullptr);
     }
     // A rejected date leaves the report as it was: its box is all there is.
     if (report_.Revision() != revision && report_.Count() > 0)
         announcer_->Announce(heardFirst + qsez::NewReportMessage(input, report_.Count()));
 }
 
-QLineEdit* TForm1::FieldNotAnInteger() const
+QLineEdit* TForm1::EditOf(qsez::MomentField field) const
 {
-    for (QLineEdit* field : {day, month, year, hour, minute, second}) {
-        try {
-            qsez::StrToInt(field->text().toStdString());
-        } catch (const qsez::ConversionError&) {
-            return field;
-        }
+    switch (field) {
+    case qsez::MomentField::Day:
+        return day;
+    case qsez::MomentField::Month:
+        return month;
+    case qsez::MomentField::Year:
+        return year;
+    case qsez::MomentField::Hour:
+        return hour;
+    case qsez::MomentField::Minute:
+        return minute;
+    case qsez::MomentField::Second:
+        return second;
     }
     return nullptr;
 }

@@ -19,6 +19,7 @@
 #include "BoxNotices.h"
 #include "Chart.h"
 #include "DefaultButton.h"
+#include "FieldConversion.h"
 #include "Ephemeris.h"
 #include "MemoReport.h"
 #include "MessageBoxes.h"
@@ -44,6 +45,8 @@ public:
 
     const qsez::Report& Report() const { return report_; }
     qsez::ZodiacMode Zodiac() const { return zodiac_; }
+    // True while a print job of this window spools.
+    bool PrintJobOpen() const { return printFlow_.JobOpen(); }
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -67,9 +70,8 @@ private:
     // Calculate, and a new report told to assistive technology, after the
     // words heardFirst; a field that is not an integer is named.
     void CalculateAndAnnounce(const QString& heardFirst);
-    // The first field, in the order Calculate converts them, whose text is
-    // not an integer.
-    QLineEdit* FieldNotAnInteger() const;
+    // The edit that holds a moment's field.
+    QLineEdit* EditOf(qsez::MomentField field) const;
     // The memo's description tells assistive technology of a new report.
     void DescribeReport();
     // Alt+R: into the report, and back to where the focus was.

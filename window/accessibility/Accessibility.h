@@ -6,11 +6,36 @@
 
 #include <QString>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 namespace qsez {
 
 class Report;
+
+// The main window's controls that assistive technology is told about, as
+// the form hands them in: each one is there, or the form does not compile.
+struct FormControls {
+    QLabel& nameLabel;
+    QLineEdit& name;
+    QLabel& dateLabel;  // names the group of month, day and year
+    QLineEdit& month;
+    QLineEdit& day;
+    QLineEdit& year;
+    QLabel& timeLabel;  // names the group of hour, minute and second
+    QLineEdit& hour;
+    QLineEdit& minute;
+    QLineEdit& second;
+    QLabel& zodiacLabel;
+    QComboBox& zodiac;
+    QPushButton& calculate;
+    QPushButton& print;
+    QPlainTextEdit& report;
+};
 
 // Installs, once per program, the interfaces of our own for TForm1 and its
 // controls:
@@ -31,13 +56,13 @@ class Report;
 // The application object installs them when it is made (Application.cpp).
 void InstallAccessibleInterfaces();
 
-// Names and short descriptions of the main window's controls, found by
-// their object names, and the labels tied to their fields: a label with a
-// buddy is published as the field's label. The labels of the date and the
-// time name groups of three fields: a screen reader says a group's name once,
-// as the focus comes into it, and each field by its own name. The report
-// memo (outfld) is described by ReportDescription(report).
-void DescribeControls(QWidget& form, const Report& report);
+// Names and short descriptions of the main window's controls, and the
+// labels tied to their fields: a label with a buddy is published as the
+// field's label. The labels of the date and the time name groups of three
+// fields: a screen reader says a group's name once, as the focus comes into
+// it, and each field by its own name. The report memo is described by
+// ReportDescription(report).
+void DescribeControls(const FormControls& controls, const Report& report);
 
 // The report memo's accessible description: what the report holds, and the
 // key that moves into the report and back.

@@ -27,12 +27,17 @@ public:
     // or the job could not be finished.
     void Request(QWidget* parent, const Snapshot& snapshot);
 
+    // True while this flow's job spools.
+    bool JobOpen() const { return jobOpen_; }
+
 private:
     // Made on the first request: it starts on the user's default destination.
     std::unique_ptr<QPrinter> printer_;
     // The setup of the last print that went through, or the one the first
     // dialog opened with.
     std::optional<PrinterSetup> keptSetup_;
+    // Events are handled while a job spools, so a request can come in then.
+    bool jobOpen_ = false;
 };
 
 }  // namespace qsez

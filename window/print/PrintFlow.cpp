@@ -1,9 +1,10 @@
 #include "PrintFlow.h"
 
 #include <QPrintDialog>
+#include <QScopeGuard>
 
+#include "PrintError.h"
 #include "PrintFileName.h"
-#include "PrinterJob.h"
 
 namespace qsez {
 
@@ -30,7 +31,7 @@ void OfferFilePrinter(QPrintDialog& dialog, const PrinterSetup& setup)
 
 void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
 {
-    if (PrinterJob::InProgress()) {
+    if (jobOpen_) {
         // Events are handled while a job spools, so Print can be pressed
         // again. The open job's printer must not change under it: this
         // request gets a dialog and printer of its own, and then fails.
@@ -38,7 +39,7 @@ void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
         ProposePrintFile(otherPrinter);
         QPrintDialog otherDialog(&otherPrinter, parent);
         SetPrintDialogOptions(otherDialog);
-        if (otherDialog.exec() == QDialog::Accepted) PrintReport(otherPrinter, snapshot());
+        if (otherDialog.exec() == QDialog::Accepted) throw PrintError("Printing in progress");
         return;
     }
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -60,6 +61,8 @@ void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
         return;
     }
     try {
+        jobOpen_ = true;
+        const auto jobEnded = qScopeGuard([this] { jobOpen_ = false; });
         PrintReport(*printer_, snapshot());
     } catch (...) {
         keptSetup_->RestoreTo(*printer_);

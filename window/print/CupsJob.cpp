@@ -6,7 +6,7 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 
-#include "PrinterJob.h"
+#include "PrintError.h"
 
 namespace qsez {
 

@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <initializer_list>
-#include <utility>
 
 #include "AccessibleInterfaces.h"
 #include "Announcer.h"
@@ -243,13 +243,12 @@ QWidget* GroupLabelOf(const QWidget* field)
 // The label names a group of fields: the fields are found under the group,
 // so each is heard by its own name and the group's name once, as the focus
 // comes into the group. The label is no field's label.
-static void NameGroup(QLabel* label, std::initializer_list<QWidget*> fields)
+static void NameGroup(QLabel& label, std::initializer_list<QWidget*> fields)
 {
-    for (QWidget* field : fields)
-        if (field) field->setProperty(kGroupLabel, QVariant::fromValue<QObject*>(label));
+    for (QWidget* field : fields) field->setProperty(kGroupLabel, QVariant::fromValue<QObject*>(&label));
     // Qt keeps the first interface made for a widget, made perhaps when the
     // label's text was set: the label is asked again, and is a group now.
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(label)));
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&label)));
 }
 
 void InstallAccessibleInterfaces()
@@ -261,44 +260,39 @@ void InstallAccessibleInterfaces()
     Q_UNUSED(installed);
 }
 
-void DescribeControls(QWidget& form, const Report& report)
+void DescribeControls(const FormControls& c, const Report& report)
 {
-    const auto child = [&form](const char* name) { return form.findChild<QWidget*>(QLatin1String(name)); };
     // The label texts have no '&', so no shortcut comes with a buddy.
-    for (const auto& [label, field] : {std::pair{"lblName", "edtName"}, std::pair{"lblZodiac", "cbAyanamsa"}})
-        if (auto* labelWidget = form.findChild<QLabel*>(QLatin1String(label))) labelWidget->setBuddy(child(field));
+    c.nameLabel.setBuddy(&c.name);
+    c.zodiacLabel.setBuddy(&c.zodiac);
     // "Date (mdy)" and "GMT (24 hms)" name groups of three fields, not the
     // first field of each.
-    if (auto* date = form.findChild<QLabel*>(QStringLiteral("Label1")))
-        NameGroup(date, {child("month"), child("day"), child("year")});
-    if (auto* time = form.findChild<QLabel*>(QStringLiteral("Lbl_Time")))
-        NameGroup(time, {child("hour"), child("minute"), child("second")});
+    NameGroup(c.dateLabel, {&c.month, &c.day, &c.year});
+    NameGroup(c.timeLabel, {&c.hour, &c.minute, &c.second});
 
     const QString date = QStringLiteral("Date, typed as month, day, year");
     const QString time = QStringLiteral("Time in GMT, 24-hour clock");
     const struct {
-        const char* control;
+        QWidget& control;
         QString name;
         QString description;
     } described[] = {
-        {"edtName", QStringLiteral("Name or event"), QStringLiteral("Printed above the report")},
-        {"month", QStringLiteral("Month"), date},
-        {"day", QStringLiteral("Day"), date},
-        {"year", QStringLiteral("Year"), date},
-        {"hour", QStringLiteral("GMT hour"), time},
-        {"minute", QStringLiteral("GMT minute"), time},
-        {"second", QStringLiteral("GMT second"), time},
-        {"cbAyanamsa", QStringLiteral("Zodiac"),
+        {c.name, QStringLiteral("Name or event"), QStringLiteral("Printed above the report")},
+        {c.month, QStringLiteral("Month"), date},
+        {c.day, QStringLiteral("Day"), date},
+        {c.year, QStringLiteral("Year"), date},
+        {c.hour, QStringLiteral("GMT hour"), time},
+        {c.minute, QStringLiteral("GMT minute"), time},
+        {c.second, QStringLiteral("GMT second"), time},
+        {c.zodiac, QStringLiteral("Zodiac"),
          QStringLiteral("Tropical or Sidereal (Fagan/Bradley); a change recalculates the report")},
-        {"btnCalculate", {}, QStringLiteral("Calculates the report for the typed date and time")},
-        {"btnPrint", {}, QStringLiteral("Prints the name, the date and the report")},
-        {"outfld", QStringLiteral("Report"), ReportDescription(report)},
+        {c.calculate, {}, QStringLiteral("Calculates the report for the typed date and time")},
+        {c.print, {}, QStringLiteral("Prints the name, the date and the report")},
+        {c.report, QStringLiteral("Report"), ReportDescription(report)},
     };
     for (const auto& d : described) {
-        QWidget* control = form.findChild<QWidget*>(QLatin1String(d.control));
-        if (!control) continue;
-        if (!d.name.isEmpty()) control->setAccessibleName(d.name);
-        control->setAccessibleDescription(d.description);
+        if (!d.name.isEmpty()) d.control.setAccessibleName(d.name);
+        d.control.setAccessibleDescription(d.description);
     }
 }
 

@@ -21,7 +21,6 @@ QString OpenFailureMessage(const QPrinter& printer)
 
 PrinterJob::PrinterJob(QPrinter& printer) : printer_(printer), device_(&printer)
 {
-    if (jobOpen_) throw PrintError("Printing in progress");
     printer_.setDocName(QString());
     if (PrintsToCupsQueue(printer_)) {
         queueJob_ = std::make_unique<CupsJob>(printer_.printerName(), printer_.docName(), JobOptions(printer_));
@@ -33,7 +32,6 @@ PrinterJob::PrinterJob(QPrinter& printer) : printer_(printer), device_(&printer)
     }
     if (!painter_.begin(device_)) throw PrintError(OpenFailureMessage(printer_).toStdString());
     open_ = true;
-    jobOpen_ = true;
     painter_.setPen(Qt::black);
 }
 
@@ -47,7 +45,6 @@ PrinterJob::~PrinterJob()
     } catch (...) {
     }
     painter_.end();
-    jobOpen_ = false;
     if (queueJob_) {
         try {
             queueJob_->Send(queueDocument_.data());
@@ -61,7 +58,6 @@ void PrinterJob::Close()
     if (!open_) return;
     ProcessPendingEvents();
     open_ = false;
-    jobOpen_ = false;
     if (!painter_.end()) throw PrintError("The print job could not be finished");
     if (queueJob_) queueJob_->Send(queueDocument_.data());
 }

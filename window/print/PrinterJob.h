@@ -1,5 +1,4 @@
-// One print job on a QPrinter, open while the object lives, and the failure
-// a job reports.
+// One print job on a QPrinter, open while the object lives.
 #pragma once
 
 #include <QBuffer>
@@ -7,8 +6,8 @@
 #include <QPainter>
 
 #include <memory>
-#include <stdexcept>
 
+#include "PrintError.h"
 #include "PrinterTextOutput.h"
 
 class QPagedPaintDevice;
@@ -17,30 +16,21 @@ class QPrinter;
 
 namespace qsez {
 
-// A print failure; what() is the message the user sees.
-class PrintError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class CupsJob;
 
 // One print job on a QPrinter, open for the object's lifetime: the
 // constructor starts the job, Close() or the destructor ends it, so the job
-// is closed on every path. Only one job can be open at a time. A job for a
+// is closed on every path. A job for a
 // CUPS queue is created on the queue at the start, drawn as PDF in memory
 // and sent to the scheduler when it ends (CupsJob).
 class PrinterJob final : public PrintSurface {
 public:
-    // Throws PrintError when a job is already open or the printer cannot be
-    // opened, a queue's scheduler refusing the job included; nothing has
+    // Throws PrintError when the printer cannot be opened, a queue's scheduler refusing the job included; nothing has
     // been drawn then.
     explicit PrinterJob(QPrinter& printer);
     ~PrinterJob() override;
     PrinterJob(const PrinterJob&) = delete;
     PrinterJob& operator=(const PrinterJob&) = delete;
-
-    static bool InProgress() { return jobOpen_; }
 
     void SetFont(const QFont& font);
     // Device pixels per inch of the printer.
@@ -66,7 +56,6 @@ private:
     QPagedPaintDevice* device_ = nullptr;  // the printer, or the queue's PDF writer
     QPainter painter_;
     bool open_ = false;
-    inline static bool jobOpen_ = false;
 };
 
 }  // namespace qsez

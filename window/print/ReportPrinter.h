@@ -43,8 +43,8 @@ QStringList PrintedLines(const PrintSnapshot& snapshot);
 void WriteReport(PrinterTextOutput& output, const PrintSnapshot& snapshot);
 
 // Prints the snapshot on the printer as one job under an empty document name.
-// Throws PrintError when a job is already open or the printer cannot be
-// opened (nothing is printed then); a failure while writing ends the job
+// Throws PrintError when the printer cannot be opened (nothing is printed
+// then); a failure while writing ends the job
 // with what was written and is passed on.
 void PrintReport(QPrinter& printer, const PrintSnapshot& snapshot);
 
