@@ -32,7 +32,7 @@ bool IsGregorianLeapYear(std::int64_t year)
 bool IsLeapYearIn(std::int32_t year, DateCalendar calendar)
 {
     // 1582 is a common year in both calendars, so the year alone decides.
-    if (calendar == DateCalendar::JulianThenGregorian && year < kReformYear) return year % 4 == 0;
+    if (calendar == DateCalendar::OfDayNumbers && year < kReformYear) return year % 4 == 0;
     return IsGregorianLeapYear(year);
 }
 
@@ -69,7 +69,7 @@ MomentReading CheckedMoment(const TypedMoment& m)
     if (m.day < 1 || m.day > DaysInMonth(m.year, m.month, m.calendar))
         return Refused("day", "day " + std::to_string(m.day) + " does not exist in " + monthAndYear + " of " +
                                   CalendarName(m.calendar, m.year, m.month));
-    if (m.calendar == DateCalendar::JulianThenGregorian && m.year == kReformYear && m.month == kReformMonth &&
+    if (m.calendar == DateCalendar::OfDayNumbers && m.year == kReformYear && m.month == kReformMonth &&
         m.day > kLastJulianDay && m.day < kFirstGregorianDay)
         return Refused("day", "day " + std::to_string(m.day) +
                                   " does not exist in October 1582: the Gregorian calendar follows 4 October "
@@ -123,7 +123,7 @@ MomentReading NotIsoShaped(std::string_view text)
 MomentReading ReadSixFields(const SixFieldTexts& texts)
 {
     TypedMoment moment;
-    moment.calendar = DateCalendar::JulianThenGregorian;
+    moment.calendar = DateCalendar::OfDayNumbers;
     struct Field {
         const char* name;
         std::string_view text;
@@ -192,7 +192,7 @@ bool IsNow(std::string_view text)
 std::int64_t DayNumberOf(std::int32_t year, std::int32_t month, std::int32_t day, DateCalendar calendar)
 {
     // JulDay counts years historically, without a year 0.
-    if (calendar == DateCalendar::JulianThenGregorian) return JulDay(month, day, year <= 0 ? year - 1 : year);
+    if (calendar == DateCalendar::OfDayNumbers) return JulDay(month, day, year <= 0 ? year - 1 : year);
     // Years from 1 March, so that the leap day ends its year; the month
     // lengths from March repeat in a 153-day pattern of five months.
     const std::int64_t marchYear = month <= 2 ? std::int64_t{year} - 1 : year;

@@ -10,24 +10,21 @@
 #include <string>
 #include <string_view>
 
+#include "Calendar.h"
+
 namespace qsez {
 
 // The years both forms take, in astronomical numbering (0 is 1 BC, -1 is 2 BC).
 inline constexpr std::int32_t kEarliestTypedYear = -9999;
 inline constexpr std::int32_t kLatestTypedYear = 9999;
 
-// The calendar a typed date is read in.
-enum class DateCalendar {
-    JulianThenGregorian,  // the six fields: Julian before 15 October 1582, Gregorian from then
-    ProlepticGregorian,   // ISO 8601: Gregorian at every date
-};
-
-// A moment as typed: its civil date and time, the calendar of the date and,
-// when the text gave one, its offset from UT.
+// A moment as typed: its civil date and time, the calendar of the date (the
+// six fields: OfDayNumbers; ISO 8601: ProlepticGregorian) and, when the text
+// gave one, its offset from UT.
 struct TypedMoment {
     std::int32_t year = 0;  // astronomical
     std::int32_t month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    DateCalendar calendar = DateCalendar::JulianThenGregorian;
+    DateCalendar calendar = DateCalendar::OfDayNumbers;
     // Seconds east of Greenwich; absent: the moment is read in the run's zone.
     std::optional<std::int32_t> utOffsetSeconds;
     bool operator==(const TypedMoment&) const = default;

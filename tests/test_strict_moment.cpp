@@ -89,7 +89,7 @@ TEST(StrictMoment, SixFieldsExistInTheirCalendarAndRange)
         const MomentReading reading = ReadFields(c);
         if (*c.refusedField == '\0') {
             ASSERT_TRUE(reading.moment.has_value()) << reading.message;
-            EXPECT_EQ(reading.moment->calendar, DateCalendar::JulianThenGregorian);
+            EXPECT_EQ(reading.moment->calendar, DateCalendar::OfDayNumbers);
             EXPECT_FALSE(reading.moment->utOffsetSeconds.has_value());
             EXPECT_EQ(reading.moment->year, std::atoi(c.year));
         } else {
