@@ -990,11 +990,7 @@ LimitedRun RunWithFileSizeLimit(const Args& args, rlim_t limit)
         sigaddset(&fileSizeSignal, SIGXFSZ);
         sigprocmask(SIG_UNBLOCK, &fileSizeSignal, nullptr);
         setenv("LC_ALL", "C", 1);
-        std::vector<char*> argv{const_cast<char*>(SEZ_REPORT)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(SEZ_REPORT, argv.data());
-        _exit(127);
+        qsez::test::ExecProgram(SEZ_REPORT, args);
     }
     if (pid > 0) {
         setpgid(pid, pid);
