@@ -40,13 +40,13 @@ std::string Property(std::string_view name, std::string_view value)
     return FoldedLine(line);
 }
 
-// The part of a UID: lower-case letters and digits, a run of anything else
+// One word of a UID: lower-case letters and digits, a run of anything else
 // as one '-', none at either end.
-void AppendUidPart(std::string& uid, std::string_view part)
+void AppendUidWord(std::string& uid, std::string_view word)
 {
     bool pendingDash = !uid.empty();
     bool wroteAny = false;
-    for (const char c : part) {
+    for (const char c : word) {
         const bool digit = c >= '0' && c <= '9';
         const bool upper = c >= 'A' && c <= 'Z';
         const bool lower = c >= 'a' && c <= 'z';
@@ -189,16 +189,16 @@ std::string_view UidDomain()
     return address.starts_with("www.") ? address.substr(4) : address;
 }
 
-std::string EventUid(const UidParts& parts, std::string_view domain)
+std::string EventUid(const EventIdentity& identity, std::string_view domain)
 {
     char minute[24];
-    std::snprintf(minute, sizeof minute, "%04lld%02d%02dT%02d%02dZ", static_cast<long long>(parts.moment.year),
-                  parts.moment.month, parts.moment.day, parts.moment.hour, parts.moment.minute);
+    std::snprintf(minute, sizeof minute, "%04lld%02d%02dT%02d%02dZ", static_cast<long long>(identity.moment.year),
+                  identity.moment.month, identity.moment.day, identity.moment.hour, identity.moment.minute);
     std::string uid = minute;
-    AppendUidPart(uid, parts.kind);
-    for (const std::string_view body : parts.bodies) AppendUidPart(uid, body);
-    AppendUidPart(uid, parts.happening);
-    AppendUidPart(uid, parts.zodiac);
+    AppendUidWord(uid, identity.kind);
+    for (const std::string_view body : identity.bodies) AppendUidWord(uid, body);
+    AppendUidWord(uid, identity.happening);
+    AppendUidWord(uid, identity.zodiac);
     uid.push_back('@');
     uid.append(domain);
     return uid;

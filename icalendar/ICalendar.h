@@ -74,7 +74,7 @@ const Stamp& RunStamp();
 // What makes an event itself, for its UID: the same event found again (with
 // data files that move it by seconds) gets the same UID, so that a calendar
 // that imports it again updates it rather than adding a second.
-struct UidParts {
+struct EventIdentity {
     std::string_view kind;                // "lunation", "station", "ingress"
     std::vector<std::string_view> bodies;  // "Moon", or "Moon", "Sun"
     std::string_view happening;           // "full", "retrograde", "enters Aries"
@@ -85,8 +85,8 @@ struct UidParts {
 // The domain that ends every UID: the project's web address without "www.".
 std::string_view UidDomain();
 
-// "20270320T1400Z-lunation-moon-full-tropical@quorvane.example": each part in
+// "20270320T1400Z-lunation-moon-full-tropical@quorvane.example": each word in
 // lower-case letters and digits, other characters as '-'.
-std::string EventUid(const UidParts& parts, std::string_view domain = UidDomain());
+std::string EventUid(const EventIdentity& identity, std::string_view domain = UidDomain());
 
 }  // namespace qsez::ical

@@ -216,7 +216,7 @@ TEST(ICalendarText, RunStampIsReadOnce)
     EXPECT_EQ(again.time, first.time);
 }
 
-qsez::ical::UidParts FullMoon(UtcTime moment)
+qsez::ical::EventIdentity FullMoon(UtcTime moment)
 {
     return {"lunation", {"Moon", "Sun"}, "full", "tropical", moment};
 }
@@ -229,14 +229,14 @@ TEST(ICalendarText, UidIsTheEventToTheMinute)
     // The same minute, whatever the second: the same event found again.
     EXPECT_EQ(qsez::ical::EventUid(FullMoon({2027, 3, 20, 14, 0, 59})), uid);
     // Anything else that makes the event another.
-    for (const qsez::ical::UidParts& other : {
+    for (const qsez::ical::EventIdentity& other : {
              FullMoon({2027, 3, 20, 14, 1, 5}),
              FullMoon({2027, 3, 20, 15, 0, 5}),
              FullMoon({2028, 3, 20, 14, 0, 5}),
-             qsez::ical::UidParts{"lunation", {"Moon", "Sun"}, "new", "tropical", at},
-             qsez::ical::UidParts{"lunation", {"Moon", "Sun"}, "full", "sidereal Lahiri", at},
-             qsez::ical::UidParts{"station", {"Moon", "Sun"}, "full", "tropical", at},
-             qsez::ical::UidParts{"lunation", {"Moon"}, "full", "tropical", at},
+             qsez::ical::EventIdentity{"lunation", {"Moon", "Sun"}, "new", "tropical", at},
+             qsez::ical::EventIdentity{"lunation", {"Moon", "Sun"}, "full", "sidereal Lahiri", at},
+             qsez::ical::EventIdentity{"station", {"Moon", "Sun"}, "full", "tropical", at},
+             qsez::ical::EventIdentity{"lunation", {"Moon"}, "full", "tropical", at},
          }) {
         EXPECT_NE(qsez::ical::EventUid(other), uid) << qsez::ical::EventUid(other);
     }
