@@ -6,6 +6,11 @@
 
 namespace qsez {
 
+// The calendar a date is read or written in: that of the day numbers, as
+// JulDay counts them (Julian before 15 October 1582, Gregorian from then), or
+// the proleptic Gregorian calendar of ISO 8601 at every date.
+enum class DateCalendar { OfDayNumbers, ProlepticGregorian };
+
 // Gregorian leap-year rule, applied to every year.
 bool IsLeapYear(unsigned year);
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Calendar.h"
+
 namespace qsez {
 
 // An option that cannot be used, with the one-line reason.
@@ -72,11 +74,6 @@ struct UtDateTime {
 // The largest magnitude of a day number that DateTimeOfTjd accepts; every
 // moment of a series lies well within it.
 inline constexpr double kMaxDateTimeTjd = 1e15;
-
-// The calendar a date is written in: that of the day numbers, as JulDay
-// counts them (Julian before 15 October 1582, Gregorian from then), or the
-// proleptic Gregorian calendar of ISO 8601 at every date.
-enum class DateCalendar { OfDayNumbers, ProlepticGregorian };
 
 // The UT date and time of a day number, to the nearest second. A day number
 // that is not finite or beyond kMaxDateTimeTjd gives the zero date.

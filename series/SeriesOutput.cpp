@@ -15,8 +15,8 @@ namespace {
 constexpr std::string_view kMessagePrefix = "Error: ephemeris: ";
 
 // Writes all bytes, through short writes and interruptions; the errno of a
-// failure otherwise.
-int WriteAll(int fd, std::string_view bytes)
+// failure otherwise. `done` counts the bytes written.
+int WriteAll(int fd, std::string_view bytes, std::size_t* done = nullptr)
 {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -25,6 +25,7 @@ int WriteAll(int fd, std::string_view bytes)
             return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        if (done != nullptr) *done += static_cast<std::size_t>(written);
     }
     return 0;
 }
@@ -33,8 +34,11 @@ int WriteAll(int fd, std::string_view bytes)
 
 bool StandardStreams::Out(std::string_view bytes)
 {
-    const int error = WriteAll(STDOUT_FILENO, bytes);
+    std::size_t written = 0;
+    const int error = WriteAll(STDOUT_FILENO, bytes, &written);
+    records_.Wrote(bytes.substr(0, written));
     if (error == 0) return true;
+    records_.CutBack(STDOUT_FILENO);
     readerGone_ = error == EPIPE;
     failure_ = std::string("cannot write to standard output: ") + std::strerror(error);
     return false;

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "WholeRecords.h"
+
 namespace qsez {
 
 class OutputStreams {
@@ -36,6 +38,7 @@ public:
 private:
     std::string failure_;
     bool readerGone_ = false;
+    WholeRecords records_;
 };
 
 // The end of a run that could not write all it had to: `why` on standard

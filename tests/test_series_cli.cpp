@@ -1,6 +1,7 @@
 // sez-report's series end to end: the real program with the real library and
 // data, its output streams and exit status.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <charconv>
@@ -955,42 +956,94 @@ TEST(SeriesOutput, AReaderThatLeavesEndsTheRunQuietly)
     }
 }
 
-// A limit on the size of the file standard output goes to (RLIMIT_FSIZE,
-// with its signal ignored): the write that reaches it is cut short, the next
-// one fails. The run ends with status 3 and the reason, after the bytes that
-// fit, or the output is complete when it fits.
-TEST(SeriesOutput, AFileSizeLimitEndsTheRunWithAReasonOrTheOutputFits)
+struct LimitedRun {
+    std::string out;
+    std::string err;
+    int wstatus = 0;  // as waitpid gives it
+};
+
+// Runs sez-report with standard output to a file of at most `limit` bytes
+// (RLIMIT_FSIZE) and SIGXFSZ at its default, which kills a process that does
+// not ignore it. Standard error goes to a file of its own, which its one
+// line keeps far below the limit.
+LimitedRun RunWithFileSizeLimit(const Args& args, rlim_t limit)
 {
-    // Standard error goes through a pipe, out of the limit's reach.
-    const std::string script = "trap '' XFSZ; out=$1 blocks=$2; shift 2\n"
-                               "(ulimit -f \"$blocks\" && exec \"$0\" \"$@\" >\"$out\") 2>&1 | cat >&2\n"
-                               "exit \"${PIPESTATUS[0]}\"";
-    for (const std::pair<const char*, Args>& c : {
-             std::pair{"1", Args{"1", "1", "2000", "0", "0", "0"}},
-             std::pair{"2", Args{"1", "1", "2000", "0", "0", "0"}},
-             std::pair{"8", Args{"--format", "csv", "--step", "1d", "--count", "40", "1", "1", "2000", "0", "0", "0"}},
+    LimitedRun run;
+    char outPath[] = "/tmp/qsez-series-limited-XXXXXX";
+    char errPath[] = "/tmp/qsez-series-limited-err-XXXXXX";
+    const int outFd = mkstemp(outPath);
+    const int errFd = mkstemp(errPath);
+    if (outFd < 0 || errFd < 0) {
+        ADD_FAILURE() << "cannot make the files for the output";
+        return run;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        const rlimit fileSize{limit, limit};
+        if (dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0 ||
+            setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            _exit(127);
+        signal(SIGXFSZ, SIG_DFL);
+        sigset_t fileSizeSignal;
+        sigemptyset(&fileSizeSignal);
+        sigaddset(&fileSizeSignal, SIGXFSZ);
+        sigprocmask(SIG_UNBLOCK, &fileSizeSignal, nullptr);
+        setenv("LC_ALL", "C", 1);
+        qsez::test::ExecProgram(SEZ_REPORT, args);
+    }
+    if (pid > 0) {
+        setpgid(pid, pid);
+        const auto [wstatus, late] = qsez::test::WaitWithDeadline(pid, qsez::test::kProcessDeadline);
+        run.wstatus = wstatus;
+        if (late) ADD_FAILURE() << "sez-report ran past its deadline and was killed";
+    } else {
+        ADD_FAILURE() << "cannot start sez-report";
+    }
+    close(outFd);
+    close(errFd);
+    run.out = qsez::test::Slurp(outPath);
+    run.err = qsez::test::Slurp(errPath);
+    unlink(outPath);
+    unlink(errPath);
+    return run;
+}
+
+// A limit on the size of the file standard output goes to: the run ends with
+// status 3 and the reason, not by the signal, and the file ends at the last
+// whole record that fit (a line; CSV's ends with CRLF); or the output is
+// complete when it fits.
+TEST(SeriesOutput, AFileSizeLimitEndsTheRunAtAWholeRecord)
+{
+    for (const std::pair<rlim_t, Args>& c : {
+             std::pair{rlim_t{1024}, Args{"1", "1", "2000", "0", "0", "0"}},
+             std::pair{rlim_t{2048}, Args{"1", "1", "2000", "0", "0", "0"}},
+             std::pair{rlim_t{8192}, Args{"--format", "csv", "--step", "1d", "--count", "40", "1", "1", "2000", "0", "0", "0"}},
+             std::pair{rlim_t{8192}, Args{"--format", "csv", "--step", "1d", "--count", "1000", "1", "1", "2027", "0", "0", "0"}},
+             std::pair{rlim_t{3000}, Args{"--format", "json", "--step", "1d", "--count", "100", "1", "1", "2027", "0", "0", "0"}},
+             std::pair{rlim_t{5000}, Args{"--threads", "2", "--step", "1h", "--count", "50", "1", "1", "2027", "0", "0", "0"}},
+             std::pair{rlim_t{1500}, Args{"events", "--format", "csv", "--from", "1", "1", "2000", "0", "0", "0", "--to",
+                                          "1", "1", "2003", "0", "0", "0"}},
          }) {
-        const auto& [blocks, args] = c;
-        SCOPED_TRACE(std::string(blocks) + " KiB for " + args[0]);
+        const auto& [limit, args] = c;
+        std::string trace = std::to_string(limit) + " bytes for";
+        for (const std::string& arg : args) trace += " " + arg;
+        SCOPED_TRACE(trace);
         const ProcessRun whole = RunReport(args);
         ASSERT_EQ(whole.status, 0);
-        char outPath[] = "/tmp/qsez-series-limited-XXXXXX";
-        close(mkstemp(outPath));
-        const ProcessRun run = qsez::test::RunProgram(
-            "/bin/bash", With({"-c", script, SEZ_REPORT, outPath, blocks}, args), {{"LC_ALL", "C"}});
-        const std::string out = qsez::test::Slurp(outPath);
-        unlink(outPath);
-        const std::size_t limit = std::stoul(blocks) * 1024;
+        const LimitedRun run = RunWithFileSizeLimit(args, limit);
         if (whole.out.size() <= limit) {
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_TRUE(out == whole.out) << "the output differs";
-        } else {
-            EXPECT_EQ(run.status, 3);
-            EXPECT_NE(run.err.find("sez-report: cannot write to standard output: File too large"), std::string::npos)
-                << run.err;
-            EXPECT_EQ(out.size(), limit);
-            EXPECT_TRUE(whole.out.starts_with(out)) << "what was written is not the start of the output";
+            EXPECT_TRUE(WIFEXITED(run.wstatus) && WEXITSTATUS(run.wstatus) == 0) << run.wstatus << " " << run.err;
+            EXPECT_TRUE(run.out == whole.out) << "the output differs";
+            continue;
         }
+        ASSERT_TRUE(WIFEXITED(run.wstatus)) << "ended by signal " << WTERMSIG(run.wstatus);
+        EXPECT_EQ(WEXITSTATUS(run.wstatus), 3);
+        EXPECT_NE(run.err.find("sez-report: cannot write to standard output: File too large\n"), std::string::npos)
+            << run.err;
+        const std::size_t lastWholeRecordEnd = whole.out.rfind('\n', limit - 1) + 1;
+        EXPECT_EQ(run.out.size(), lastWholeRecordEnd);
+        EXPECT_TRUE(whole.out.starts_with(run.out)) << "what was written is not the start of the output";
     }
 }
 

@@ -176,6 +176,10 @@ int main(int argc, char** argv)
     // stops, and the process ends quietly as killed by SIGPIPE
     // (StoppedRunStatus).
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit makes a write fail with EFBIG rather than kill the
+    // process: the run ends with its reason and status 3, the file at its
+    // last whole record (WholeRecords).
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc > 1 && std::string_view(argv[1]) == "events")
         return qsez::RunEventsCommand(argc - 1, argv + 1, UserDecimalSeparator());
 

@@ -75,6 +75,17 @@ inline std::pair<int, bool> WaitWithDeadline(pid_t pid, std::chrono::millisecond
     return {wstatus, true};
 }
 
+// In a forked child: runs program with the arguments in its place, or ends
+// the child with status 127 when it cannot.
+[[noreturn]] inline void ExecProgram(const char* program, const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program, argv.data());
+    _exit(127);
+}
+
 // Runs program with the arguments, with each environment variable of env
 // set and each one named in unset removed in the child.
 inline ProcessRun RunProcess(const char* program, const std::vector<std::string>& args,
@@ -98,11 +109,7 @@ inline ProcessRun RunProcess(const char* program, const std::vector<std::string>
         if (dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
         for (const std::string& name : unset) unsetenv(name.c_str());
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(program)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
+        ExecProgram(program, args);
     }
     if (pid > 0) {
         setpgid(pid, pid);  // also here, in case the child has not run yet
@@ -171,11 +178,7 @@ inline ClosedPipeRun RunIntoClosedPipe(const char* program, const std::vector<st
             sigprocmask(SIG_BLOCK, &blocked, nullptr);
         }
         setenv("LC_ALL", "C", 1);
-        std::vector<char*> argv{const_cast<char*>(program)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
+        ExecProgram(program, args);
     }
     close(fds[1]);
     if (pid > 0) {
