@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, EveryTransition, testing::ValuesIn(kZones),
                              return name;
                          });
 
-// A clock's offsets, asked in time order, backwards and at random, are the
-// ones each look-up gives alone.
+// A clock's offsets, asked in time order, backwards, at random and to the
+// second around transitions, are the ones each look-up gives alone.
 TEST(ZoneClock, RemembersOnlyWhatHolds)
 {
     for (const char* name : kZones) {
@@ -225,6 +225,9 @@ TEST(ZoneClock, RemembersOnlyWhatHolds)
         for (std::int64_t t = start; t < start + 3 * 365 * 86400; t += 3571) instants.push_back(t);  // about an hour
         for (std::int64_t t = start; t < start + 40 * 365 * 86400; t += 86400) instants.push_back(t);  // daily
         for (std::int64_t t = start; t > start - 40 * 365 * 86400; t -= 86400 + 1) instants.push_back(t);
+        // Around each transition: the clock learns of it before it reaches it.
+        for (const ZdumpLine& line : Zdump(name, 1900, 2101))
+            for (const std::int64_t distance : {-3600, -1, 0, 1, 3600}) instants.push_back(line.ut + distance);
         std::uint64_t random = 12345;
         for (int i = 0; i < 3000; ++i) {
             random = random * 6364136223846793005u + 1442695040888963407u;
