@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -59,21 +58,58 @@ std::optional<std::int32_t> ParseFixedOffset(std::string_view text)
     return text[0] == '-' ? -seconds : seconds;
 }
 
+// Appends `value` (at least 0) with at least `width` digits. By hand: a
+// series may write a local time on every row.
+void AppendDigits(std::string& text, std::int64_t value, int width)
+{
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < width; ++i) text += '0';
+    while (count > 0) text += digits[--count];
+}
+
+// Sign, hours, minutes, and seconds when there are any, joined by
+// `separator`; with `shortest`, minutes only when there are any too.
+void AppendOffset(std::string& text, std::int32_t seconds, const char* separator, bool shortest)
+{
+    const std::int32_t magnitude = seconds < 0 ? -seconds : seconds;
+    text += seconds < 0 ? '-' : '+';
+    AppendDigits(text, magnitude / 3600, 2);
+    if (shortest && magnitude % 3600 == 0) return;
+    text += separator;
+    AppendDigits(text, magnitude / 60 % 60, 2);
+    if (magnitude % 60 == 0) return;
+    text += separator;
+    AppendDigits(text, magnitude % 60, 2);
+}
+
+// 2027-07-01T14:00:00; years outside 0 to 9999 with a sign.
+void AppendClock(std::string& text, const CivilTime& time)
+{
+    if (time.year < 0 || time.year > 9999) text += time.year < 0 ? '-' : '+';
+    AppendDigits(text, time.year < 0 ? -time.year : time.year, 4);
+    text += '-';
+    AppendDigits(text, time.month, 2);
+    text += '-';
+    AppendDigits(text, time.day, 2);
+    text += 'T';
+    AppendDigits(text, time.hour, 2);
+    text += ':';
+    AppendDigits(text, time.minute, 2);
+    text += ':';
+    AppendDigits(text, time.second, 2);
+}
+
 // The database's way of naming an offset without a name: +05, +0530,
 // +005328.
 std::string NumericAbbreviation(std::int32_t seconds)
 {
-    const std::int32_t magnitude = seconds < 0 ? -seconds : seconds;
-    const int h = magnitude / 3600, m = magnitude / 60 % 60, s = magnitude % 60;
-    char text[16];
-    const char sign = seconds < 0 ? '-' : '+';
-    if (s != 0) {
-        std::snprintf(text, sizeof text, "%c%02d%02d%02d", sign, h, m, s);
-    } else if (m != 0) {
-        std::snprintf(text, sizeof text, "%c%02d%02d", sign, h, m);
-    } else {
-        std::snprintf(text, sizeof text, "%c%02d", sign, h);
-    }
+    std::string text;
+    AppendOffset(text, seconds, "", true);
     return text;
 }
 
@@ -137,27 +173,25 @@ CivilTime CivilOfUnixSeconds(std::int64_t unixSeconds)
 
 std::string OffsetText(std::int32_t seconds)
 {
-    const std::int32_t magnitude = seconds < 0 ? -seconds : seconds;
-    char text[16];
-    const int length = std::snprintf(text, sizeof text, "%c%02d:%02d", seconds < 0 ? '-' : '+', magnitude / 3600,
-                                     magnitude / 60 % 60);
-    if (magnitude % 60 != 0) std::snprintf(text + length, sizeof text - length, ":%02d", magnitude % 60);
+    std::string text;
+    AppendOffset(text, seconds, ":", false);
     return text;
 }
 
 std::string ClockText(const CivilTime& time)
 {
-    char text[64];
-    const char* sign = time.year < 0 ? "-" : time.year > 9999 ? "+" : "";
-    const long long magnitude = time.year < 0 ? -static_cast<long long>(time.year) : time.year;
-    std::snprintf(text, sizeof text, "%s%04lld-%02d-%02dT%02d:%02d:%02d", sign, magnitude, time.month, time.day,
-                  time.hour, time.minute, time.second);
+    std::string text;
+    AppendClock(text, time);
     return text;
 }
 
 std::string IsoText(const CivilTime& time, std::int32_t offsetSeconds)
 {
-    return ClockText(time) + OffsetText(offsetSeconds);
+    std::string text;
+    text.reserve(32);
+    AppendClock(text, time);
+    AppendOffset(text, offsetSeconds, ":", false);
+    return text;
 }
 
 std::string IsoUtText(std::int64_t unixSeconds)
