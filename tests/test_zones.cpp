@@ -3,7 +3,6 @@
 // of zones with odd histories, the readings of local times near them, and
 // the zone names that are refused. TZ is process-wide: every test selects
 // its zone first (the tests run one after another on one thread).
-#include <ctime>
 #include <cstdlib>
 #include <iomanip>
 #include <limits>
@@ -46,25 +45,26 @@ CivilTime ParseZdumpTime(std::istringstream& words)
     return time;
 }
 
-// Seconds of a UT date by libc's calendar, apart from the zone code.
+// Seconds since 1970 of a UT date and time of the proleptic Gregorian
+// calendar, counted in 400-year cycles of 146097 days here, apart from the
+// libc calls of the zone code.
 std::int64_t SecondsOf(const CivilTime& ut)
 {
-    std::tm fields{};
-    fields.tm_year = static_cast<int>(ut.year - 1900);
-    fields.tm_mon = ut.month - 1;
-    fields.tm_mday = ut.day;
-    fields.tm_hour = ut.hour;
-    fields.tm_min = ut.minute;
-    fields.tm_sec = ut.second;
-    return timegm(&fields);
+    const std::int64_t year = ut.year - (ut.month <= 2 ? 1 : 0);  // years from March
+    const std::int64_t cycle = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfCycle = year - cycle * 400;
+    const std::int64_t dayOfYear = (153 * (ut.month + (ut.month > 2 ? -3 : 9)) + 2) / 5 + ut.day - 1;
+    const std::int64_t dayOfCycle = yearOfCycle * 365 + yearOfCycle / 4 - yearOfCycle / 100 + dayOfYear;
+    const std::int64_t days = cycle * 146097 + dayOfCycle - 719468;  // 719468: 0000-03-01 to 1970-01-01
+    return days * 86400 + ut.hour * 3600 + ut.minute * 60 + ut.second;
 }
 
+// The UT date and time of an instant, by the series' calendar.
 CivilTime CivilOf(std::int64_t seconds)
 {
-    const std::time_t t = seconds;
-    std::tm fields{};
-    gmtime_r(&t, &fields);
-    return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
+    const UtDateTime t =
+        DateTimeOfTjd(2440587.5 + static_cast<double>(seconds) / 86400.0, DateCalendar::ProlepticGregorian);
+    return {t.year, t.month, t.day, t.hour, t.minute, t.second};
 }
 
 // One line of `zdump -v`: an instant, its local time, abbreviation and offset.
@@ -272,6 +272,16 @@ TEST(LocalReadings, SkippedAndRepeatedTimes)
         EXPECT_EQ(IsoUtText(readings.Pick(Fold::Later)), c.later);
         EXPECT_EQ(readings.Pick(ParseFold("earlier")), readings.earlier);
         EXPECT_EQ(readings.Pick(ParseFold("later")), readings.later);
+        // The refusal without a fold names both readings and the option.
+        const std::string message = TwoReadingsMessage(zone, c.local, readings);
+        if (c.kind == Kind::Unique) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find(ClockText(c.local)), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string(c.earlier) + " or " + c.later), std::string::npos) << message;
+            EXPECT_NE(message.find(c.kind == Kind::Skipped ? "skipped" : "twice"), std::string::npos) << message;
+            EXPECT_NE(message.find("--fold earlier"), std::string::npos) << message;
+        }
     }
 }
 

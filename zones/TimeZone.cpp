@@ -20,8 +20,9 @@ constexpr std::int64_t kSecondsPerDay = 86'400;
 constexpr std::int64_t kUnixEpochDayNumber = 2'440'588;
 constexpr std::int64_t kFirstLookUp = kFirstZoneSecond - kZoneLookUpMargin;
 constexpr std::int64_t kLastLookUp = kLastZoneSecond + kZoneLookUpMargin;
-// Every offset of the database is within a day of UT (LMT of Manila before
-// 1845: -15:56:08), so the readings of a local time lie within this of it.
+// Every offset of the database is well within a day of UT (the farthest are
+// local mean times near the date line, under 16 hours), so the readings of
+// a local time lie within this of it.
 constexpr std::int64_t kReadingWindow = 2 * kSecondsPerDay;
 
 // Counts the selections; a TimeZone remembers its own, and a zone of the
@@ -204,6 +205,17 @@ Fold ParseFold(std::string_view text)
     if (text == "earlier") return Fold::Earlier;
     if (text == "later") return Fold::Later;
     throw ZoneUsageError(std::string(kFoldOption) + " " + QuotedForMessage(text) + ": expected earlier or later");
+}
+
+std::string TwoReadingsMessage(const TimeZone& zone, const CivilTime& local, const LocalReadings& readings)
+{
+    if (readings.kind == LocalReadings::Kind::Unique) return {};
+    const bool skipped = readings.kind == LocalReadings::Kind::Skipped;
+    const std::string fold(kFoldOption);
+    return ClockText(local) + (skipped ? " is skipped in " : " comes twice in ") + zone.Name() +
+           (skipped ? " (its clocks were put forward)" : " (its clocks were put back)") + ": it reads as " +
+           IsoUtText(readings.earlier) + " or " + IsoUtText(readings.later) + "; " + fold + " earlier or " + fold +
+           " later takes one";
 }
 
 TimeZone TimeZone::Select(std::string_view optionText, const char* tzVariable)

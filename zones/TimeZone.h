@@ -106,6 +106,15 @@ struct ZoneSpan {
     ZoneOffset offset;
 };
 
+class TimeZone;
+
+// Why a local time with two readings is refused without --fold, both
+// readings in UT: "2027-03-28T02:30:00 is skipped in Europe/Berlin (its
+// clocks were put forward): it reads as 2027-03-28T00:30:00Z or
+// 2027-03-28T01:30:00Z; --fold earlier or --fold later takes one". Empty
+// for a local time with one reading.
+std::string TwoReadingsMessage(const TimeZone& zone, const CivilTime& local, const LocalReadings& readings);
+
 class TimeZone {
 public:
     // The zone --tz's text names, chosen for the whole process:
