@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <limits>
+#include <functional>
 #include <latch>
 #include <sstream>
 #include <string>
@@ -234,6 +235,26 @@ TEST(ZoneClock, RemembersOnlyWhatHolds)
             instants.push_back(Ut("1850-01-01T00:00:00") + static_cast<std::int64_t>(random >> 33) % (300LL * 365 * 86400));
         }
         for (const std::int64_t t : instants) ASSERT_EQ(clock.OffsetAt(t), zone.OffsetAt(t)) << IsoUtText(t);
+    }
+}
+
+// Threads share the zone, each with a clock of its own, once it is chosen.
+TEST(ZoneClock, OnePerThread)
+{
+    const TimeZone zone = Select("America/New_York");
+    const std::int64_t start = Ut("2030-01-01T00:00:00");
+    const auto walk = [&zone, start](std::int64_t step, std::vector<ZoneOffset>& offsets) {
+        ZoneClock clock(zone);
+        for (int i = 0; i < 20'000; ++i) offsets.push_back(clock.OffsetAt(start + i * step));
+    };
+    std::vector<ZoneOffset> hourly, daily;
+    std::thread first(walk, 3600, std::ref(hourly));
+    std::thread second(walk, 86400, std::ref(daily));
+    first.join();
+    second.join();
+    for (int i = 0; i < 20'000; ++i) {
+        ASSERT_EQ(hourly[i], zone.OffsetAt(start + i * 3600)) << i;
+        ASSERT_EQ(daily[i], zone.OffsetAt(start + i * 86400)) << i;
     }
 }
 
