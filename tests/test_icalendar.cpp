@@ -1,6 +1,6 @@
 // The iCalendar writer: folding and escaping by RFC 5545's rules, moments
 // against glibc's gmtime, and whole calendars read back by Debian's
-// python3-icalendar (tests/read_icalendar.py) as a calendar program reads them.
+// python3-icalendar (tests/support/read_icalendar.py) as a calendar program reads them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

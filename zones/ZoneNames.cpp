@@ -1,0 +1,99 @@
+#include "ZoneNames.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace qsez {
+
+namespace {
+
+// The characters of the database's names (Europe/Berlin, Etc/GMT+5,
+// America/Port-au-Prince, ...).
+bool IsNameCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '+';
+}
+
+bool HasZoneNameForm(std::string_view name)
+{
+    if (name.empty() || name.size() > 255) return false;
+    // Split at '/': every part non-empty, made of name characters, and not
+    // "." or ".." (which have no name characters but dots anyway).
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = name.find('/', start);
+        const std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
+        if (part.empty()) return false;
+        for (const char c : part)
+            if (!IsNameCharacter(c)) return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
+// The field of a line at `index`, fields separated by spaces or tabs; empty
+// when the line has fewer.
+std::string_view Field(std::string_view line, int index)
+{
+    std::size_t pos = 0;
+    for (int i = 0;; ++i) {
+        pos = line.find_first_not_of(" \t", pos);
+        if (pos == std::string_view::npos) return {};
+        const std::size_t end = std::min(line.find_first_of(" \t", pos), line.size());
+        if (i == index) return line.substr(pos, end - pos);
+        pos = end;
+    }
+}
+
+// tzdata.zi writes "Z NAME ..." (or "Zone") for a zone and "L TARGET NAME"
+// (or "Link") for another name of one.
+bool ListedInDatabase(std::string_view name)
+{
+    std::ifstream list(std::string(kZoneFolder) + "/tzdata.zi");
+    for (std::string line; std::getline(list, line);) {
+        const std::string_view keyword = Field(line, 0);
+        const int nameField = keyword == "Z" || keyword == "Zone" ? 1 : keyword == "L" || keyword == "Link" ? 2 : 0;
+        if (nameField != 0 && Field(line, nameField) == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsZoneFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    char magic[4] = {};
+    return file.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "TZif";
+}
+
+std::string ZoneFilePath(std::string_view name)
+{
+    return std::string(kZoneFolder).append(1, '/').append(name);
+}
+
+bool IsDatabaseZoneName(std::string_view name)
+{
+    return HasZoneNameForm(name) && ListedInDatabase(name) && IsZoneFile(ZoneFilePath(name));
+}
+
+std::string QuotedForMessage(std::string_view text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+            quoted += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            quoted += escaped;
+        }
+    }
+    return quoted + "'";
+}
+
+}  // namespace qsez
