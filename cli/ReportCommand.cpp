@@ -1,22 +1,21 @@
-// sez-report: the ephemeris table for one moment or a series of moments on
-// standard output, without a window. The six field texts go through the same
+// sez-report's single report and series: the ephemeris table for one moment
+// or a series of moments. The six field texts go through the same
 // conversion and checks as the window's fields.
-#include <algorithm>
-#include <clocale>
-#include <csignal>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "EventsCommand.h"
+#include "Arguments.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
-#include "NumberFormat.h"
 #include "SeriesRun.h"
+#include "SezReport.h"
+#include "StderrNotices.h"
 #include "SwissEphemeris.h"
+
+namespace qsez {
 
 namespace {
 
@@ -54,30 +53,6 @@ constexpr const char* kUsage =
     "A reader that leaves early (... | head) ends the run quietly, killed by\n"
     "SIGPIPE as other filters are (status 141 in a shell).\n";
 
-// Notices as "Error: <text>" lines on standard error, whole (a field's text
-// may hold zero characters).
-class StderrNotices final : public qsez::Notices {
-public:
-    explicit StderrNotices(qsez::OutputStreams& streams) : streams_(streams) {}
-
-    void ShowError(const std::string& text) override { Say(text); }
-    void ShowMessage(const std::string& text) override { Say(text); }
-
-    void Say(const std::string& text) { streams_.Err("Error: " + text + "\n"); }
-
-private:
-    qsez::OutputStreams& streams_;
-};
-
-// The decimal point of the user's numeric locale (LC_ALL, LC_NUMERIC, LANG),
-// as any command-line program reads it. A locale that is not installed gives
-// the C locale's '.'.
-char UserDecimalSeparator()
-{
-    if (std::setlocale(LC_NUMERIC, "") == nullptr) return '.';
-    return qsez::DecimalSeparatorFrom(std::localeconv()->decimal_point);
-}
-
 std::string LocalClockText()
 {
     const std::time_t now = std::time(nullptr);
@@ -90,11 +65,11 @@ std::string LocalClockText()
 
 struct Options {
     bool help = false;
-    qsez::ZodiacMode zodiac = qsez::ZodiacMode::Tropical;
-    qsez::SeriesFormatKind format = qsez::SeriesFormatKind::Text;
+    ZodiacMode zodiac = ZodiacMode::Tropical;
+    OutputFormat format = OutputFormat::Text;
     std::optional<std::string> step;
     std::optional<std::int64_t> count;
-    int threads = std::min(qsez::AvailableCores(), qsez::kMaxThreads);
+    int threads = DefaultThreads();
     std::vector<std::string> fields;
 };
 
@@ -102,60 +77,44 @@ struct Options {
 Options ParseArguments(int argc, char** argv)
 {
     Options options;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg.size() <= 2 || !arg.starts_with("--")) {
-            if (!optionsEnded && arg == "-h") {
-                options.help = true;
-                return options;
-            }
-            if (!optionsEnded && arg == "--") {
-                optionsEnded = true;
-            } else {
-                options.fields.push_back(arg);
-            }
-            continue;
+    ArgumentReader arguments(argc, argv);
+    while (!arguments.Done()) {
+        const ArgumentReader::Argument argument = arguments.Next();
+        switch (argument.kind) {
+        case ArgumentReader::Kind::Help: options.help = true; return options;
+        case ArgumentReader::Kind::OptionsEnd: arguments.EndOptions(); continue;
+        case ArgumentReader::Kind::Positional: options.fields.push_back(argument.text); continue;
+        case ArgumentReader::Kind::Option: break;
         }
-        // --name value or --name=value.
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        const auto value = [&]() -> std::string {
-            if (equals != std::string::npos) return arg.substr(equals + 1);
-            if (i + 1 >= argc) throw qsez::UsageError(name + " needs a value");
-            return argv[++i];
-        };
-        if (name == "--help" && equals == std::string::npos) {
-            options.help = true;
-            return options;
-        } else if (name == "--sidereal" && equals == std::string::npos) {
-            options.zodiac = qsez::ZodiacMode::Sidereal;
+        const std::string& name = argument.name;
+        if (ArgumentReader::IsFlag(argument, "--sidereal")) {
+            options.zodiac = ZodiacMode::Sidereal;
         } else if (name == "--format") {
-            options.format = qsez::ParseSeriesFormat(value());
+            options.format = ParseFormat(arguments.ValueOf(argument));
         } else if (name == "--step") {
-            options.step = value();
+            options.step = arguments.ValueOf(argument);
         } else if (name == "--count") {
-            options.count = qsez::ParseCount(value());
+            options.count = ParseCount(arguments.ValueOf(argument));
         } else if (name == "--threads") {
-            options.threads = qsez::ParseThreads(value());
+            options.threads = ParseThreads(arguments.ValueOf(argument));
         } else {
-            throw qsez::UsageError("unknown option " + arg);
+            UnknownOption(argument);
         }
     }
     if (options.fields.size() != 0 && options.fields.size() != 6)
-        throw qsez::UsageError("expected six fields, got " + std::to_string(options.fields.size()));
-    if (options.step && !options.count) throw qsez::UsageError("--step needs --count");
+        throw UsageError("expected six fields, got " + std::to_string(options.fields.size()));
+    if (options.step && !options.count) throw UsageError("--step needs --count");
     if (options.count.value_or(1) > 1 && !options.step)
-        throw qsez::UsageError("--count " + std::to_string(*options.count) + " needs --step");
+        throw UsageError("--count " + std::to_string(*options.count) + " needs --step");
     return options;
 }
 
-qsez::ChartInput InputOf(const Options& options)
+ChartInput InputOf(const Options& options)
 {
-    qsez::ChartInput input;
+    ChartInput input;
     input.zodiac = options.zodiac;
     if (options.fields.empty()) {
-        qsez::FillFromClockText(LocalClockText(), input);
+        FillFromClockText(LocalClockText(), input);
     } else {
         input.month = options.fields[0];
         input.day = options.fields[1];
@@ -169,55 +128,46 @@ qsez::ChartInput InputOf(const Options& options)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int RunReportCommand(int argc, char** argv, char decimalSeparator)
 {
-    // A reader that goes away (sez-report ... | head -1) makes writes fail
-    // with EPIPE rather than kill the process while threads run; the run
-    // stops, and the process ends quietly as killed by SIGPIPE
-    // (StoppedRunStatus).
-    std::signal(SIGPIPE, SIG_IGN);
-    if (argc > 1 && std::string_view(argv[1]) == "events")
-        return qsez::RunEventsCommand(argc - 1, argv + 1, UserDecimalSeparator());
-
     // Both streams are written without buffering of our own, so that they
     // stay in order; no C++ streams, which would load the locale machinery.
-    qsez::StandardStreams streams;
+    StandardStreams streams;
     Options options;
-    qsez::Step step;
+    Step step;
     try {
         options = ParseArguments(argc, argv);
         if (options.step) {
-            step = qsez::ParseStep(*options.step);
-            qsez::CheckSpan(*options.step, step, *options.count);
+            step = ParseStep(*options.step);
+            CheckSpan(*options.step, step, *options.count);
         }
-    } catch (const qsez::UsageError& error) {
-        streams.Err(std::string("sez-report: ") + error.what() + "\n\n" + kUsage);
-        return 2;
+    } catch (const UsageError& error) {
+        return UsageFailure(streams, "sez-report", error, kUsage);
     }
-    if (options.help) return streams.Out(kUsage) ? 0 : qsez::StoppedRunStatus(streams, streams.Failure());
+    if (options.help) return HelpShown(streams, kUsage);
 
-    const qsez::ChartInput input = InputOf(options);
-    const char decimalSeparator = UserDecimalSeparator();
+    const ChartInput input = InputOf(options);
     StderrNotices notices(streams);
     try {
-        qsez::MomentFields fields;
-        if (!qsez::ConvertDate(input, notices, fields)) return 1;
-        const bool outsideYears = qsez::OutsideAccurateYears(fields.year);
-        if (outsideYears) notices.ShowError(qsez::kAccuracyNotice);
-        qsez::ConvertTime(input, notices, fields);
+        MomentFields fields;
+        if (!ConvertDate(input, kStrictMomentRules, notices, fields)) return 1;
+        const bool outsideYears = OutsideAccurateYears(fields.year);
+        if (outsideYears) notices.ShowError(kAccuracyNotice);
+        if (!ConvertTime(input, kStrictMomentRules, notices, fields)) return 1;
 
-        const qsez::MomentSeries moments(qsez::TjdUtOf(fields), step, options.count.value_or(1));
+        const MomentSeries moments(TjdUtOf(fields), step, options.count.value_or(1));
         // One moment is judged by its year field alone, as in the window; the
         // moments of a series by their dates as well.
         if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears())
-            notices.ShowError(qsez::kAccuracyNotice);
+            notices.ShowError(kAccuracyNotice);
 
-        const qsez::SeriesJob job{moments, input.zodiac, options.format, decimalSeparator, options.threads};
-        const qsez::SeriesOutcome outcome =
-            qsez::RunSeries(job, [] { return std::make_unique<qsez::SwissEphemeris>(); }, streams);
-        return outcome.complete ? 0 : qsez::StoppedRunStatus(streams, outcome.failure);
+        const SeriesJob job{moments, input.zodiac, options.format, decimalSeparator, options.threads};
+        const RunOutcome outcome = RunSeries(job, [] { return std::make_unique<SwissEphemeris>(); }, streams);
+        return outcome.complete ? 0 : StoppedRunStatus(streams, outcome.failure);
     } catch (const std::exception& failure) {
-        notices.Say(qsez::WithFullStop(qsez::FailureMessage(failure)));
+        notices.Say(WithFullStop(FailureMessage(failure)));
         return 1;
     }
 }
+
+}  // namespace qsez

@@ -11,10 +11,12 @@
 
 #include <swephexp.h>
 
+#include "Arguments.h"
 #include "Calendar.h"
+#include "DateTime.h"
+#include "DegSignMin.h"
 #include "EventOptions.h"
 #include "EventSearch.h"
-#include "SeriesMoments.h"
 #include "SwissEphemeris.h"
 
 namespace {
