@@ -2,6 +2,7 @@
 // with, walked as a command walks it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct WalkCase {
     std::vector<std::string> args;
     std::vector<std::string> seen;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 class Arguments : public testing::TestWithParam<WalkCase> {};
 

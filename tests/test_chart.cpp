@@ -405,6 +405,8 @@ struct ReadCase {
     std::vector<std::string> errors;  // the notices, in order
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class MomentReader : public testing::TestWithParam<std::tuple<const qsez::MomentRules*, ReadCase>> {};
 
 TEST_P(MomentReader, TakesOrRefusesWithTheNotices)

@@ -23,7 +23,7 @@ struct Shared {
     std::vector<std::string> log;
     int makersMade = 0;
     bool secondSliceMade = false;
-    bool holdFirstSlice = false;  // slice 0 waits until slice 1 is made
+    bool holdFirstSlice = false;  // a worker's slice 0 waits until slice 1 is made
     std::int64_t throwAt = -1;
 
     void Log(const std::string& line)
@@ -44,7 +44,8 @@ public:
     {
         if (slice == shared_.throwAt) throw std::runtime_error("no data at " + std::to_string(slice));
         std::unique_lock lock(shared_.mutex);
-        if (slice == 0 && shared_.holdFirstSlice) shared_.changed.wait(lock, [&] { return shared_.secondSliceMade; });
+        // Only a worker's maker waits: one thread alone would wait for ever.
+        if (slice == 0 && shared_.holdFirstSlice && id_ != 0) shared_.changed.wait(lock, [&] { return shared_.secondSliceMade; });
         if (slice == 1) shared_.secondSliceMade = true;
         shared_.changed.notify_all();
         result = std::to_string(slice) + "/" + std::to_string(id_);
