@@ -33,4 +33,17 @@ struct RunContext {
     char decimalSeparator = '.';
 };
 
+// The format class that writes `kind`, one class per format, each made from
+// the run's context: how a series and events pick theirs.
+template <typename Base, typename Text, typename Csv, typename Json>
+std::unique_ptr<Base> MakeFormat(OutputFormat kind, const RunContext& context)
+{
+    switch (kind) {
+    case OutputFormat::Csv: return std::make_unique<Csv>(context);
+    case OutputFormat::Json: return std::make_unique<Json>(context);
+    case OutputFormat::Text: break;
+    }
+    return std::make_unique<Text>(context);
+}
+
 }  // namespace qsez

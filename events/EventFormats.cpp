@@ -153,12 +153,7 @@ private:
 
 std::unique_ptr<EventFormat> MakeEventFormat(OutputFormat kind, const RunContext& context)
 {
-    switch (kind) {
-    case OutputFormat::Csv: return std::make_unique<CsvEvents>(context);
-    case OutputFormat::Json: return std::make_unique<JsonEvents>(context);
-    case OutputFormat::Text: break;
-    }
-    return std::make_unique<TextEvents>(context);
+    return MakeFormat<EventFormat, TextEvents, CsvEvents, JsonEvents>(kind, context);
 }
 
 }  // namespace qsez

@@ -243,12 +243,7 @@ private:
 
 std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context)
 {
-    switch (kind) {
-    case OutputFormat::Csv: return std::make_unique<CsvFormat>(context);
-    case OutputFormat::Json: return std::make_unique<JsonFormat>(context);
-    case OutputFormat::Text: break;
-    }
-    return std::make_unique<TextFormat>(context);
+    return MakeFormat<SeriesFormat, TextFormat, CsvFormat, JsonFormat>(kind, context);
 }
 
 }  // namespace qsez
