@@ -14,7 +14,8 @@ namespace {
 constexpr char kEphePath[] = "";
 
 // What one slice gives the writer: its events as text, and the stretches
-// in which events could not be searched.
+// in which events could not be searched. An event that lasts goes into the
+// text of the slice that holds its start, as RunInOrder.h says.
 struct SliceText {
     std::string out;
     std::vector<SearchGap> gaps;
