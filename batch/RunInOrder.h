@@ -214,10 +214,6 @@ std::string MakeInOrder(std::int64_t count, int threads, const MakeMaker& makeMa
     return chunks.Failure();
 }
 
-}  // namespace qsez
-
-namespace qsez {
-
 // Runs `slices` slices: each made by a maker (maker.Make(slice, result),
 // which may throw) and handed to writer.Write in slice order. `here` is a
 // maker made on this thread. One thread (threads asked is 1, or there is one
