@@ -39,13 +39,13 @@ Chart::Chart(Ephemeris& ephemeris, Report& report, Notices& notices)
 
 bool Chart::Calculate(const ChartInput& input)
 {
-    if (!ConvertDate(input, notices_, fields_)) return false;
+    if (!ConvertDate(input, kWindowMomentRules, notices_, fields_)) return false;
 
     ephemeris_.SetEphePath(EphePath);
     report_.Clear();
     if (OutsideAccurateYears(fields_.year)) notices_.ShowError(kAccuracyNotice);
 
-    ConvertTime(input, notices_, fields_);
+    if (!ConvertTime(input, kWindowMomentRules, notices_, fields_)) return false;
     AppendedLines lines(input.zodiac, decimalSeparator_, ephemeris_, report_, notices_);
     times_ = ReadMoment(ephemeris_, TjdUtOf(fields_), input.zodiac, lines);
     return true;

@@ -19,9 +19,10 @@ class Chart {
 public:
     Chart(Ephemeris& ephemeris, Report& report, Notices& notices);
 
-    // Rewrites the report for the input. Returns false when the date is
-    // rejected (the report keeps its lines); throws ConversionError when a
-    // field is not an integer.
+    // Rewrites the report for the input, read by the window's rules.
+    // Returns false when the moment is refused (a refused date leaves the
+    // report's lines as they were); throws ConversionError when a field is
+    // not an integer.
     bool Calculate(const ChartInput& input);
 
     void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }

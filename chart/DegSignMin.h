@@ -1,4 +1,4 @@
-// The zodiac position text of a longitude.
+// The zodiac sign of a longitude and its position text.
 #pragma once
 
 #include <array>
@@ -9,6 +9,10 @@ namespace qsez {
 // Two-letter abbreviations of the signs, one for each 30 degrees from 0.
 inline constexpr std::array<const char*, 12> SignAbbr = {"AR", "TA", "GE", "CN", "LE", "VI",
                                                          "LI", "SC", "SA", "CP", "AQ", "PI"};
+
+// The sign of a longitude in degrees, 0 (Aries) to 11 (Pisces); any finite
+// value is taken modulo 360.
+int SignOf(double longitude);
 
 // Seven characters: degrees within the sign right-justified in 3, the sign's
 // abbreviation, then arcminutes in 2 digits, rounded to the nearest minute.

@@ -23,15 +23,38 @@ void FillFromClockText(std::string_view clockText, ChartInput& input)
     input.second = range(18, 19);
 }
 
-bool ConvertDate(const ChartInput& input, Notices& notices, MomentFields& fields)
+namespace {
+
+bool DateInCalendar(const MomentFields& fields, Notices& notices)
 {
-    fields.day = StrToInt(input.day, MomentField::Day);
-    fields.month = StrToInt(input.month, MomentField::Month);
-    fields.year = StrToInt(input.year, MomentField::Year);
     if (IsValidDate(fields.year, fields.month, fields.day)) return true;
     notices.ShowError("The date entered:" + std::to_string(fields.month) + "/" + std::to_string(fields.day) +
                       "/" + std::to_string(fields.year) + " is not a valid date, cannot proceed.");
     return false;
+}
+
+bool AnyHourNoticed(std::int32_t hour, Notices& notices)
+{
+    if (hour < 0 || hour > 24) notices.ShowError(kHourNotice);
+    return true;
+}
+
+bool AnyMinuteAndSecond(const MomentFields& /*fields*/, Notices& /*notices*/)
+{
+    return true;
+}
+
+}  // namespace
+
+const MomentRules kWindowMomentRules{DateInCalendar, AnyHourNoticed, AnyMinuteAndSecond};
+const MomentRules kStrictMomentRules{DateInCalendar, AnyHourNoticed, AnyMinuteAndSecond};
+
+bool ConvertDate(const ChartInput& input, const MomentRules& rules, Notices& notices, MomentFields& fields)
+{
+    fields.day = StrToInt(input.day, MomentField::Day);
+    fields.month = StrToInt(input.month, MomentField::Month);
+    fields.year = StrToInt(input.year, MomentField::Year);
+    return rules.dateTaken(fields, notices);
 }
 
 bool OutsideAccurateYears(std::int64_t year)
@@ -39,12 +62,23 @@ bool OutsideAccurateYears(std::int64_t year)
     return year < 1800 || year > 2399;
 }
 
-void ConvertTime(const ChartInput& input, Notices& notices, MomentFields& fields)
+bool ConvertTime(const ChartInput& input, const MomentRules& rules, Notices& notices, MomentFields& fields)
 {
+    // The hour is checked before the minute is converted: a minute that is
+    // no integer comes after the hour's notice.
     fields.hour = StrToInt(input.hour, MomentField::Hour);
-    if (fields.hour < 0 || fields.hour > 24) notices.ShowError(kHourNotice);
+    if (!rules.hourTaken(fields.hour, notices)) return false;
     fields.minute = StrToInt(input.minute, MomentField::Minute);
     fields.second = StrToInt(input.second, MomentField::Second);
+    return rules.minuteAndSecondTaken(fields, notices);
+}
+
+std::optional<MomentFields> ReadMomentFields(const ChartInput& input, const MomentRules& rules, Notices& notices)
+{
+    MomentFields fields;
+    if (!ConvertDate(input, rules, notices, fields)) return std::nullopt;
+    if (!ConvertTime(input, rules, notices, fields)) return std::nullopt;
+    return fields;
 }
 
 double TjdUtOf(const MomentFields& fields)

@@ -1,9 +1,11 @@
-// The six date and time field texts and the steps that turn them into a
-// moment. Calculate runs the steps with its own work in between; sez-report
-// runs them once for its first moment.
+// The one reader of a moment: the six date and time field texts, converted
+// and checked by one of two named rule sets, the window's and sez-report's.
+// Calculate runs the reader's two steps with its own work in between;
+// sez-report runs them for each moment it is given.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,16 +38,36 @@ inline constexpr const char* kHourNotice = "The GMT hour should be between 0 and
 // fields keep the leading zeros. The zodiac choice is left as it is.
 void FillFromClockText(std::string_view clockText, ChartInput& input);
 
-// Converts day, month and year, in this order, and checks the date. A
-// rejected date gets its error notice and false. Throws ConversionError.
-bool ConvertDate(const ChartInput& input, Notices& notices, MomentFields& fields);
+// What a moment's converted fields must satisfy. Each check runs as soon as
+// its fields are converted, gives the notices of what it does not take and
+// says whether the moment is read on.
+struct MomentRules {
+    bool (*dateTaken)(const MomentFields& fields, Notices& notices);
+    bool (*hourTaken)(std::int32_t hour, Notices& notices);
+    bool (*minuteAndSecondTaken)(const MomentFields& fields, Notices& notices);
+};
+
+// The window's: a date whose low 16 bits of year, month and day form a valid
+// date (IsValidDate), and any time, an hour outside 0 to 24 with its notice.
+extern const MomentRules kWindowMomentRules;
+// sez-report's, for its single report, its series and its events; for now
+// the same as the window's.
+extern const MomentRules kStrictMomentRules;
+
+// Converts day, month and year, in this order, and checks the date by the
+// rules. A refused date gets its notice and false. Throws ConversionError.
+bool ConvertDate(const ChartInput& input, const MomentRules& rules, Notices& notices, MomentFields& fields);
 
 // A year outside 1800 to 2399, for which the data are not accurate.
 bool OutsideAccurateYears(std::int64_t year);
 
-// Converts the hour (with its notice when out of range), minute and second.
-// Throws ConversionError.
-void ConvertTime(const ChartInput& input, Notices& notices, MomentFields& fields);
+// Converts the hour, minute and second, in this order, and checks them by
+// the rules. A refused time gets its notice and false. Throws
+// ConversionError.
+bool ConvertTime(const ChartInput& input, const MomentRules& rules, Notices& notices, MomentFields& fields);
+
+// Both steps in turn: the fields, or nothing when the moment is refused.
+std::optional<MomentFields> ReadMomentFields(const ChartInput& input, const MomentRules& rules, Notices& notices);
 
 // The Universal Time day number of the converted fields.
 double TjdUtOf(const MomentFields& fields);

@@ -1,11 +1,12 @@
 #include "EventFormats.h"
 
+#include <memory>
 #include <optional>
 
+#include "DateTime.h"
 #include "DegSignMin.h"
 #include "FieldWriters.h"
 #include "NumberFormat.h"
-#include "SeriesMoments.h"
 
 namespace qsez {
 
@@ -45,7 +46,7 @@ std::string Moment(const Event& event)
 }
 
 // The fields of CSV and JSON, in order.
-void WriteEventFields(FieldWriter& fields, const SeriesContext& context, const Event& event)
+void WriteEventFields(FieldWriter& fields, const RunContext& context, const Event& event)
 {
     fields.Text("moment", Moment(event));
     fields.Number("jd_ut", event.tjdUt);
@@ -70,62 +71,89 @@ void Padded(std::string& out, std::string_view text, std::size_t width)
     if (text.size() < width) out.append(width - text.size(), ' ');
 }
 
-}  // namespace
-
-void EventFormat::Begin(std::string& out) const
-{
-    if (kind_ != SeriesFormatKind::Csv) return;
-    std::string header;
-    CsvHeader names(header);
-    WriteEventFields(names, context_, Event{});
-    out.append(header).append("\r\n");
-}
-
-void EventFormat::Write(const Event& event, std::string& out) const
-{
-    switch (kind_) {
-    case SeriesFormatKind::Csv: {
-        CsvRecord record(out);
-        WriteEventFields(record, context_, event);
-        out += "\r\n";
-        return;
-    }
-    case SeriesFormatKind::Json: {
-        JsonObject object(out);
-        WriteEventFields(object, context_, event);
-        object.End();
-        out += '\n';
-        return;
-    }
-    case SeriesFormatKind::Text: break;
-    }
-    WriteText(event, out);
-}
+// ---------------------------------------------------------------- text
 
 // One line an event: the moment, the body, the kind, the longitude and speed
 // in degrees and degrees per day, and what happened, for example
 // 2027-03-20T20:24:42Z  Sun        ingress    0.0000   0.9933  enters AR from PI, direct
-void EventFormat::WriteText(const Event& event, std::string& out) const
-{
-    out += Moment(event);
-    out += "  ";
-    Padded(out, context_.bodyNames[event.body], 10);
-    out += ' ';
-    Padded(out, KindWord(event.kind), 8);
-    // A longitude just below 360 that rounds up is shown as 0.
-    const double longitude = event.longitude >= 359.99995 ? event.longitude - 360.0 : event.longitude;
-    out += FormatFixed(longitude, 9, 4, context_.decimalSeparator);
-    out += FormatFixed(event.speed, 9, 4, context_.decimalSeparator);
-    out += "  ";
-    out += EventWord(event);
-    const char* sign = SignAbbr[static_cast<std::size_t>(event.sign)];
-    if (event.kind == EventKind::Ingress) {
-        out.append(" ").append(sign).append(" from ");
-        out.append(SignAbbr[static_cast<std::size_t>(event.fromSign)]).append(", ").append(MotionWord(event));
-    } else {
-        out.append(" in ").append(sign);
+class TextEvents final : public EventFormat {
+public:
+    explicit TextEvents(const RunContext& context) : context_(context) {}
+
+    void Write(const Event& event, std::string& out) const override
+    {
+        out += Moment(event);
+        out += "  ";
+        Padded(out, context_.bodyNames[event.body], 10);
+        out += ' ';
+        Padded(out, KindWord(event.kind), 8);
+        // A longitude just below 360 that rounds up is shown as 0.
+        const double longitude = event.longitude >= 359.99995 ? event.longitude - 360.0 : event.longitude;
+        out += FormatFixed(longitude, 9, 4, context_.decimalSeparator);
+        out += FormatFixed(event.speed, 9, 4, context_.decimalSeparator);
+        out += "  ";
+        out += EventWord(event);
+        const char* sign = SignAbbr[static_cast<std::size_t>(event.sign)];
+        if (event.kind == EventKind::Ingress) {
+            out.append(" ").append(sign).append(" from ");
+            out.append(SignAbbr[static_cast<std::size_t>(event.fromSign)]).append(", ").append(MotionWord(event));
+        } else {
+            out.append(" in ").append(sign);
+        }
+        out += '\n';
     }
-    out += '\n';
+
+private:
+    RunContext context_;
+};
+
+// ---------------------------------------------------------------- CSV
+
+class CsvEvents final : public EventFormat {
+public:
+    explicit CsvEvents(const RunContext& context) : context_(context) {}
+
+    void Begin(std::string& out) const override
+    {
+        std::string header;
+        CsvHeader names(header);
+        WriteEventFields(names, context_, Event{});
+        out.append(header).append("\r\n");
+    }
+    void Write(const Event& event, std::string& out) const override
+    {
+        CsvRecord record(out);
+        WriteEventFields(record, context_, event);
+        out += "\r\n";
+    }
+
+private:
+    RunContext context_;
+};
+
+// ---------------------------------------------------------------- JSON
+
+class JsonEvents final : public EventFormat {
+public:
+    explicit JsonEvents(const RunContext& context) : context_(context) {}
+
+    void Write(const Event& event, std::string& out) const override
+    {
+        JsonObject object(out);
+        WriteEventFields(object, context_, event);
+        object.End();
+        out += '\n';
+    }
+
+private:
+    RunContext context_;
+};
+
+}  // namespace
+
+std::unique_ptr<EventFormat> MakeEventFormat(OutputFormat kind, const RunContext& context)
+{
+    return MakeFormat<EventFormat, TextEvents, CsvEvents, JsonEvents>(kind, context);
 }
 
 }  // namespace qsez

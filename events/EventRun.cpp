@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "DateTime.h"
 #include "EventFormats.h"
-#include "OrderedChunks.h"
-#include "SeriesMoments.h"
 
 namespace qsez {
 
@@ -13,10 +12,10 @@ namespace {
 
 // The empty data path: where the data files are is the library's affair.
 constexpr char kEphePath[] = "";
-constexpr const char* kStopped = "the event search stopped: ";
 
 // What one slice gives the writer: its events as text, and the stretches
-// in which events could not be searched.
+// in which events could not be searched. An event that lasts goes into the
+// text of the slice that holds its start, as RunInOrder.h says.
 struct SliceText {
     std::string out;
     std::vector<SearchGap> gaps;
@@ -74,7 +73,7 @@ public:
     }
 
     // One notice a stretch, in the order they begin.
-    std::string Notices(const SeriesContext& context)
+    std::string Notices(const RunContext& context)
     {
         std::stable_sort(all_.begin(), all_.end(),
                          [](const SearchGap& x, const SearchGap& y) { return x.fromTjdUt < y.fromTjdUt; });
@@ -98,48 +97,59 @@ private:
     std::array<std::optional<std::size_t>, kLunationTrack + 1> last_;
 };
 
-}  // namespace
-
-SeriesOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
-{
-    SeriesContext context{job.query.zodiac, {}, job.decimalSeparator};
-    std::optional<EventFormat> format;
-    std::optional<SliceMaker> thisThread;
-    const std::int64_t sliceCount = SliceCount(job.query);
-    const int threads = static_cast<int>(std::min<std::int64_t>(std::max(job.threads, 1), sliceCount));
+// The slices' events on standard output, then the gaps' notices.
+class SliceWriter final : public OrderedWriter<SliceText> {
+public:
+    SliceWriter(const EventFormat& format, const RunContext& context, OutputStreams& streams)
+        : format_(format), context_(context), streams_(streams)
     {
-        // The names of the bodies asked are looked up once, on this thread;
-        // its binding goes on to search when this thread alone does.
-        auto ephemeris = makeEphemeris();
-        ephemeris->SetEphePath(kEphePath);
-        for (std::size_t i = 0; i < kEventBodyCount; ++i) {
-            if (std::ranges::any_of(job.query.wanted[i], [](bool wanted) { return wanted; }))
-                context.bodyNames[i] = ephemeris->PlanetName(kBodies[i]);
-        }
-        format.emplace(job.format, context);
-        if (threads == 1)
-            thisThread.emplace(job, *format, std::move(ephemeris));
-        else
-            ephemeris->Close();
     }
 
-    std::string begin;
-    format->Begin(begin);
-    if (!streams.Out(begin)) return {false, streams.Failure()};
-    Gaps gaps;
-    const auto write = [&](SliceText& text) {
-        gaps.Add(text.gaps);
-        return streams.Out(text.out) ? std::string() : streams.Failure();
-    };
-    const std::string failure =
-        thisThread ? MakeHereInOrder<SliceText>(sliceCount, *thisThread, write, kStopped)
-                   : MakeInOrder<SliceText>(
-                         sliceCount, threads,
-                         [&] { return std::make_unique<SliceMaker>(job, *format, makeEphemeris()); }, write,
-                         kStopped);
-    if (!failure.empty()) return {false, failure};
-    streams.Err(gaps.Notices(context));
-    return {true, {}};
+    std::string Opening() override
+    {
+        std::string begin;
+        format_.Begin(begin);
+        return streams_.Out(begin) ? std::string() : streams_.Failure();
+    }
+    std::string Write(SliceText& text) override
+    {
+        gaps_.Add(text.gaps);
+        return streams_.Out(text.out) ? std::string() : streams_.Failure();
+    }
+    std::string Closing() override
+    {
+        streams_.Err(gaps_.Notices(context_));
+        return {};
+    }
+
+private:
+    const EventFormat& format_;
+    const RunContext& context_;
+    OutputStreams& streams_;
+    Gaps gaps_;
+};
+
+}  // namespace
+
+RunOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
+{
+    RunContext context{job.query.zodiac, {}, job.decimalSeparator};
+    // The names of the bodies asked are looked up once, on this thread; its
+    // binding goes on to search when this thread alone does.
+    auto ephemeris = makeEphemeris();
+    ephemeris->SetEphePath(kEphePath);
+    for (std::size_t i = 0; i < kEventBodyCount; ++i) {
+        if (std::ranges::any_of(job.query.wanted[i], [](bool wanted) { return wanted; }))
+            context.bodyNames[i] = ephemeris->PlanetName(kBodies[i]);
+    }
+    const std::unique_ptr<EventFormat> format = MakeEventFormat(job.format, context);
+    auto here = std::make_unique<SliceMaker>(job, *format, std::move(ephemeris));
+
+    SliceWriter writer(*format, context, streams);
+    return RunInOrder<SliceText, SliceMaker>(
+        SliceCount(job.query), job.threads, std::move(here),
+        [&] { return std::make_unique<SliceMaker>(job, *format, makeEphemeris()); }, writer,
+        "the event search stopped: ");
 }
 
 }  // namespace qsez

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "EventSearch.h"
-#include "SeriesRun.h"
+#include "OutputStreams.h"
+#include "RunContext.h"
+#include "RunInOrder.h"
 
 namespace qsez {
 
 struct EventsJob {
     EventQuery query;
-    SeriesFormatKind format = SeriesFormatKind::Text;
+    OutputFormat format = OutputFormat::Text;
     char decimalSeparator = '.';
     int threads = 1;
 };
@@ -19,6 +21,6 @@ struct EventsJob {
 // which a body's events could not be searched (the library gave no position
 // there), with the library's reason. Stops at the first failure to write
 // standard output. The output is the same whatever the number of threads.
-SeriesOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams);
+RunOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams);
 
 }  // namespace qsez

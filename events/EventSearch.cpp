@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "DegSignMin.h"
+
 namespace qsez {
 
 namespace {
@@ -394,11 +396,6 @@ std::int64_t SliceCount(const EventQuery& query)
     const double hours = std::min((query.toTjdUt - query.fromTjdUt) * 24.0, 1e15);
     if (!(hours > 0.0)) return 1;
     return static_cast<std::int64_t>(std::ceil(hours / kSliceHours));
-}
-
-int SignOf(double longitude)
-{
-    return std::min(static_cast<int>(Normalized(longitude) / 30.0), 11);
 }
 
 void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found)

@@ -75,8 +75,4 @@ std::int64_t SliceCount(const EventQuery& query);
 // data path must be set. Replaces what `found` held.
 void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found);
 
-// The sign of a longitude in degrees, 0 to 11; any finite value is taken
-// modulo 360.
-int SignOf(double longitude);
-
 }  // namespace qsez

@@ -4,9 +4,10 @@
 #include <limits>
 #include <optional>
 
+#include "DateTime.h"
 #include "DegSignMin.h"
+#include "FieldWriters.h"
 #include "ReportPipeline.h"
-#include "SeriesMoments.h"
 
 namespace qsez {
 
@@ -36,7 +37,7 @@ double Finite(double value)
     return std::isfinite(value) ? value : kNone;
 }
 
-RowValues ValuesOf(const SeriesContext& context, std::size_t index, const RowReading& row)
+RowValues ValuesOf(const RunContext& context, std::size_t index, const RowReading& row)
 {
     RowValues values;
     values.star = index >= kBodyCount;
@@ -67,7 +68,7 @@ RowValues ValuesOf(const SeriesContext& context, std::size_t index, const RowRea
         double longitude = std::fmod(values.longitude, 360.0);
         if (longitude < 0.0) longitude += 360.0;
         if (longitude >= 360.0) longitude = 0.0;  // a tiny negative value rounded up
-        const int sign = static_cast<int>(longitude / 30.0);
+        const int sign = SignOf(longitude);
         values.sign = SignAbbr[static_cast<std::size_t>(sign)];
         values.signDegrees = longitude - 30.0 * sign;
     }
@@ -77,7 +78,7 @@ RowValues ValuesOf(const SeriesContext& context, std::size_t index, const RowRea
 // The fields of CSV and JSON, in order: first those of the moment, then
 // those of one row. The moment is in the proleptic Gregorian calendar of
 // ISO 8601 at every date, so that other programs read the day it names.
-void WriteMomentFields(FieldWriter& fields, const SeriesContext& context, const MomentTimes& times)
+void WriteMomentFields(FieldWriter& fields, const RunContext& context, const MomentTimes& times)
 {
     fields.Text("moment", IsoDateTime(times.tjdUt, DateCalendar::ProlepticGregorian));
     fields.Number("jd_ut", Finite(times.tjdUt));
@@ -113,7 +114,7 @@ void WriteRowFields(FieldWriter& fields, const RowValues& values)
 // error just before its row.
 class TextLines final : public ReportLineMaker {
 public:
-    TextLines(const SeriesContext& context, std::int64_t moment, ChunkText& text)
+    TextLines(const RunContext& context, std::int64_t moment, ChunkText& text)
         : ReportLineMaker(context.zodiac, context.decimalSeparator), context_(context), moment_(moment), text_(text)
     {
     }
@@ -123,14 +124,14 @@ private:
     void LibraryError(const std::string& text) override { text_.Message(moment_, text); }
     std::string BodyName(std::size_t row) override { return context_.bodyNames[row]; }
 
-    const SeriesContext& context_;
+    const RunContext& context_;
     const std::int64_t moment_;
     ChunkText& text_;
 };
 
 class TextFormat final : public SeriesFormat {
 public:
-    explicit TextFormat(const SeriesContext& context) : context_(context) {}
+    explicit TextFormat(const RunContext& context) : context_(context) {}
 
     void Moment(Ephemeris& ephemeris, std::int64_t index, double tjdUt, ChunkText& text) const override
     {
@@ -140,7 +141,7 @@ public:
     }
 
 private:
-    SeriesContext context_;
+    RunContext context_;
 };
 
 // ---------------------------------------------------------------- CSV
@@ -148,7 +149,7 @@ private:
 // The records of one moment: the moment's fields, made once, open each.
 class CsvRecords final : public MomentVisitor {
 public:
-    CsvRecords(const SeriesContext& context, std::string& out) : context_(context), out_(out) {}
+    CsvRecords(const RunContext& context, std::string& out) : context_(context), out_(out) {}
 
     void Times(const MomentTimes& times) override
     {
@@ -164,14 +165,14 @@ public:
     }
 
 private:
-    const SeriesContext& context_;
+    const RunContext& context_;
     std::string& out_;
     std::string moment_;
 };
 
 class CsvFormat final : public SeriesFormat {
 public:
-    explicit CsvFormat(const SeriesContext& context) : context_(context) {}
+    explicit CsvFormat(const RunContext& context) : context_(context) {}
 
     void Begin(ChunkText& text) const override
     {
@@ -189,7 +190,7 @@ public:
     }
 
 private:
-    SeriesContext context_;
+    RunContext context_;
 };
 
 // ---------------------------------------------------------------- JSON
@@ -197,7 +198,7 @@ private:
 // The object of one moment, on one line, with its rows in an array.
 class JsonMoment final : public MomentVisitor {
 public:
-    JsonMoment(const SeriesContext& context, std::string& out) : context_(context), out_(out), moment_(out) {}
+    JsonMoment(const RunContext& context, std::string& out) : context_(context), out_(out), moment_(out) {}
 
     void Times(const MomentTimes& times) override
     {
@@ -219,14 +220,14 @@ public:
     }
 
 private:
-    const SeriesContext& context_;
+    const RunContext& context_;
     std::string& out_;
     JsonObject moment_;
 };
 
 class JsonFormat final : public SeriesFormat {
 public:
-    explicit JsonFormat(const SeriesContext& context) : context_(context) {}
+    explicit JsonFormat(const RunContext& context) : context_(context) {}
 
     void Moment(Ephemeris& ephemeris, std::int64_t /*index*/, double tjdUt, ChunkText& text) const override
     {
@@ -235,32 +236,14 @@ public:
     }
 
 private:
-    SeriesContext context_;
+    RunContext context_;
 };
 
 }  // namespace
 
-const char* ZodiacWord(ZodiacMode zodiac)
+std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context)
 {
-    return zodiac == ZodiacMode::Sidereal ? "sidereal" : "tropical";
-}
-
-SeriesFormatKind ParseSeriesFormat(std::string_view text)
-{
-    if (text == "text") return SeriesFormatKind::Text;
-    if (text == "csv") return SeriesFormatKind::Csv;
-    if (text == "json") return SeriesFormatKind::Json;
-    throw UsageError("--format '" + std::string(text) + "': expected text, csv or json");
-}
-
-std::unique_ptr<SeriesFormat> MakeSeriesFormat(SeriesFormatKind kind, const SeriesContext& context)
-{
-    switch (kind) {
-    case SeriesFormatKind::Csv: return std::make_unique<CsvFormat>(context);
-    case SeriesFormatKind::Json: return std::make_unique<JsonFormat>(context);
-    case SeriesFormatKind::Text: break;
-    }
-    return std::make_unique<TextFormat>(context);
+    return MakeFormat<SeriesFormat, TextFormat, CsvFormat, JsonFormat>(kind, context);
 }
 
 }  // namespace qsez

@@ -3,33 +3,13 @@
 // per moment.
 #pragma once
 
-#include <array>
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "Ephemeris.h"
-#include "FieldWriters.h"
-#include "ReportLayout.h"
-#include "SeriesOutput.h"
+#include "RunContext.h"
+#include "SeriesText.h"
 
 namespace qsez {
-
-enum class SeriesFormatKind { Text, Csv, Json };
-
-// "text", "csv" or "json"; throws UsageError for anything else.
-SeriesFormatKind ParseSeriesFormat(std::string_view text);
-
-// The zodiac as CSV and JSON name it: "tropical" or "sidereal".
-const char* ZodiacWord(ZodiacMode zodiac);
-
-struct SeriesContext {
-    ZodiacMode zodiac = ZodiacMode::Tropical;
-    // The library's names, in the order of kBodies, looked up once.
-    std::array<std::string, kBodyCount> bodyNames;
-    // The text report's decimal separator; CSV and JSON always use '.'.
-    char decimalSeparator = '.';
-};
 
 class SeriesFormat {
 public:
@@ -42,6 +22,6 @@ public:
     virtual void Moment(Ephemeris& ephemeris, std::int64_t index, double tjdUt, ChunkText& text) const = 0;
 };
 
-std::unique_ptr<SeriesFormat> MakeSeriesFormat(SeriesFormatKind kind, const SeriesContext& context);
+std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context);
 
 }  // namespace qsez

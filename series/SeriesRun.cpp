@@ -1,12 +1,9 @@
 #include "SeriesRun.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <optional>
-#include <thread>
 
-#include "OrderedChunks.h"
+#include "SeriesFormats.h"
 
 namespace qsez {
 
@@ -33,8 +30,6 @@ public:
     ChunkMaker(const ChunkMaker&) = delete;
     ChunkMaker& operator=(const ChunkMaker&) = delete;
 
-    Ephemeris& Library() { return *ephemeris_; }
-
     void Make(std::int64_t chunk, ChunkText& text)
     {
         const std::int64_t first = chunk * kMomentsPerChunk;
@@ -48,7 +43,40 @@ private:
     const std::unique_ptr<Ephemeris> ephemeris_;
 };
 
-constexpr const char* kStopped = "the series stopped: ";
+// The chunks' text on the streams. A text series says each of the library's
+// messages once, here in the order of the moments, so whatever the threads;
+// one moment is the single report, with every row's message.
+class ChunkWriter final : public OrderedWriter<ChunkText> {
+public:
+    ChunkWriter(const SeriesJob& job, const SeriesFormat& format, OutputStreams& streams)
+        : format_(format), streams_(streams)
+    {
+        if (job.format == OutputFormat::Text && job.moments.Count() > 1) repeated_.emplace();
+    }
+
+    std::string Opening() override
+    {
+        ChunkText begin;
+        format_.Begin(begin);
+        return begin.WriteTo(streams_) ? std::string() : streams_.Failure();
+    }
+    std::string Write(ChunkText& text) override
+    {
+        const bool written = text.WriteTo(streams_, repeated_ ? &*repeated_ : nullptr);
+        text.Clear();
+        return written ? std::string() : streams_.Failure();
+    }
+    std::string Closing() override
+    {
+        if (repeated_) streams_.Err(repeated_->Closing());
+        return {};
+    }
+
+private:
+    const SeriesFormat& format_;
+    OutputStreams& streams_;
+    std::optional<RepeatedMessages> repeated_;
+};
 
 std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
 {
@@ -59,58 +87,23 @@ std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
 
 }  // namespace
 
-SeriesOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
+RunOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
-    SeriesContext context{job.zodiac, {}, job.decimalSeparator};
-    std::unique_ptr<SeriesFormat> format;
-    std::optional<ChunkMaker> thisThread;
+    RunContext context{job.zodiac, {}, job.decimalSeparator};
+    // The names are looked up once, on this thread; its binding goes on to
+    // make the moments when this thread alone does.
+    auto ephemeris = makeEphemeris();
+    ephemeris->SetEphePath(kEphePath);
+    context.bodyNames = LookUpNames(*ephemeris);
+    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context);
+    auto here = std::make_unique<ChunkMaker>(job, *format, std::move(ephemeris));
+
     const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;
-    const int threads = static_cast<int>(std::min<std::int64_t>(std::max(job.threads, 1), chunkCount));
-    {
-        // The names are looked up once, on this thread; its binding goes on
-        // to make the moments when this thread alone does.
-        auto ephemeris = makeEphemeris();
-        ephemeris->SetEphePath(kEphePath);
-        context.bodyNames = LookUpNames(*ephemeris);
-        format = MakeSeriesFormat(job.format, context);
-        if (threads == 1)
-            thisThread.emplace(job, *format, std::move(ephemeris));
-        else
-            ephemeris->Close();
-    }
-
-    ChunkText begin;
-    format->Begin(begin);
-    if (!begin.WriteTo(streams)) return {false, streams.Failure()};
-    // A text series says each of the library's messages once, here in the
-    // order of the moments, so whatever the threads; one moment is the
-    // single report, with every row's message.
-    std::optional<RepeatedMessages> repeated;
-    if (job.format == SeriesFormatKind::Text && job.moments.Count() > 1) repeated.emplace();
-    const auto write = [&](ChunkText& text) {
-        const bool written = text.WriteTo(streams, repeated ? &*repeated : nullptr);
-        text.Clear();
-        return written ? std::string() : streams.Failure();
-    };
-    // One thread makes and writes the chunks in turn, with the binding that
-    // looked the names up: no thread to start, no second library state.
-    const std::string failure =
-        thisThread ? MakeHereInOrder<ChunkText>(chunkCount, *thisThread, write, kStopped)
-                   : MakeInOrder<ChunkText>(
-                         chunkCount, threads,
-                         [&] { return std::make_unique<ChunkMaker>(job, *format, makeEphemeris()); }, write,
-                         kStopped);
-    if (!failure.empty()) return {false, failure};
-    if (repeated) streams.Err(repeated->Closing());
-    return {true, {}};
-}
-
-int AvailableCores()
-{
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(CPU_COUNT(&cpus), 1);
-    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+    ChunkWriter writer(job, *format, streams);
+    return RunInOrder<ChunkText, ChunkMaker>(
+        chunkCount, job.threads, std::move(here),
+        [&] { return std::make_unique<ChunkMaker>(job, *format, makeEphemeris()); }, writer,
+        "the series stopped: ");
 }
 
 }  // namespace qsez

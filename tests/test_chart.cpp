@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <tuple>
 
 #include "ChartTestSupport.h"
 #include "FieldConversion.h"
+#include "MomentInput.h"
 #include "SwissEphemeris.h"
 
 namespace {
@@ -392,6 +394,72 @@ TEST(FillFromClockText, CopiesTheFieldsWithLeadingZeros)
     EXPECT_EQ(input.minute, "09");
     EXPECT_EQ(input.second, "03");
     EXPECT_EQ(input.zodiac, ZodiacMode::Sidereal);
+}
+
+
+// ---- The moment reader's rule sets -----------------------------------------
+
+// What each rule set does with six fields. sez-report's strict set behaves
+// as the window's for now, so both meet the same table.
+struct ReadCase {
+    const char* name;
+    ChartInput input;
+    bool taken;
+    std::vector<std::string> errors;  // the notices, in order
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class MomentReader : public testing::TestWithParam<std::tuple<const qsez::MomentRules*, ReadCase>> {};
+
+TEST_P(MomentReader, TakesOrRefusesWithTheNotices)
+{
+    const auto& [rules, c] = GetParam();
+    RecordingNotices notices;
+    const std::optional<qsez::MomentFields> fields = qsez::ReadMomentFields(c.input, *rules, notices);
+    EXPECT_EQ(fields.has_value(), c.taken);
+    EXPECT_EQ(notices.Of(Notice::Error), c.errors);
+    EXPECT_EQ(notices.notices.size(), c.errors.size());
+}
+
+const char* const kHourOutOfRange = "The GMT hour should be between 0 and 24.";
+
+INSTANTIATE_TEST_SUITE_P(
+    BothRuleSets, MomentReader,
+    testing::Combine(
+        testing::Values(&qsez::kWindowMomentRules, &qsez::kStrictMomentRules),
+        testing::Values(
+            ReadCase{"Plain", Input("10", "30", "1999", "22", "45", "0"), true, {}},
+            ReadCase{"LeapDay2000", Input("2", "29", "2000", "0", "0", "0"), true, {}},
+            ReadCase{"NoLeapDay1900",
+                     Input("2", "29", "1900", "0", "0", "0"),
+                     false,
+                     {"The date entered:2/29/1900 is not a valid date, cannot proceed."}},
+            ReadCase{"Month13",
+                     Input("13", "1", "2000", "0", "0", "0"),
+                     false,
+                     {"The date entered:13/1/2000 is not a valid date, cannot proceed."}},
+            // The low 16 bits of 65537 are 1: taken as January.
+            ReadCase{"MonthWrapsAt16Bits", Input("65537", "1", "2027", "0", "0", "0"), true, {}},
+            ReadCase{"Hour25TakenWithItsNotice", Input("1", "1", "2000", "25", "0", "0"), true, {kHourOutOfRange}},
+            ReadCase{"Hour24Silent", Input("1", "1", "2000", "24", "0", "0"), true, {}},
+            ReadCase{"HourMinus1", Input("1", "1", "2000", "-1", "0", "0"), true, {kHourOutOfRange}},
+            ReadCase{"Minute90AndSecond99999Taken", Input("1", "1", "2000", "0", "90", "99999"), true, {}})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == &qsez::kWindowMomentRules ? "Window" : "Strict") +
+               std::get<1>(info.param).name;
+    });
+
+// The hour's notice comes before the minute is converted, so a minute that
+// is not an integer still follows the notice.
+TEST(MomentReaderOrder, HourNoticeBeforeAMinuteThatIsNoInteger)
+{
+    for (const qsez::MomentRules* rules : {&qsez::kWindowMomentRules, &qsez::kStrictMomentRules}) {
+        RecordingNotices notices;
+        EXPECT_THROW(qsez::ReadMomentFields(Input("1", "1", "2000", "25", "x", "0"), *rules, notices),
+                     qsez::ConversionError);
+        EXPECT_EQ(notices.Of(Notice::Error), std::vector<std::string>{kHourOutOfRange});
+    }
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "Calendar.h"
 #include "EventOptions.h"
 #include "EventSearch.h"
-#include "SeriesMoments.h"
+#include "Arguments.h"
+#include "DateTime.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <swephexp.h>
 
+#include "DateTime.h"
 #include "EventSearch.h"
-#include "SeriesMoments.h"
 #include "SwissEphemeris.h"
 
 namespace {

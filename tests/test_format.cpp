@@ -48,6 +48,22 @@ INSTANTIATE_TEST_SUITE_P(
                     PositionCase{"MinusInfinity", -kInf, "   -INF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The sign that events, the series' CSV and JSON and the report's text
+// all take from a longitude: 0 Aries to 11 Pisces, each 30 degrees wide
+// from its first degree, the circle taken modulo 360.
+TEST(SignOf, ThirtyDegreesEachFromAries)
+{
+    const struct {
+        double longitude;
+        int sign;
+    } cases[] = {
+        {0.0, 0},   {29.999999, 0}, {30.0, 1},   {59.5, 1},     {180.0, 6},  {329.9999, 10},
+        {330.0, 11}, {359.9999999, 11}, {360.0, 0}, {390.0, 1}, {725.5, 0},  {-10.0, 11},
+        {-30.0, 11}, {-30.000001, 10}, {-1e-300, 0}, {-360.0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qsez::SignOf(c.longitude), c.sign) << c.longitude;
+}
+
 TEST(DegSignMin, AnyFiniteLongitudeGivesDegreesSignAndMinutes)
 {
     for (const double longitude : {1e300, -1e300, 1e17, -7e15, 4.9e-324, 1e-17, 359.9999999999}) {

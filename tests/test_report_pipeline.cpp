@@ -58,7 +58,7 @@ public:
     std::vector<std::string> events;
 };
 
-qsez::SeriesOutcome RunScripted(const FakeEphemeris& script, qsez::ZodiacMode zodiac, qsez::SeriesFormatKind format,
+qsez::RunOutcome RunScripted(const FakeEphemeris& script, qsez::ZodiacMode zodiac, qsez::OutputFormat format,
                                  char decimalSeparator, std::int64_t count, int threads, SeriesLog& log)
 {
     const qsez::SeriesJob job{qsez::MomentSeries(2451544.5, qsez::Step{}, count), zodiac, format, decimalSeparator,
@@ -85,8 +85,8 @@ TEST(ReportPipeline, WindowAndSeriesMakeTheSameLinesWithTheLibraryErrorsInPlace)
         ASSERT_TRUE(chart.Calculate(qsez::test::Input("1", "1", "2000", "0", "0", "0", zodiac)));
 
         SeriesLog series;
-        const qsez::SeriesOutcome outcome =
-            RunScripted(script, zodiac, qsez::SeriesFormatKind::Text, ',', 1, 1, series);
+        const qsez::RunOutcome outcome =
+            RunScripted(script, zodiac, qsez::OutputFormat::Text, ',', 1, 1, series);
         ASSERT_TRUE(outcome.complete) << outcome.failure;
         EXPECT_EQ(series.events, window.events);
         EXPECT_EQ(window.events.size(), qsez::kReportLineCount + 2u);
@@ -96,7 +96,7 @@ TEST(ReportPipeline, WindowAndSeriesMakeTheSameLinesWithTheLibraryErrorsInPlace)
 
 struct FailureCase {
     const char* name;
-    qsez::SeriesFormatKind format;
+    qsez::OutputFormat format;
     int threads;
 };
 
@@ -109,7 +109,7 @@ TEST_P(SeriesRowFailure, StopsTheSeriesWithTheFailuresMessage)
     FakeEphemeris script;
     script.starAnswers["Spica"] = {0, {}, "Spica failed", true};
     SeriesLog log;
-    const qsez::SeriesOutcome outcome =
+    const qsez::RunOutcome outcome =
         RunScripted(script, qsez::ZodiacMode::Tropical, GetParam().format, '.', 40, GetParam().threads, log);
     EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(outcome.failure, "the series stopped: Spica failed");
@@ -118,8 +118,8 @@ TEST_P(SeriesRowFailure, StopsTheSeriesWithTheFailuresMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SeriesRowFailure,
-                         testing::Values(FailureCase{"Text", qsez::SeriesFormatKind::Text, 1},
-                                         FailureCase{"Json", qsez::SeriesFormatKind::Json, 2}),
+                         testing::Values(FailureCase{"Text", qsez::OutputFormat::Text, 1},
+                                         FailureCase{"Json", qsez::OutputFormat::Json, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

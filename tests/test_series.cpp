@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "Arguments.h"
 #include "Calendar.h"
-#include "SeriesFormats.h"
+#include "DateTime.h"
+#include "FieldWriters.h"
 #include "SeriesMoments.h"
 
 namespace {

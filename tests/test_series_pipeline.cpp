@@ -25,10 +25,12 @@
 #include <thread>
 #include <vector>
 
+#include "Arguments.h"
+#include "FieldWriters.h"
 #include "SeriesFormats.h"
 #include "SeriesMoments.h"
-#include "SeriesOutput.h"
 #include "SeriesRun.h"
+#include "SeriesText.h"
 
 namespace {
 
@@ -271,10 +273,10 @@ private:
 // RunSeries on a thread of its own, given a deadline far beyond what a run
 // here takes: a run that has not returned by then fails the test and ends
 // the test program, whose threads are stuck.
-qsez::SeriesOutcome RunSeriesWithin(const qsez::SeriesJob& job, Script& script, qsez::OutputStreams& streams)
+qsez::RunOutcome RunSeriesWithin(const qsez::SeriesJob& job, Script& script, qsez::OutputStreams& streams)
 {
-    std::promise<qsez::SeriesOutcome> outcome;
-    std::future<qsez::SeriesOutcome> done = outcome.get_future();
+    std::promise<qsez::RunOutcome> outcome;
+    std::future<qsez::RunOutcome> done = outcome.get_future();
     std::thread run([&] {
         try {
             outcome.set_value(qsez::RunSeries(job, FactoryFor(script), streams));
@@ -294,7 +296,7 @@ qsez::SeriesOutcome RunSeriesWithin(const qsez::SeriesJob& job, Script& script, 
 qsez::SeriesJob DailyCsv(std::int64_t count, int threads)
 {
     return {qsez::MomentSeries(kFirstMoment, qsez::Step{1, 1}, count), qsez::ZodiacMode::Tropical,
-            qsez::SeriesFormatKind::Csv, '.', threads};
+            qsez::OutputFormat::Csv, '.', threads};
 }
 
 // The date of day i of the series, counted on the civil calendar.
@@ -373,7 +375,7 @@ TEST(SeriesPipeline, ManyMoreChunksThanInFlightArriveWholeAndInOrder)
             std::this_thread::sleep_for(200us);
             return true;
         };
-        const qsez::SeriesOutcome outcome = RunSeriesWithin(DailyCsv(kCount, threads), script, streams);
+        const qsez::RunOutcome outcome = RunSeriesWithin(DailyCsv(kCount, threads), script, streams);
         EXPECT_TRUE(outcome.complete) << outcome.failure;
         EXPECT_EQ(outcome.failure, "");
         EXPECT_EQ(WholeMomentsInOrder(streams.out), kCount);
@@ -402,7 +404,7 @@ TEST(SeriesPipeline, AStuckWriterHoldsTheWorkersBack)
             madeWhileStuck = script.moments;
             return false;
         };
-        const qsez::SeriesOutcome outcome = RunSeriesWithin(DailyCsv(1'000'000, threads), script, streams);
+        const qsez::RunOutcome outcome = RunSeriesWithin(DailyCsv(1'000'000, threads), script, streams);
         EXPECT_FALSE(outcome.complete);
         EXPECT_EQ(outcome.failure, "scripted: the disk is full");
         EXPECT_LE(madeWhileStuck, kFarAhead);
@@ -419,7 +421,7 @@ TEST(SeriesPipeline, AFailedWriteStopsTheRunWithItsReason)
         Script script;
         RecordingStreams streams;
         streams.failAfterBytes = 300'000;  // some chunks in
-        const qsez::SeriesOutcome outcome = RunSeriesWithin(DailyCsv(1'000'000, threads), script, streams);
+        const qsez::RunOutcome outcome = RunSeriesWithin(DailyCsv(1'000'000, threads), script, streams);
         EXPECT_FALSE(outcome.complete);
         EXPECT_EQ(outcome.failure, "scripted: the disk is full");
         EXPECT_EQ(streams.writesAfterFailure, 0);
@@ -441,7 +443,7 @@ TEST(SeriesPipeline, AFailingWorkerStopsTheRunWithItsReason)
         Script script;
         script.failAt = kFirstMoment + kFailingMoment;
         RecordingStreams streams;
-        const qsez::SeriesOutcome outcome = RunSeriesWithin(DailyCsv(kCount, threads), script, streams);
+        const qsez::RunOutcome outcome = RunSeriesWithin(DailyCsv(kCount, threads), script, streams);
         EXPECT_FALSE(outcome.complete);
         EXPECT_NE(outcome.failure.find("scripted failure on day 2451844.5"), std::string::npos) << outcome.failure;
         EXPECT_LE(WholeMomentsInOrder(streams.out), kFailingMoment);
@@ -451,7 +453,7 @@ TEST(SeriesPipeline, AFailingWorkerStopsTheRunWithItsReason)
         Script script;
         script.bindingsThatStart = 1;  // the one that looks the names up
         RecordingStreams streams;
-        const qsez::SeriesOutcome outcome = RunSeriesWithin(DailyCsv(kCount, threads), script, streams);
+        const qsez::RunOutcome outcome = RunSeriesWithin(DailyCsv(kCount, threads), script, streams);
         EXPECT_FALSE(outcome.complete);
         EXPECT_NE(outcome.failure.find("scripted: no binding for another thread"), std::string::npos)
             << outcome.failure;
@@ -465,7 +467,7 @@ TEST(SeriesPipeline, AFailingWorkerStopsTheRunWithItsReason)
 qsez::SeriesJob DailyText(std::int64_t count, int threads)
 {
     return {qsez::MomentSeries(kFirstMoment, qsez::Step{1, 1}, count), qsez::ZodiacMode::Tropical,
-            qsez::SeriesFormatKind::Text, '.', threads};
+            qsez::OutputFormat::Text, '.', threads};
 }
 
 std::string MessageLine(const std::string& message)
@@ -508,7 +510,7 @@ TEST(SeriesMessages, EachOnceInMomentOrderThenTheCounts)
             return "";
         };
         RecordingStreams streams;
-        const qsez::SeriesOutcome outcome = RunSeriesWithin(DailyText(kCount, threads), script, streams);
+        const qsez::RunOutcome outcome = RunSeriesWithin(DailyText(kCount, threads), script, streams);
         ASSERT_TRUE(outcome.complete) << outcome.failure;
         EXPECT_EQ(streams.err, expected);
         if (threads == 1) textOfOneThread = streams.out;
@@ -530,7 +532,7 @@ TEST(SeriesMessages, ANewMessageAfterTheKeptOnesIsGivenEachTime)
         return "";
     };
     RecordingStreams streams;
-    const qsez::SeriesOutcome outcome = RunSeriesWithin(DailyText(kCount, 2), script, streams);
+    const qsez::RunOutcome outcome = RunSeriesWithin(DailyText(kCount, 2), script, streams);
     ASSERT_TRUE(outcome.complete) << outcome.failure;
     std::size_t late = 0, days = 0;
     for (std::size_t at = streams.err.find(MessageLine("late")); at != std::string::npos;

@@ -1,16 +1,17 @@
-#include "EventsCommand.h"
-
-#include <algorithm>
+// The command `sez-report events`: its arguments, checks, notices and run.
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Arguments.h"
+#include "DateTime.h"
 #include "EventOptions.h"
 #include "EventRun.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
-#include "SeriesMoments.h"
+#include "SezReport.h"
+#include "StderrNotices.h"
 #include "SwissEphemeris.h"
 
 namespace qsez {
@@ -57,22 +58,7 @@ constexpr const char* kEventsUsage =
     "SIGPIPE as other filters are (status 141 in a shell).\n";
 
 // 1000 years of 365.25 days.
-constexpr double kMaxSpanDays = 365250.0;
-
-// Notices as "Error: <text>" lines on standard error, whole (a field's text
-// may hold zero characters).
-class ErrorLines final : public Notices {
-public:
-    explicit ErrorLines(OutputStreams& streams) : streams_(streams) {}
-
-    void ShowError(const std::string& text) override { Say(text); }
-    void ShowMessage(const std::string& text) override { Say(text); }
-
-    void Say(const std::string& text) { streams_.Err("Error: " + text + "\n"); }
-
-private:
-    OutputStreams& streams_;
-};
+constexpr double kMaxEventSpanDays = 365250.0;
 
 struct EventsOptions {
     bool help = false;
@@ -81,8 +67,8 @@ struct EventsOptions {
     std::vector<std::size_t> bodies;
     std::vector<EventKind> kinds{EventKind::Ingress, EventKind::Station, EventKind::Lunation};
     ZodiacMode zodiac = ZodiacMode::Tropical;
-    SeriesFormatKind format = SeriesFormatKind::Text;
-    int threads = std::min(AvailableCores(), kMaxThreads);
+    OutputFormat format = OutputFormat::Text;
+    int threads = DefaultThreads();
 };
 
 // argv[0] is "events"; throws UsageError.
@@ -90,59 +76,53 @@ EventsOptions ParseEventsArguments(int argc, char** argv)
 {
     EventsOptions options;
     for (std::size_t i = 0; i < kEventBodyCount; ++i) options.bodies.push_back(i);
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    ArgumentReader arguments(argc, argv);
+    while (!arguments.Done()) {
+        const ArgumentReader::Argument argument = arguments.Next();
+        if (argument.kind == ArgumentReader::Kind::Help) {
             options.help = true;
             return options;
         }
-        if (arg == "--from" || arg == "--to") {
+        if (ArgumentReader::IsFlag(argument, "--from") || ArgumentReader::IsFlag(argument, "--to")) {
             // Six fields, taken as they are: a field may start with '-'.
-            if (argc - 1 - i < 6) throw UsageError(arg + " needs six fields: MONTH DAY YEAR HOUR MINUTE SECOND");
+            if (arguments.Remaining() < 6)
+                throw UsageError(argument.text + " needs six fields: MONTH DAY YEAR HOUR MINUTE SECOND");
             ChartInput input;
             for (std::string* field : {&input.month, &input.day, &input.year, &input.hour, &input.minute,
                                        &input.second})
-                *field = argv[++i];
-            (arg == "--from" ? options.from : options.to) = input;
+                *field = arguments.Take();
+            (argument.name == "--from" ? options.from : options.to) = input;
             continue;
         }
-        if (!arg.starts_with("--")) throw UsageError("unexpected argument '" + arg + "'");
-        // --name value or --name=value.
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        if (name != "--bodies" && name != "--kinds" && name != "--zodiac" && name != "--format" &&
-            name != "--threads")
-            throw UsageError("unknown option " + arg);
-        std::string value;
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            throw UsageError(name + " needs a value");
-        }
+        if (argument.kind == ArgumentReader::Kind::Positional)
+            throw UsageError("unexpected argument '" + argument.text + "'");
+        const std::string& name = argument.name;
         if (name == "--bodies") {
-            options.bodies = ParseBodies(value);
+            options.bodies = ParseBodies(arguments.ValueOf(argument));
         } else if (name == "--kinds") {
-            options.kinds = ParseKinds(value);
+            options.kinds = ParseKinds(arguments.ValueOf(argument));
         } else if (name == "--zodiac") {
-            options.zodiac = ParseZodiac(value);
+            options.zodiac = ParseZodiac(arguments.ValueOf(argument));
         } else if (name == "--format") {
-            options.format = ParseSeriesFormat(value);
+            options.format = ParseFormat(arguments.ValueOf(argument));
+        } else if (name == "--threads") {
+            options.threads = ParseThreads(arguments.ValueOf(argument));
         } else {
-            options.threads = ParseThreads(value);
+            // "--" included: events takes no positional arguments to end the options for.
+            UnknownOption(argument);
         }
     }
     if (!options.from || !options.to) throw UsageError("events needs --from and --to");
     return options;
 }
 
-// The UT day number of six field texts, or nothing when the date is
-// rejected. Throws ConversionError.
+// The UT day number of six field texts by sez-report's rules, or nothing
+// when the moment is refused. Throws ConversionError.
 std::optional<double> MomentOf(const ChartInput& input, Notices& notices, MomentFields& fields)
 {
-    if (!ConvertDate(input, notices, fields)) return std::nullopt;
-    ConvertTime(input, notices, fields);
+    const std::optional<MomentFields> read = ReadMomentFields(input, kStrictMomentRules, notices);
+    if (!read) return std::nullopt;
+    fields = *read;
     return TjdUtOf(fields);
 }
 
@@ -150,7 +130,7 @@ void CheckSpan(double from, double to)
 {
     if (to < from) throw UsageError("--to lies before --from");
     if (!(to > from)) throw UsageError("--from and --to are the same moment: the span is empty");
-    if (to - from > kMaxSpanDays) throw UsageError("--from and --to are more than 1000 years apart");
+    if (to - from > kMaxEventSpanDays) throw UsageError("--from and --to are more than 1000 years apart");
 }
 
 bool OutsideAccurateDates(double tjdUt)
@@ -164,8 +144,7 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
 {
     StandardStreams streams;
     const auto usageError = [&streams](const UsageError& error) {
-        streams.Err(std::string("sez-report events: ") + error.what() + "\n\n" + kEventsUsage);
-        return 2;
+        return UsageFailure(streams, "sez-report events", error, kEventsUsage);
     };
     EventsJob job;
     EventsOptions options;
@@ -175,9 +154,9 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
     } catch (const UsageError& error) {
         return usageError(error);
     }
-    if (options.help) return streams.Out(kEventsUsage) ? 0 : StoppedRunStatus(streams, streams.Failure());
+    if (options.help) return HelpShown(streams, kEventsUsage);
 
-    ErrorLines notices(streams);
+    StderrNotices notices(streams);
     try {
         MomentFields fromFields;
         MomentFields toFields;
@@ -198,8 +177,7 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
         job.format = options.format;
         job.decimalSeparator = decimalSeparator;
         job.threads = options.threads;
-        const SeriesOutcome outcome =
-            RunEvents(job, [] { return std::make_unique<SwissEphemeris>(); }, streams);
+        const RunOutcome outcome = RunEvents(job, [] { return std::make_unique<SwissEphemeris>(); }, streams);
         return outcome.complete ? 0 : StoppedRunStatus(streams, outcome.failure);
     } catch (const UsageError& error) {
         return usageError(error);

@@ -1,5 +1,6 @@
-// Where a series goes: standard output for the table, standard error for the
-// library's messages of the text report, in the order they were made.
+// The text of a series' moments: the report lines for standard output with
+// the library's messages for standard error between them, each message said
+// once over a series.
 #pragma once
 
 #include <cstddef>
@@ -10,46 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "WholeRecords.h"
+#include "OutputStreams.h"
 
 namespace qsez {
-
-class OutputStreams {
-public:
-    virtual ~OutputStreams() = default;
-    // False when the bytes could not all be written; Failure() says why.
-    virtual bool Out(std::string_view bytes) = 0;
-    // Standard error: a failure there cannot be reported anywhere.
-    virtual void Err(std::string_view bytes) = 0;
-    virtual std::string Failure() const = 0;
-};
-
-// Standard output and standard error as file descriptors 1 and 2, written
-// without buffering of our own, so that the two stay in order.
-class StandardStreams final : public OutputStreams {
-public:
-    bool Out(std::string_view bytes) override;
-    void Err(std::string_view bytes) override;
-    std::string Failure() const override { return failure_; }
-    // Whether a write to standard output failed because its reader has gone
-    // (EPIPE: sez-report ... | head).
-    bool ReaderGone() const { return readerGone_; }
-
-private:
-    std::string failure_;
-    bool readerGone_ = false;
-    WholeRecords records_;
-};
-
-// The end of a run that could not write all it had to: `why` on standard
-// error as "sez-report: <why>" and status 3, or, when the reader of
-// standard output has gone, a quiet end as a Unix filter's (EndForGoneReader).
-int StoppedRunStatus(StandardStreams& streams, const std::string& why);
-
-// Ends the process without a word, killed by SIGPIPE as a filter is whose
-// reader has gone (a shell shows status 141), whether SIGPIPE was ignored or
-// blocked until then. Call it when no other thread runs.
-[[noreturn]] void EndForGoneReader();
 
 // The library's messages of a text series, said once each: a message is
 // written where it first comes, and each later moment that has it again is

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "SeriesMoments.h"
+#include "Arguments.h"
 
 namespace qsez {
 

@@ -1,9 +1,21 @@
-// Chunks of work made by several threads and written by one, in order.
+// The batch runtime under a series and an event search: a run's work cut
+// into slices, made by worker threads (or by this one alone) and written by
+// this thread in slice order, between an opening and a closing.
+//
+// A result that lasts (a period: from one moment to a later one) belongs to
+// the slice that holds its start, however far its end lies: that slice's
+// maker follows it past the slice's end and gives it whole, and the slices
+// it runs into leave it out. A start on the border between two slices is
+// the later slice's (SliceSpan). So each such result is written once, in the
+// order of the starts, whatever the number of threads.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -102,6 +114,35 @@ private:
     std::string failure_;
 };
 
+// The stretch of a run that one slice holds, [from, to).
+struct SliceSpan {
+    double from = 0.0;
+    double to = 0.0;
+    bool Holds(double start) const { return from <= start && start < to; }
+};
+
+// The number of processors this process may run on, at least 1.
+int AvailableCores();
+
+struct RunOutcome {
+    bool complete = false;
+    std::string failure;  // why the run stopped, when it did
+};
+
+// What a run writes, all on the thread that runs it. Each returns an empty
+// text when it wrote what it had, else why not, which stops the run.
+template <typename Result>
+class OrderedWriter {
+public:
+    virtual ~OrderedWriter() = default;
+    // Before the first slice: CSV's header row, a calendar's opening.
+    virtual std::string Opening() { return {}; }
+    // Each slice's result, in slice order. May empty it for reuse.
+    virtual std::string Write(Result& result) = 0;
+    // After the last slice, once every slice was written.
+    virtual std::string Closing() { return {}; }
+};
+
 // Makes the chunks 0 to count - 1 on this thread with `maker`
 // (maker.Make(chunk, result), which may throw) and hands each in turn to
 // `write`, which returns an empty text when it wrote the result, else why
@@ -171,6 +212,31 @@ std::string MakeInOrder(std::int64_t count, int threads, const MakeMaker& makeMa
     }
     for (std::thread& worker : workers) worker.join();
     return chunks.Failure();
+}
+
+// Runs `slices` slices: each made by a maker (maker.Make(slice, result),
+// which may throw) and handed to writer.Write in slice order. `here` is a
+// maker made on this thread. One thread (threads asked is 1, or there is one
+// slice) makes and writes the slices in turn with `here`: no thread to start,
+// no second library state. More threads, at most one per slice, each get a
+// maker of their own from makeMaker(), called on that thread, so a maker may
+// hold what one thread alone may use; `here` is gone before they start. A
+// maker's failure stops the run with `stopped` followed by what it threw.
+template <typename Result, typename Maker>
+RunOutcome RunInOrder(std::int64_t slices, int threads, std::unique_ptr<Maker> here,
+                      const std::function<std::unique_ptr<Maker>()>& makeMaker, OrderedWriter<Result>& writer,
+                      const std::string& stopped)
+{
+    threads = static_cast<int>(std::min<std::int64_t>(std::max(threads, 1), slices));
+    if (threads != 1) here.reset();
+    std::string failure = writer.Opening();
+    const auto write = [&writer](Result& result) { return writer.Write(result); };
+    if (failure.empty())
+        failure = here ? MakeHereInOrder<Result>(slices, *here, write, stopped)
+                       : MakeInOrder<Result>(slices, threads, makeMaker, write, stopped);
+    if (failure.empty()) failure = writer.Closing();
+    if (!failure.empty()) return {false, failure};
+    return {true, {}};
 }
 
 }  // namespace qsez

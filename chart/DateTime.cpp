@@ -1,0 +1,44 @@
+#include "DateTime.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Calendar.h"
+
+namespace qsez {
+
+UtDateTime DateTimeOfTjd(double tjdUt, DateCalendar calendar)
+{
+    if (!std::isfinite(tjdUt) || std::fabs(tjdUt) > kMaxDateTimeTjd) return {};
+    // A day number's day begins at noon; the calendar day at midnight before it.
+    const double fromMidnight = tjdUt + 0.5;
+    const double dayStart = std::floor(fromMidnight);
+    std::int64_t jdn = static_cast<std::int64_t>(dayStart);
+    // A double less its floor is exact, and so is adding 0.5 below 2^52.
+    std::int64_t seconds = std::llround((fromMidnight - dayStart) * 86400.0);
+    if (seconds >= 86400) {  // rounded up into the next day
+        seconds -= 86400;
+        ++jdn;
+    }
+    const CalendarDate date =
+        calendar == DateCalendar::ProlepticGregorian ? GregorianDateOfDayNumber(jdn) : DateOfDayNumber(jdn);
+    return {date.year,
+            date.month,
+            date.day,
+            static_cast<int>(seconds / 3600),
+            static_cast<int>(seconds / 60 % 60),
+            static_cast<int>(seconds % 60)};
+}
+
+std::string IsoDateTime(double tjdUt, DateCalendar calendar)
+{
+    const UtDateTime t = DateTimeOfTjd(tjdUt, calendar);
+    char text[64];
+    const char* sign = t.year < 0 ? "-" : t.year > 9999 ? "+" : "";
+    const long long magnitude = t.year < 0 ? -static_cast<long long>(t.year) : static_cast<long long>(t.year);
+    const int length = std::snprintf(text, sizeof text, "%s%04lld-%02d-%02dT%02d:%02d:%02dZ", sign, magnitude,
+                                     t.month, t.day, t.hour, t.minute, t.second);
+    return {text, static_cast<std::size_t>(length)};
+}
+
+}  // namespace qsez

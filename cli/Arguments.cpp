@@ -1,0 +1,160 @@
+#include "Arguments.h"
+
+#include <algorithm>
+
+#include "OutputStreams.h"
+#include "RunInOrder.h"
+
+namespace qsez {
+
+namespace {
+
+// Decimal digits only, at most `limit`; false for anything else.
+bool ParseWhole(std::string_view text, std::int64_t limit, std::int64_t& value)
+{
+    if (text.empty()) return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > limit) return false;
+    }
+    return true;
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    return quoted.append(1, '\'').append(text).append(1, '\'');
+}
+
+}  // namespace
+
+ArgumentReader::Argument ArgumentReader::Next()
+{
+    Argument argument;
+    argument.text = argv_[next_++];
+    const std::string& text = argument.text;
+    if (optionsEnded_) return argument;
+    if (text == "-h" || text == "--help") {
+        argument.kind = Kind::Help;
+    } else if (text == "--") {
+        argument.kind = Kind::OptionsEnd;
+    } else if (text.size() > 2 && text.starts_with("--")) {
+        argument.kind = Kind::Option;
+        const std::size_t equals = text.find('=');
+        argument.name = text.substr(0, equals);
+        argument.inlineValue = equals != std::string::npos;
+    }
+    return argument;
+}
+
+std::string ArgumentReader::ValueOf(const Argument& option)
+{
+    if (option.inlineValue) return option.text.substr(option.name.size() + 1);
+    if (Done()) throw UsageError(option.name + " needs a value");
+    return Take();
+}
+
+std::string ArgumentReader::Take()
+{
+    return argv_[next_++];
+}
+
+void UnknownOption(const ArgumentReader::Argument& argument)
+{
+    throw UsageError("unknown option " + argument.text);
+}
+
+int UsageFailure(StandardStreams& streams, std::string_view command, const UsageError& error,
+                 std::string_view usage)
+{
+    streams.Err(std::string(command) + ": " + error.what() + "\n\n" + std::string(usage));
+    return 2;
+}
+
+int HelpShown(StandardStreams& streams, std::string_view usage)
+{
+    return streams.Out(usage) ? 0 : StoppedRunStatus(streams, streams.Failure());
+}
+
+int StoppedRunStatus(StandardStreams& streams, const std::string& why)
+{
+    if (streams.ReaderGone()) EndForGoneReader();
+    streams.Err("sez-report: " + why + "\n");
+    return 3;
+}
+
+int DefaultThreads()
+{
+    return std::min(AvailableCores(), kMaxThreads);
+}
+
+Step ParseStep(std::string_view text)
+{
+    const std::string reason = "--step " + Quoted(text) +
+                               ": expected a whole number of at least 1 followed by d, h, m or s "
+                               "(for example 1d or 6h)";
+    if (text.empty()) throw UsageError(reason);
+    Step step;
+    switch (text.back()) {
+    case 'd': step.unitsPerDay = 1; break;
+    case 'h': step.unitsPerDay = 24; break;
+    case 'm': step.unitsPerDay = 24 * 60; break;
+    case 's': step.unitsPerDay = 24 * 60 * 60; break;
+    default: throw UsageError(reason);
+    }
+    const std::string_view digits = text.substr(0, text.size() - 1);
+    // Larger amounts fail the span check; this bound only keeps the digits
+    // from overflowing.
+    if (!ParseWhole(digits, kMaxSpanDays * 86400 + 1, step.amount)) {
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos)
+            throw UsageError("--step " + Quoted(text) + " is longer than " + std::to_string(kMaxSpanDays) +
+                             " days");
+        throw UsageError(reason);
+    }
+    if (step.amount == 0) throw UsageError("--step " + Quoted(text) + ": the step must be at least 1");
+    return step;
+}
+
+std::int64_t ParseCount(std::string_view text)
+{
+    std::int64_t count = 0;
+    if (!ParseWhole(text, kMaxCount, count) || count < 1)
+        throw UsageError("--count " + Quoted(text) + ": expected a whole number from 1 to " +
+                         std::to_string(kMaxCount));
+    return count;
+}
+
+int ParseThreads(std::string_view text)
+{
+    std::int64_t threads = 0;
+    if (!ParseWhole(text, kMaxThreads, threads) || threads < 1)
+        throw UsageError("--threads " + Quoted(text) + ": expected a whole number from 1 to " +
+                         std::to_string(kMaxThreads));
+    return static_cast<int>(threads);
+}
+
+void CheckSpan(std::string_view stepText, const Step& step, std::int64_t count)
+{
+    // amount <= kMaxSpanDays * 86400 + 1 and count <= kMaxCount: the product
+    // stays far below 2^63.
+    const std::int64_t limit = kMaxSpanDays * step.unitsPerDay;
+    if (step.amount > limit)
+        throw UsageError("--step " + Quoted(stepText) + " is longer than " + std::to_string(kMaxSpanDays) +
+                         " days");
+    if (count > 1 && step.amount > limit / (count - 1))
+        throw UsageError("--step " + Quoted(stepText) + " with --count " + std::to_string(count) +
+                         " spans more than " + std::to_string(kMaxSpanDays) + " days");
+}
+
+OutputFormat ParseFormat(std::string_view text)
+{
+    if (text == "text") return OutputFormat::Text;
+    if (text == "csv") return OutputFormat::Csv;
+    if (text == "json") return OutputFormat::Json;
+    throw UsageError("--format '" + std::string(text) + "': expected text, csv or json");
+}
+
+}  // namespace qsez

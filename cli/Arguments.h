@@ -1,0 +1,98 @@
+// The command line of every sez-report command: its arguments read in turn,
+// the values of the options the commands share, and how a usage error or
+// the help ends the command.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RunContext.h"
+#include "SeriesMoments.h"
+
+namespace qsez {
+
+class OutputStreams;
+class StandardStreams;
+
+// An option that cannot be used, with the one-line reason.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments after the command's name, one at a time. An argument of more
+// than two characters starting with "--" is an option, "--name value" or
+// "--name=value"; "-h" and "--help" ask for help; "--" is the end of the
+// options, after which every argument is a positional one, as is every
+// other argument ("-5" included).
+class ArgumentReader {
+public:
+    enum class Kind { Help, OptionsEnd, Option, Positional };
+    struct Argument {
+        Kind kind = Kind::Positional;
+        std::string text;  // as given
+        std::string name;  // an option's name, up to any '='
+        bool inlineValue = false;
+    };
+
+    // argv[0] is the command's own name.
+    ArgumentReader(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    bool Done() const { return next_ >= argc_; }
+    int Remaining() const { return argc_ - next_; }
+    Argument Next();
+    // Every later argument is a positional one.
+    void EndOptions() { optionsEnded_ = true; }
+
+    // An option without a value: its name and no '='.
+    static bool IsFlag(const Argument& argument, std::string_view name)
+    {
+        return argument.kind == Kind::Option && argument.name == name && !argument.inlineValue;
+    }
+    // The option's value: after its '=', else the next argument as it is.
+    // Throws UsageError "NAME needs a value" when there is none.
+    std::string ValueOf(const Argument& option);
+    // The next argument as it is, whatever it looks like.
+    std::string Take();
+
+private:
+    int argc_;
+    char** argv_;
+    int next_ = 1;
+    bool optionsEnded_ = false;
+};
+
+// Throws UsageError "unknown option ARG".
+[[noreturn]] void UnknownOption(const ArgumentReader::Argument& argument);
+
+// "COMMAND: REASON", an empty line and the usage on standard error; status 2.
+int UsageFailure(StandardStreams& streams, std::string_view command, const UsageError& error,
+                 std::string_view usage);
+// The usage on standard output for -h or --help; status 0, or that of a
+// stopped run when it cannot be written.
+int HelpShown(StandardStreams& streams, std::string_view usage);
+// The end of a run that could not write all it had to: `why` on standard
+// error as "sez-report: <why>" and status 3, or, when the reader of
+// standard output has gone, a quiet end as a Unix filter's (EndForGoneReader).
+int StoppedRunStatus(StandardStreams& streams, const std::string& why);
+
+// The limit of --threads.
+inline constexpr int kMaxThreads = 256;
+// The number of threads when --threads is not given: one per processor.
+int DefaultThreads();
+
+// "N" followed by d, h, m or s, N a whole number of at least 1.
+Step ParseStep(std::string_view text);
+// A whole number from 1 to kMaxCount.
+std::int64_t ParseCount(std::string_view text);
+// A whole number from 1 to kMaxThreads.
+int ParseThreads(std::string_view text);
+// Throws when the step, or the whole series, spans more than kMaxSpanDays.
+void CheckSpan(std::string_view stepText, const Step& step, std::int64_t count);
+// "text", "csv" or "json".
+OutputFormat ParseFormat(std::string_view text);
+
+}  // namespace qsez
