@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessRun.h"
-#include "SeriesMoments.h"
+#include "DateTime.h"
 #include "TimeZone.h"
 #include "ZoneClock.h"
 #include "ZoneNames.h"
