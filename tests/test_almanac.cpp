@@ -1,0 +1,119 @@
+// The almanac's search cores against the real library and data, on short
+// spans: eclipses against published figures, and what a search gives where
+// the ephemeris cannot answer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <swephexp.h>
+
+#include "ChartTestSupport.h"
+#include "Eclipses.h"
+#include "SwissEphemeris.h"
+
+namespace {
+
+using qsez::EclipseType;
+
+double Ut(int year, int month, int day, double hour = 0.0)
+{
+    return swe_julday(year, month, day, hour, SE_GREG_CAL);
+}
+
+class RealLibrary : public testing::Test {
+protected:
+    void SetUp() override { ephemeris.SetEphePath(""); }
+    void TearDown() override { ephemeris.Close(); }
+    qsez::SwissEphemeris ephemeris;
+};
+
+// ---------------------------------------------------------------------------
+// Eclipses.
+
+struct PublishedEclipse {
+    const char* name;
+    double greatestUt;  // NASA's greatest eclipse, to the minute
+    bool solar;
+    EclipseType type;
+    double magnitude;           // solar: at greatest eclipse; lunar: umbral
+    double penumbralMagnitude;  // lunar only
+};
+
+// Each eclipse the only one of its kind in the days around it. The first two
+// are the figures the magnitudes' array indexes were checked against; the
+// others cover each type.
+const PublishedEclipse kPublished[] = {
+    {"total solar 2024-04-08", Ut(2024, 4, 8, 18 + 17.0 / 60), true, EclipseType::Total, 1.0566, 0},
+    {"total lunar 2025-03-14", Ut(2025, 3, 14, 6 + 58.7 / 60), false, EclipseType::Total, 1.178, 2.259},
+    {"hybrid solar 2023-04-20", Ut(2023, 4, 20, 4 + 16.8 / 60), true, EclipseType::Hybrid, 1.0132, 0},
+    {"annular solar 2023-10-14", Ut(2023, 10, 14, 17 + 59.4 / 60), true, EclipseType::Annular, 0.952, 0},
+    {"partial solar 2022-10-25", Ut(2022, 10, 25, 11 + 0.3 / 60), true, EclipseType::Partial, 0.862, 0},
+    // Tables give the umbral magnitude of a penumbral eclipse as a negative
+    // figure (-0.046 here); the library gives 0.
+    {"penumbral lunar 2023-05-05", Ut(2023, 5, 5, 17 + 22.9 / 60), false, EclipseType::Penumbral, 0, 0.964},
+    {"partial lunar 2023-10-28", Ut(2023, 10, 28, 20 + 14.0 / 60), false, EclipseType::Partial, 0.122, 1.118},
+};
+// The library's figures and the published ones, rounded to three or four
+// places, differ by up to 0.001 (the Moon's and the Sun's radii differ a
+// little between the two); the next index's figures differ by 0.03.
+constexpr double kMagnitudeTolerance = 0.0012;
+
+TEST_F(RealLibrary, EclipsesAgreeWithPublishedFigures)
+{
+    for (const PublishedEclipse& p : kPublished) {
+        SCOPED_TRACE(p.name);
+        const qsez::EclipseSearch found = qsez::FindEclipses(ephemeris, p.greatestUt - 5, p.greatestUt + 5);
+        EXPECT_TRUE(found.gaps.empty());
+        ASSERT_EQ(found.eclipses.size(), 1u);
+        const qsez::Eclipse& e = found.eclipses[0];
+        EXPECT_EQ(e.solar, p.solar);
+        EXPECT_EQ(e.type, p.type);
+        EXPECT_NEAR(e.tjdUt, p.greatestUt, 1.5 / 1440);  // the published minute, ΔT aside
+        EXPECT_NEAR(e.magnitude, p.magnitude, kMagnitudeTolerance);
+        if (!p.solar) {
+            EXPECT_NEAR(e.penumbralMagnitude, p.penumbralMagnitude, kMagnitudeTolerance);
+        }
+    }
+}
+
+// The place of greatest eclipse of 8 April 2024: 25.3 N, 104.1 W (NASA).
+TEST_F(RealLibrary, SolarEclipsePlaceOfGreatestEclipse)
+{
+    const qsez::EclipseSearch found = qsez::FindEclipses(ephemeris, Ut(2024, 4, 1), Ut(2024, 4, 15));
+    ASSERT_EQ(found.eclipses.size(), 1u);
+    EXPECT_NEAR(found.eclipses[0].longitude, -104.1, 0.2);
+    EXPECT_NEAR(found.eclipses[0].latitude, 25.3, 0.2);
+}
+
+// The span is half open, and an eclipse whose phases began before it but
+// whose greatest moment lies in it is found.
+TEST_F(RealLibrary, EclipsesAtTheEndsOfTheSpan)
+{
+    const double greatest = qsez::FindEclipses(ephemeris, Ut(2025, 3, 1), Ut(2025, 3, 20)).eclipses.at(0).tjdUt;
+    const double second = 1.0 / 86400;
+    EXPECT_EQ(qsez::FindEclipses(ephemeris, greatest, greatest + 1).eclipses.size(), 1u);
+    EXPECT_EQ(qsez::FindEclipses(ephemeris, greatest - 1, greatest).eclipses.size(), 0u);
+    EXPECT_EQ(qsez::FindEclipses(ephemeris, greatest + second, greatest + 1).eclipses.size(), 0u);
+    EXPECT_EQ(qsez::FindEclipses(ephemeris, greatest - 0.1, greatest + second).eclipses.size(), 1u);
+}
+
+// An ephemeris without eclipse calls: no eclipse, and the whole span one gap
+// per kind that says why.
+TEST(Eclipses, AnEphemerisWithoutEclipseCallsGivesGapsNotEclipses)
+{
+    qsez::test::FakeEphemeris fake;
+    const double from = Ut(2024, 1, 1);
+    const double to = Ut(2025, 1, 1);
+    const qsez::EclipseSearch found = qsez::FindEclipses(fake, from, to);
+    EXPECT_TRUE(found.eclipses.empty());
+    ASSERT_EQ(found.gaps.size(), 2u);
+    for (const qsez::DataGap& gap : found.gaps) {
+        EXPECT_EQ(gap.fromTjdUt, from);
+        EXPECT_EQ(gap.toTjdUt, to);
+        EXPECT_EQ(gap.reason, qsez::kNotSupported);
+    }
+}
+
+}  // namespace
