@@ -227,6 +227,11 @@ std::int64_t SliceCount(const EventQuery& query)
     return static_cast<std::int64_t>(std::ceil(hours / kSliceHours));
 }
 
+std::int64_t SearchStepHours(std::size_t track)
+{
+    return StepHours(track);
+}
+
 int SignOf(double longitude)
 {
     return std::min(static_cast<int>(Normalized(longitude) / 30.0), 11);

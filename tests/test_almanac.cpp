@@ -1,6 +1,7 @@
 // The almanac's search cores against the real library and data, on short
-// spans: eclipses against published figures, and what a search gives where
-// the ephemeris cannot answer.
+// spans: eclipses and quarters against published figures, retrograde periods
+// against a scan of the library's speeds, and what a search gives where the
+// ephemeris cannot answer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 
 #include "ChartTestSupport.h"
 #include "Eclipses.h"
+#include "Quarters.h"
+#include "Retrograde.h"
 #include "SwissEphemeris.h"
 
 namespace {
@@ -113,6 +116,126 @@ TEST(Eclipses, AnEphemerisWithoutEclipseCallsGivesGapsNotEclipses)
         EXPECT_EQ(gap.fromTjdUt, from);
         EXPECT_EQ(gap.toTjdUt, to);
         EXPECT_EQ(gap.reason, qsez::kNotSupported);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Quarters.
+
+struct PublishedQuarter {
+    double ut;  // to the minute (USNO)
+    bool last;
+};
+
+TEST_F(RealLibrary, QuartersAgreeWithPublishedMoments)
+{
+    const PublishedQuarter kPublished[] = {
+        {Ut(2024, 1, 4, 3 + 30.0 / 60), true},   {Ut(2024, 1, 18, 3 + 52.0 / 60), false},
+        {Ut(2024, 2, 2, 23 + 18.0 / 60), true},  {Ut(2024, 2, 16, 15 + 1.0 / 60), false},
+        {Ut(2024, 3, 3, 15 + 23.0 / 60), true},  {Ut(2024, 3, 17, 4 + 11.0 / 60), false},
+    };
+    const qsez::QuarterSearch found =
+        qsez::FindQuarters(ephemeris, Ut(2024, 1, 1), Ut(2024, 3, 25), qsez::ZodiacMode::Tropical);
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_EQ(found.quarters.size(), std::size(kPublished));
+    for (std::size_t i = 0; i < found.quarters.size(); ++i) {
+        EXPECT_NEAR(found.quarters[i].tjdUt, kPublished[i].ut, 1.0 / 1440) << i;
+        EXPECT_EQ(found.quarters[i].last, kPublished[i].last) << i;
+        // The Moon 90 degrees ahead of the Sun at first quarter, behind at last.
+        EXPECT_NEAR(std::remainder(found.quarters[i].moonLongitude - found.quarters[i].sunLongitude, 360.0),
+                    kPublished[i].last ? -90.0 : 90.0, 1e-4)
+            << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Retrograde periods.
+
+// The library's speed of a body (an index in kBodies) at a moment of UT.
+double Speed(std::size_t body, double tjdUt)
+{
+    double xx[6] = {};
+    char serr[AS_MAXCH] = {};
+    if (swe_calc_ut(tjdUt, qsez::kBodies[body], SEFLG_SPEED, xx, serr) < 0) ADD_FAILURE() << serr;
+    return xx[3];
+}
+
+double Longitude(std::size_t body, double tjdUt)
+{
+    double xx[6] = {};
+    char serr[AS_MAXCH] = {};
+    if (swe_calc_ut(tjdUt, qsez::kBodies[body], SEFLG_SPEED, xx, serr) < 0) ADD_FAILURE() << serr;
+    return xx[0];
+}
+
+struct Period {
+    double start, end;
+};
+
+// The retrograde periods that overlap [from, to), from the sign changes of
+// the speed sampled every 6 hours over a year more on either side (no two
+// stations of any body lie within 19 days) and bisected to 0.01 s.
+std::vector<Period> ScannedPeriods(std::size_t body, double from, double to)
+{
+    const auto bisect = [body](double lo, double hi) {
+        const bool loDirect = Speed(body, lo) >= 0;
+        while (hi - lo > 1e-7) {
+            const double mid = 0.5 * (lo + hi);
+            ((Speed(body, mid) >= 0) == loDirect ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    };
+    std::vector<Period> periods;
+    double start = -1;
+    for (double t = from - 365; t < to + 365; t += 0.25) {
+        const bool direct = Speed(body, t) >= 0, nextDirect = Speed(body, t + 0.25) >= 0;
+        if (direct && !nextDirect) start = bisect(t, t + 0.25);
+        if (!direct && nextDirect && start > 0) {
+            const double end = bisect(t, t + 0.25);
+            if (end > from && start < to) periods.push_back({start, end});
+        }
+    }
+    return periods;
+}
+
+struct RetrogradeCase {
+    const char* name;
+    std::size_t body;
+    double from, to;
+    std::size_t periods;  // known from the almanac, so the scan is checked too
+};
+
+TEST_F(RealLibrary, RetrogradePeriodsComeOutWhole)
+{
+    const RetrogradeCase kCases[] = {
+        // Mercury 2024: 1-25 April, 5-28 August, 26 November-15 December,
+        // and the period of 13 December 2023 that ends on 2 January.
+        {"Mercury, a year", 2, Ut(2024, 1, 1), Ut(2025, 1, 1), 4},
+        {"Mercury, from inside a period to inside another", 2, Ut(2024, 4, 10), Ut(2024, 8, 15), 2},
+        {"Mercury, a span inside one period", 2, Ut(2024, 4, 10), Ut(2024, 4, 12), 1},
+        {"Mercury, a span of direct motion", 2, Ut(2024, 5, 1), Ut(2024, 7, 1), 0},
+        // Mars: 6 December 2024 to 24 February 2025.
+        {"Mars, from inside", 4, Ut(2025, 1, 1), Ut(2025, 6, 1), 1},
+        {"Jupiter, two years", 5, Ut(2023, 1, 1), Ut(2025, 1, 1), 2},
+        {"Pluto, from inside", 9, Ut(2024, 8, 1), Ut(2025, 1, 1), 1},
+        {"Chiron, from inside", 12, Ut(2024, 8, 1), Ut(2025, 1, 1), 1},
+    };
+    for (const RetrogradeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const qsez::RetrogradeSearch found =
+            qsez::FindRetrogradePeriods(ephemeris, c.body, c.from, c.to, qsez::ZodiacMode::Tropical);
+        const std::vector<Period> expected = ScannedPeriods(c.body, c.from, c.to);
+        EXPECT_TRUE(found.gaps.empty());
+        ASSERT_EQ(expected.size(), c.periods);
+        ASSERT_EQ(found.periods.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const qsez::RetrogradePeriod& p = found.periods[i];
+            EXPECT_EQ(p.body, c.body);
+            EXPECT_NEAR(p.startTjdUt, expected[i].start, 1.0 / 86400) << i;
+            EXPECT_NEAR(p.endTjdUt, expected[i].end, 1.0 / 86400) << i;
+            EXPECT_NEAR(p.startLongitude, Longitude(c.body, expected[i].start), 1e-6) << i;
+            EXPECT_NEAR(p.endLongitude, Longitude(c.body, expected[i].end), 1e-6) << i;
+        }
     }
 }
 

@@ -1,0 +1,127 @@
+#include "Crossings.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace qsez {
+
+namespace {
+
+class MotionSearch {
+public:
+    MotionSearch(Track& track, const std::function<bool(std::int64_t)>& wanted) : track_(track), wanted_(wanted) {}
+
+    // The crossings and the turn between a and b into step_; false when the
+    // library failed on the way.
+    bool Step(const Sample& a, const Sample& b)
+    {
+        step_ = Motion{};
+        // A rate of zero counts as forwards, so that a turn falls into
+        // exactly one step even when it lies on the grid.
+        const bool aForwards = a.rate >= 0.0;
+        if (aForwards == (b.rate >= 0.0)) return Crossings(a, b);
+        const std::optional<Sample> turn =
+            FindZero(track_, a, a.rate, b, b.rate, [](const Sample& s) { return s.rate; });
+        if (!turn || !Crossings(a, *turn)) return false;
+        const std::size_t before = step_.crossings.size();
+        step_.turns.push_back({*turn, aForwards});
+        if (!Crossings(*turn, b)) return false;
+        JoinTouch(before, *turn);
+        return true;
+    }
+
+    Motion& Found() { return step_; }
+
+private:
+    // Each wanted multiple of the period that the angle crosses from p to q,
+    // in which it moves one way only. A multiple on p or q is counted where
+    // the angle reaches it moving forwards and where it leaves it moving
+    // backwards, so that one on the grid falls into exactly one step.
+    bool Crossings(const Sample& p, const Sample& q)
+    {
+        const double period = track_.Period();
+        const double from = p.angle;
+        const double to = from + Wrapped(q.angle - from);
+        const auto kFrom = static_cast<std::int64_t>(std::floor(from / period));
+        const auto kTo = static_cast<std::int64_t>(std::floor(to / period));
+        const bool forwards = to >= from;
+        const auto multiples = static_cast<std::int64_t>(std::llround(360.0 / period));
+        for (std::int64_t k = forwards ? kFrom + 1 : kFrom; forwards ? k <= kTo : k > kTo; k += forwards ? 1 : -1) {
+            const std::int64_t multiple = ((k % multiples) + multiples) % multiples;
+            if (!wanted_(multiple)) continue;
+            const double boundary = static_cast<double>(k) * period;
+            const std::optional<Sample> crossing =
+                FindZero(track_, p, from - boundary, q, to - boundary,
+                         [boundary](const Sample& s) { return Wrapped(s.angle - boundary); });
+            if (!crossing) return false;
+            step_.crossings.push_back({*crossing, multiple, forwards, false});
+        }
+        return true;
+    }
+
+    // Where the angle crossed a multiple just before the turn and crossed it
+    // back just after it, by less than kTouchDegrees, the two are one touch.
+    void JoinTouch(std::size_t firstAfter, const Sample& turn)
+    {
+        auto& c = step_.crossings;
+        if (firstAfter == 0 || firstAfter >= c.size()) return;
+        const Crossing& in = c[firstAfter - 1];
+        const Crossing& out = c[firstAfter];
+        if (in.multiple != out.multiple) return;
+        const double boundary = static_cast<double>(in.multiple) * track_.Period();
+        if (std::fabs(Wrapped(turn.angle - boundary)) >= kTouchDegrees) return;
+        const Crossing touch{turn, in.multiple, in.forwards, true};
+        c.erase(c.begin() + static_cast<std::ptrdiff_t>(firstAfter));
+        c[firstAfter - 1] = touch;
+    }
+
+    Track& track_;
+    const std::function<bool(std::int64_t)>& wanted_;
+    Motion step_;
+};
+
+template <typename Item>
+void KeepWithin(std::vector<Item>& items, const std::vector<Item>& more, double from, double to)
+{
+    for (const Item& item : more) {
+        if (item.sample.t >= from && item.sample.t < to) items.push_back(item);
+    }
+}
+
+}  // namespace
+
+Motion FindMotion(Track& track, double fromTjdUt, double toTjdUt, double stepDays,
+                  const std::function<bool(std::int64_t)>& wanted)
+{
+    Motion motion;
+    MotionSearch search(track, wanted);
+    Sample a;
+    bool aGood = track.Evaluate(fromTjdUt, a);
+    std::string aReason = track.Reason();
+    // Grid points counted in whole steps, so that long spans gather no
+    // rounding; the last is the span's end.
+    for (std::int64_t n = 1; a.t < toTjdUt; ++n) {
+        const double t = std::min(fromTjdUt + static_cast<double>(n) * stepDays, toTjdUt);
+        Sample b;
+        const bool bGood = track.Evaluate(t, b);
+        std::string bReason = track.Reason();
+        if (!aGood) {
+            AddGap(motion.gaps, a.t, t, aReason);
+        } else if (!bGood) {
+            AddGap(motion.gaps, a.t, t, bReason);
+        } else if (!search.Step(a, b)) {
+            AddGap(motion.gaps, a.t, t, track.Reason());
+        } else {
+            KeepWithin(motion.crossings, search.Found().crossings, fromTjdUt, toTjdUt);
+            KeepWithin(motion.turns, search.Found().turns, fromTjdUt, toTjdUt);
+        }
+        a = b;
+        a.t = t;
+        aGood = bGood;
+        aReason = std::move(bReason);
+    }
+    return motion;
+}
+
+}  // namespace qsez
