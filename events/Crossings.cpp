@@ -10,13 +10,44 @@ namespace {
 
 class MotionSearch {
 public:
-    MotionSearch(Track& track, const std::function<bool(std::int64_t)>& wanted) : track_(track), wanted_(wanted) {}
+    MotionSearch(Track& track, const std::function<bool(std::int64_t)>& wanted, double maxRateChange)
+        : track_(track),
+          wanted_(wanted),
+          maxRateChange_(maxRateChange),
+          // Between two zeros of the rate at most s apart, the rate stays
+          // below maxRateChange * s / 2 and the angle moves by less than
+          // maxRateChange * s * s / 4.
+          shortestPart_(maxRateChange > 0.0 ? std::sqrt(4.0 * kTouchDegrees / maxRateChange) : 0.0)
+    {
+    }
 
-    // The crossings and the turn between a and b into step_; false when the
+    // The crossings and turns between a and b into Found(); false when the
     // library failed on the way.
     bool Step(const Sample& a, const Sample& b)
     {
         step_ = Motion{};
+        return Part(a, b);
+    }
+
+    Motion& Found() { return step_; }
+
+private:
+    // The rate can reach zero between a and b only where it can fall from
+    // both ends' values to zero within the part.
+    bool MayTurnInside(const Sample& a, const Sample& b) const
+    {
+        const double length = b.t - a.t;
+        return maxRateChange_ > 0.0 && length > shortestPart_ &&
+               std::fabs(a.rate) + std::fabs(b.rate) <= maxRateChange_ * length;
+    }
+
+    bool Part(const Sample& a, const Sample& b)
+    {
+        if (MayTurnInside(a, b)) {
+            Sample middle;
+            if (!track_.Evaluate(0.5 * (a.t + b.t), middle)) return false;
+            return Part(a, middle) && Part(middle, b);
+        }
         // A rate of zero counts as forwards, so that a turn falls into
         // exactly one step even when it lies on the grid.
         const bool aForwards = a.rate >= 0.0;
@@ -31,9 +62,6 @@ public:
         return true;
     }
 
-    Motion& Found() { return step_; }
-
-private:
     // Each wanted multiple of the period that the angle crosses from p to q,
     // in which it moves one way only. A multiple on p or q is counted where
     // the angle reaches it moving forwards and where it leaves it moving
@@ -78,6 +106,8 @@ private:
 
     Track& track_;
     const std::function<bool(std::int64_t)>& wanted_;
+    const double maxRateChange_;
+    const double shortestPart_;
     Motion step_;
 };
 
@@ -92,10 +122,10 @@ void KeepWithin(std::vector<Item>& items, const std::vector<Item>& more, double 
 }  // namespace
 
 Motion FindMotion(Track& track, double fromTjdUt, double toTjdUt, double stepDays,
-                  const std::function<bool(std::int64_t)>& wanted)
+                  const std::function<bool(std::int64_t)>& wanted, double maxRateChange)
 {
     Motion motion;
-    MotionSearch search(track, wanted);
+    MotionSearch search(track, wanted, maxRateChange);
     Sample a;
     bool aGood = track.Evaluate(fromTjdUt, a);
     std::string aReason = track.Reason();

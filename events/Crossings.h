@@ -38,8 +38,14 @@ inline constexpr double kTouchDegrees = 1.0 / 3600.0;
 // The crossings of every multiple k of the track's period for which
 // wanted(k) holds, and every turn, in [fromTjdUt, toTjdUt), the track sampled
 // every stepDays from fromTjdUt. The step must keep the angle's motion in
-// one step below 180 degrees and hold at most one turn (see the callers).
+// one step below 180 degrees.
+//
+// With maxRateChange 0 the step must also hold at most one turn (see the
+// callers). Otherwise maxRateChange bounds the change of the angle's rate
+// (degrees per day per day), and a step is halved while its rates could
+// reach zero inside it, down to where two turns in one part would move the
+// angle by less than kTouchDegrees between them: no crossing hides there.
 Motion FindMotion(Track& track, double fromTjdUt, double toTjdUt, double stepDays,
-                  const std::function<bool(std::int64_t)>& wanted);
+                  const std::function<bool(std::int64_t)>& wanted, double maxRateChange = 0.0);
 
 }  // namespace qsez

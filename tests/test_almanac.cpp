@@ -10,6 +10,7 @@
 
 #include <swephexp.h>
 
+#include "Aspects.h"
 #include "ChartTestSupport.h"
 #include "Eclipses.h"
 #include "Quarters.h"
@@ -236,6 +237,76 @@ TEST_F(RealLibrary, RetrogradePeriodsComeOutWhole)
             EXPECT_NEAR(p.startLongitude, Longitude(c.body, expected[i].start), 1e-6) << i;
             EXPECT_NEAR(p.endLongitude, Longitude(c.body, expected[i].end), 1e-6) << i;
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Aspects.
+
+// The real binding, counting its position calls.
+class CountingEphemeris final : public qsez::Ephemeris {
+public:
+    void SetEphePath(const char* path) override { real.SetEphePath(path); }
+    double DeltaT(double tjdUt) override { return real.DeltaT(tjdUt); }
+    std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, qsez::Position& xx,
+                      std::string& errorText) override
+    {
+        ++calls;
+        return real.Calc(tjdEt, body, flags, xx, errorText);
+    }
+    std::string PlanetName(std::int32_t body) override { return real.PlanetName(body); }
+    std::int32_t FixStar(std::string& star, double tjdEt, std::int32_t flags, qsez::Position& xx,
+                         std::string& errorText) override
+    {
+        return real.FixStar(star, tjdEt, flags, xx, errorText);
+    }
+    void Close() override { real.Close(); }
+
+    qsez::SwissEphemeris real;
+    long calls = 0;
+};
+
+// One year of every aspect between every body with data, the Moon
+// included: at most 40 position calls for each exact aspect found, the
+// sampling included.
+TEST(Aspects, AYearOfAllAspectsCostsAtMost40CallsEach)
+{
+    CountingEphemeris ephemeris;
+    ephemeris.SetEphePath("");
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(2024, 1, 1);
+    query.toTjdUt = Ut(2025, 1, 1);
+    for (std::size_t b = 0; b < std::size(qsez::kBodies); ++b) {
+        qsez::Position xx{};
+        std::string error;
+        const double tjdEt = query.fromTjdUt + ephemeris.DeltaT(query.fromTjdUt);
+        if (ephemeris.real.Calc(tjdEt, qsez::kBodies[b], SEFLG_SPEED, xx, error) >= 0) query.bodies.push_back(b);
+    }
+    ASSERT_GE(query.bodies.size(), 11u);  // the Sun to Pluto and the node at the least
+    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
+    ephemeris.Close();
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_GT(found.aspects.size(), 1000u);
+    const double perAspect = static_cast<double>(ephemeris.calls) / static_cast<double>(found.aspects.size());
+    RecordProperty("calls_per_aspect", std::to_string(perAspect));
+    EXPECT_LE(perAspect, 40.0) << ephemeris.calls << " calls for " << found.aspects.size() << " aspects";
+}
+
+// A triple pass while both are retrograde: the great conjunction of
+// 1980-81 (31 December, 4 March and 24 July) comes out as three.
+TEST_F(RealLibrary, ATriplePassGivesThreeAspects)
+{
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(1980, 10, 1);
+    query.toTjdUt = Ut(1981, 10, 1);
+    query.bodies = {5, 6};
+    query.wanted = {true, false, false, false, false};
+    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
+    ASSERT_EQ(found.aspects.size(), 3u);
+    const double published[] = {Ut(1980, 12, 31), Ut(1981, 3, 4), Ut(1981, 7, 24)};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(found.aspects[i].difference, 0);
+        EXPECT_NEAR(found.aspects[i].tjdUt, published[i], 1.0);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <swephexp.h>
 
+#include "Aspects.h"
 #include "Eclipses.h"
 #include "SwissEphemeris.h"
 
@@ -299,6 +300,139 @@ TEST_F(EclipsesOfTwoCenturies, GreatestMomentsAgreeWithTheGeometry)
         const double geometric = Minimum(e.solar ? AxisDistance : FromAntiSun, e.tjdUt);
         EXPECT_NEAR(e.tjdUt, geometric, 60.0 / 86400) << Date(e.tjdUt) << (e.solar ? " solar" : " lunar");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Aspects against a brute-force scan.
+//
+// The scan samples every body each hour and bisects each crossing of an
+// aspect's angle by the difference of two longitudes to a hundredth of a
+// second. Between two samples the difference can cross an angle and cross it
+// back unseen only if it turns twice within the hour; the relative speed
+// changes by less than 0.3 degrees per day per day for any pair but the
+// Moon's (Mercury's and Venus's accelerations together; the Moon's speed
+// never falls to another body's), so two turns an hour apart move the
+// difference by less than 0.3 / 24^2 / 4 degrees, half an arc-second: only a
+// touch hides there. Crossings of one angle a touch apart are one touch.
+
+constexpr double kScanStepDays = 1.0 / 24;
+
+struct Crossed {
+    std::size_t first, second;
+    int difference;
+    double tjdUt;
+};
+
+double Longitude(std::size_t body, double t)
+{
+    double xx[6] = {};
+    char serr[AS_MAXCH] = {};
+    if (swe_calc_ut(t, qsez::kBodies[body], SEFLG_SPEED, xx, serr) < 0) ADD_FAILURE() << serr;
+    return xx[0];
+}
+
+double Difference(std::size_t first, std::size_t second, double t)
+{
+    return Longitude(first, t) - Longitude(second, t);
+}
+
+std::vector<Crossed> ScanAspects(const std::vector<std::size_t>& bodies, double from, double to)
+{
+    std::vector<std::vector<double>> longitudes(bodies.size());
+    std::vector<double> times;
+    for (double t = from; t < to; t += kScanStepDays) times.push_back(t);
+    for (std::size_t b = 0; b < bodies.size(); ++b) {
+        for (const double t : times) longitudes[b].push_back(Longitude(bodies[b], t));
+    }
+    std::vector<Crossed> found;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        for (std::size_t j = i + 1; j < bodies.size(); ++j) {
+            std::vector<Crossed> pair;
+            for (std::size_t n = 0; n + 1 < times.size(); ++n) {
+                const double p = longitudes[i][n] - longitudes[j][n];
+                const double q = p + Wrapped(longitudes[i][n + 1] - longitudes[j][n + 1] - p);
+                for (int difference = 0; difference < 360; difference += 30) {
+                    qsez::AspectKind kind;
+                    if (!qsez::AspectOfDifference(difference, kind)) continue;
+                    const double fp = Wrapped(p - difference);
+                    const double fq = fp + (q - p);
+                    if ((fp < 0) == (fq < 0)) continue;
+                    double lo = times[n], hi = times[n + 1];
+                    const bool loNegative = fp < 0;
+                    while (hi - lo > 1e-7) {
+                        const double mid = 0.5 * (lo + hi);
+                        const bool negative = Wrapped(Difference(bodies[i], bodies[j], mid) - difference) < 0;
+                        (negative == loNegative ? lo : hi) = mid;
+                    }
+                    pair.push_back({bodies[i], bodies[j], difference, 0.5 * (lo + hi)});
+                }
+            }
+            found.insert(found.end(), pair.begin(), pair.end());
+        }
+    }
+    return found;
+}
+
+TEST(AspectsAgainstBruteForce, EveryCrossingFoundOnceAndNoOther)
+{
+    // The Sun to Pluto, the Moon included, over ten years.
+    std::vector<std::size_t> bodies;
+    for (std::size_t b = 0; b < std::size(qsez::kBodies); ++b) {
+        if (qsez::kBodies[b] <= SE_PLUTO) bodies.push_back(b);
+    }
+    qsez::AspectQuery query;
+    query.fromTjdUt = 2451544.5;  // 2000-01-01
+    query.toTjdUt = 2455197.5;    // 2010-01-01
+    query.bodies = bodies;
+    qsez::SwissEphemeris ephemeris;
+    ephemeris.SetEphePath("");
+    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
+    ephemeris.Close();
+    EXPECT_TRUE(found.gaps.empty());
+
+    std::vector<Crossed> expected = ScanAspects(bodies, query.fromTjdUt, query.toTjdUt);
+    std::vector<bool> matched(expected.size(), false);
+    std::size_t touches = 0;
+    for (const qsez::Aspect& a : found.aspects) {
+        const double off = Wrapped(Difference(a.first, a.second, a.tjdUt) - a.difference);
+        if (a.touch) {
+            // A touch is where the difference came within 1 arc-second of the
+            // angle; the scan sees none, or two crossings a touch apart.
+            ++touches;
+            EXPECT_LT(std::fabs(off), 1.0 / 3600) << Date(a.tjdUt);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const Crossed& e = expected[i];
+                if (e.first == a.first && e.second == a.second && e.difference == a.difference &&
+                    std::fabs(e.tjdUt - a.tjdUt) < 1.0) {
+                    matched[i] = true;
+                }
+            }
+            continue;
+        }
+        bool once = false;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const Crossed& e = expected[i];
+            if (e.first == a.first && e.second == a.second && e.difference == a.difference &&
+                std::fabs(e.tjdUt - a.tjdUt) < 1.0 / 86400) {
+                EXPECT_FALSE(matched[i] || once) << Date(a.tjdUt) << " found twice";
+                matched[i] = once = true;
+            }
+        }
+        EXPECT_TRUE(once) << Date(a.tjdUt) << " " << a.first << "-" << a.second << " " << a.difference
+                          << " not in the scan, off by " << off * 3600 << " arc-seconds";
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(matched[i]) << Date(expected[i].tjdUt) << " " << expected[i].first << "-" << expected[i].second
+                                << " " << expected[i].difference << " missed";
+    }
+    // The Moon's alone, eight crossings a month with each of nine bodies,
+    // are about 950 a year.
+    EXPECT_GT(found.aspects.size(), 10 * 950u);
+    std::printf("%zu aspects, %zu touches\n", found.aspects.size(), touches);
 }
 
 }  // namespace
