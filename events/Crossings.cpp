@@ -55,11 +55,8 @@ private:
         const std::optional<Sample> turn =
             FindZero(track_, a, a.rate, b, b.rate, [](const Sample& s) { return s.rate; });
         if (!turn || !Crossings(a, *turn)) return false;
-        const std::size_t before = step_.crossings.size();
         step_.turns.push_back({*turn, aForwards});
-        if (!Crossings(*turn, b)) return false;
-        JoinTouch(before, *turn);
-        return true;
+        return Crossings(*turn, b);
     }
 
     // Each wanted multiple of the period that the angle crosses from p to q,
@@ -88,22 +85,6 @@ private:
         return true;
     }
 
-    // Where the angle crossed a multiple just before the turn and crossed it
-    // back just after it, by less than kTouchDegrees, the two are one touch.
-    void JoinTouch(std::size_t firstAfter, const Sample& turn)
-    {
-        auto& c = step_.crossings;
-        if (firstAfter == 0 || firstAfter >= c.size()) return;
-        const Crossing& in = c[firstAfter - 1];
-        const Crossing& out = c[firstAfter];
-        if (in.multiple != out.multiple) return;
-        const double boundary = static_cast<double>(in.multiple) * track_.Period();
-        if (std::fabs(Wrapped(turn.angle - boundary)) >= kTouchDegrees) return;
-        const Crossing touch{turn, in.multiple, in.forwards, true};
-        c.erase(c.begin() + static_cast<std::ptrdiff_t>(firstAfter));
-        c[firstAfter - 1] = touch;
-    }
-
     Track& track_;
     const std::function<bool(std::int64_t)>& wanted_;
     const double maxRateChange_;
@@ -111,12 +92,30 @@ private:
     Motion step_;
 };
 
-template <typename Item>
-void KeepWithin(std::vector<Item>& items, const std::vector<Item>& more, double from, double to)
+// Where the angle crossed a multiple just before a turn and crossed it back
+// just after it, by less than kTouchDegrees, the two are one touch, at the
+// turn. The crossings and turns are in time order.
+void JoinTouches(Motion& motion, double period)
 {
-    for (const Item& item : more) {
-        if (item.sample.t >= from && item.sample.t < to) items.push_back(item);
+    std::vector<Crossing>& c = motion.crossings;
+    std::size_t next = 0;  // the first crossing after the turn
+    for (const Turn& turn : motion.turns) {
+        while (next < c.size() && c[next].sample.t <= turn.sample.t) ++next;
+        if (next == 0 || next >= c.size()) continue;
+        const Crossing& in = c[next - 1];
+        const Crossing& out = c[next];
+        if (in.touch || in.multiple != out.multiple) continue;
+        const double boundary = static_cast<double>(in.multiple) * period;
+        if (std::fabs(Wrapped(turn.sample.angle - boundary)) >= kTouchDegrees) continue;
+        c[next - 1] = Crossing{turn.sample, in.multiple, in.forwards, true};
+        c.erase(c.begin() + static_cast<std::ptrdiff_t>(next));
     }
+}
+
+template <typename Item>
+void KeepWithin(std::vector<Item>& items, double from, double to)
+{
+    std::erase_if(items, [from, to](const Item& item) { return !(item.sample.t >= from && item.sample.t < to); });
 }
 
 }  // namespace
@@ -143,14 +142,18 @@ Motion FindMotion(Track& track, double fromTjdUt, double toTjdUt, double stepDay
         } else if (!search.Step(a, b)) {
             AddGap(motion.gaps, a.t, t, track.Reason());
         } else {
-            KeepWithin(motion.crossings, search.Found().crossings, fromTjdUt, toTjdUt);
-            KeepWithin(motion.turns, search.Found().turns, fromTjdUt, toTjdUt);
+            const Motion& step = search.Found();
+            motion.crossings.insert(motion.crossings.end(), step.crossings.begin(), step.crossings.end());
+            motion.turns.insert(motion.turns.end(), step.turns.begin(), step.turns.end());
         }
         a = b;
         a.t = t;
         aGood = bGood;
         aReason = std::move(bReason);
     }
+    JoinTouches(motion, track.Period());
+    KeepWithin(motion.crossings, fromTjdUt, toTjdUt);
+    KeepWithin(motion.turns, fromTjdUt, toTjdUt);
     return motion;
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include "Aspects.h"
 #include "ChartTestSupport.h"
+#include "Crossings.h"
 #include "Eclipses.h"
 #include "Quarters.h"
 #include "Retrograde.h"
@@ -238,6 +241,99 @@ TEST_F(RealLibrary, RetrogradePeriodsComeOutWhole)
             EXPECT_NEAR(p.endLongitude, Longitude(c.body, expected[i].end), 1e-6) << i;
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Crossings and touches.
+
+// A body whose longitude and speed are a function of the day: no real body
+// turns at a chosen angle, so these are made up.
+class ScriptedBody final : public qsez::Ephemeris {
+public:
+    using Motion = std::function<std::pair<double, double>(double)>;  // longitude, speed
+    explicit ScriptedBody(Motion motion) : motion_(std::move(motion)) {}
+    void SetEphePath(const char*) override {}
+    double DeltaT(double) override { return 0.0; }
+    std::int32_t Calc(double tjdEt, std::int32_t, std::int32_t flags, qsez::Position& xx, std::string&) override
+    {
+        const auto [longitude, speed] = motion_(tjdEt);
+        xx = {longitude, 0, 1, speed, 0, 0};
+        return flags;
+    }
+    std::string PlanetName(std::int32_t) override { return "Scripted"; }
+    std::int32_t FixStar(std::string&, double, std::int32_t, qsez::Position&, std::string&) override { return -1; }
+    void Close() override {}
+
+private:
+    const Motion motion_;
+};
+
+const auto kThirtyOnly = [](std::int64_t k) { return k == 1; };
+
+// Rises to its highest longitude, `overshoot` degrees beyond 30, at day 10
+// and falls back.
+ScriptedBody::Motion Parabola(double overshoot)
+{
+    return [overshoot](double t) {
+        const double x = t - 10.0;
+        return std::pair{30.0 + overshoot - 0.5 * x * x, -x};
+    };
+}
+
+// Beyond the angle by less than 1 arc-second and back is one touch at the
+// turn; by more, two crossings; short of it, none.
+TEST(Crossings, APassThatTurnsBackWithinAnArcSecondIsOneTouch)
+{
+    struct Case {
+        double overshootArcSeconds;
+        std::size_t crossings;
+        bool touch;
+    };
+    for (const Case c : {Case{0.5, 1, true}, Case{2.0, 2, false}, Case{-0.5, 0, false}}) {
+        SCOPED_TRACE(c.overshootArcSeconds);
+        ScriptedBody body(Parabola(c.overshootArcSeconds / 3600.0));
+        qsez::Track track(body, 2, qsez::ZodiacMode::Tropical);
+        const qsez::Motion motion = qsez::FindMotion(track, 0.0, 20.0, 5.0, kThirtyOnly, 1.5);
+        EXPECT_TRUE(motion.gaps.empty());
+        ASSERT_EQ(motion.turns.size(), 1u);
+        EXPECT_NEAR(motion.turns[0].sample.t, 10.0, 1e-5);
+        ASSERT_EQ(motion.crossings.size(), c.crossings);
+        for (const qsez::Crossing& crossing : motion.crossings) {
+            EXPECT_EQ(crossing.multiple, 1);
+            EXPECT_EQ(crossing.touch, c.touch);
+        }
+        if (c.touch) {
+            EXPECT_NEAR(motion.crossings[0].sample.t, 10.0, 1e-5);
+        }
+        if (c.crossings == 2) {
+            // 30 degrees at 10 -/+ sqrt(2 * overshoot).
+            const double half = std::sqrt(2.0 * c.overshootArcSeconds / 3600.0);
+            EXPECT_NEAR(motion.crossings[0].sample.t, 10.0 - half, 1.0 / 86400);
+            EXPECT_NEAR(motion.crossings[1].sample.t, 10.0 + half, 1.0 / 86400);
+            EXPECT_TRUE(motion.crossings[0].forwards);
+            EXPECT_FALSE(motion.crossings[1].forwards);
+        }
+    }
+}
+
+// Two turns inside one step, the speed positive at both its ends: the
+// longitude 30 + (t - 10)^3 / 3 - (t - 10) / 4 turns at 9.5 and 10.5 and
+// crosses 30 at 10 - sqrt(3) / 2, 10 and 10 + sqrt(3) / 2. With the bound on
+// the speed's change (2 |t - 10| < 7 here) the step [7.3, 13.3] is halved
+// and all three come out; the step alone shows one.
+TEST(Crossings, TwoTurnsInsideAStepAreFoundWithTheBoundOnTheRate)
+{
+    ScriptedBody body([](double t) {
+        const double x = t - 10.0;
+        return std::pair{30.0 + x * x * x / 3.0 - x / 4.0, x * x - 0.25};
+    });
+    qsez::Track track(body, 2, qsez::ZodiacMode::Tropical);
+    const qsez::Motion bounded = qsez::FindMotion(track, 7.3, 13.3, 6.0, kThirtyOnly, 7.0);
+    ASSERT_EQ(bounded.crossings.size(), 3u);
+    const double expected[] = {10.0 - std::sqrt(3.0) / 2, 10.0, 10.0 + std::sqrt(3.0) / 2};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(bounded.crossings[i].sample.t, expected[i], 1.0 / 86400);
+    EXPECT_EQ(bounded.turns.size(), 2u);
+    EXPECT_EQ(qsez::FindMotion(track, 7.3, 13.3, 6.0, kThirtyOnly, 0.0).crossings.size(), 1u);
 }
 
 // ---------------------------------------------------------------------------
