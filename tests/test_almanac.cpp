@@ -4,6 +4,7 @@
 // ephemeris cannot answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -16,9 +17,11 @@
 #include "ChartTestSupport.h"
 #include "Crossings.h"
 #include "Eclipses.h"
+#include "EventSearch.h"
 #include "Quarters.h"
 #include "Retrograde.h"
 #include "SwissEphemeris.h"
+#include "VoidOfCourse.h"
 
 namespace {
 
@@ -331,7 +334,9 @@ TEST(Crossings, TwoTurnsInsideAStepAreFoundWithTheBoundOnTheRate)
     const qsez::Motion bounded = qsez::FindMotion(track, 7.3, 13.3, 6.0, kThirtyOnly, 7.0);
     ASSERT_EQ(bounded.crossings.size(), 3u);
     const double expected[] = {10.0 - std::sqrt(3.0) / 2, 10.0, 10.0 + std::sqrt(3.0) / 2};
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(bounded.crossings[i].sample.t, expected[i], 1.0 / 86400);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(bounded.crossings[i].sample.t, expected[i], 1.0 / 86400);
+    }
     EXPECT_EQ(bounded.turns.size(), 2u);
     EXPECT_EQ(qsez::FindMotion(track, 7.3, 13.3, 6.0, kThirtyOnly, 0.0).crossings.size(), 1u);
 }
@@ -403,6 +408,94 @@ TEST_F(RealLibrary, ATriplePassGivesThreeAspects)
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(found.aspects[i].difference, 0);
         EXPECT_NEAR(found.aspects[i].tjdUt, published[i], 1.0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The void-of-course Moon.
+
+struct VoidCase {
+    const char* name;
+    double from, to;
+    qsez::ZodiacMode zodiac;
+    bool outerBodies;
+};
+
+// The periods against the Moon's ingresses (the event search's) and its
+// aspects (the aspect search's) over the same span and a few days around:
+// each period starts at an aspect to one of the bodies and ends at an
+// ingress, no such aspect falls inside one, and every ingress either ends a
+// period or lies inside one (the Moon made no aspect in the sign it left).
+TEST_F(RealLibrary, VoidPeriodsAgreeWithTheAspectsAndIngressesOfTheSpan)
+{
+    const VoidCase kCases[] = {
+        {"a month", Ut(2024, 3, 1), Ut(2024, 4, 1), qsez::ZodiacMode::Tropical, false},
+        {"a month, sidereal, with the outer planets", Ut(2024, 3, 1), Ut(2024, 4, 1), qsez::ZodiacMode::Sidereal,
+         true},
+        {"a year", Ut(2023, 1, 1), Ut(2024, 1, 1), qsez::ZodiacMode::Tropical, false},
+    };
+    const double second = 1.0 / 86400;
+    for (const VoidCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const qsez::VoidSearch found = qsez::FindVoidOfCourse(ephemeris, {c.from, c.to, c.zodiac, c.outerBodies});
+        EXPECT_TRUE(found.gaps.empty());
+        ASSERT_FALSE(found.periods.empty());
+
+        qsez::EventQuery ingressQuery;
+        ingressQuery.fromTjdUt = c.from - 10;
+        ingressQuery.toTjdUt = c.to + 10;
+        ingressQuery.zodiac = c.zodiac;
+        ingressQuery.wanted[1][static_cast<std::size_t>(qsez::EventKind::Ingress)] = true;
+        std::vector<qsez::Event> ingresses;
+        qsez::SliceEvents slice;
+        for (std::int64_t n = 0; n < qsez::SliceCount(ingressQuery); ++n) {
+            qsez::SearchSlice(ephemeris, ingressQuery, n, slice);
+            ingresses.insert(ingresses.end(), slice.events.begin(), slice.events.end());
+        }
+        qsez::AspectQuery aspectQuery;
+        aspectQuery.fromTjdUt = c.from - 10;
+        aspectQuery.toTjdUt = c.to + 10;
+        aspectQuery.zodiac = c.zodiac;
+        aspectQuery.bodies = {0, 1, 2, 3, 4, 5, 6};  // the Sun, the Moon, Mercury to Saturn
+        if (c.outerBodies) aspectQuery.bodies.insert(aspectQuery.bodies.end(), {7, 8, 9});
+        std::vector<qsez::Aspect> aspects;
+        for (const qsez::Aspect& a : qsez::FindAspects(ephemeris, aspectQuery).aspects) {
+            if (a.first == 1 || a.second == 1) aspects.push_back(a);
+        }
+
+        EXPECT_LT(found.periods.front().startTjdUt, c.to);
+        EXPECT_GT(found.periods.back().endTjdUt, c.from);
+        int runsOn = 0;
+        for (std::size_t i = 0; i < found.periods.size(); ++i) {
+            const qsez::VoidPeriod& p = found.periods[i];
+            if (i > 0) {
+                EXPECT_LT(found.periods[i - 1].endTjdUt, p.startTjdUt);
+            }
+            EXPECT_TRUE(std::any_of(aspects.begin(), aspects.end(), [&](const qsez::Aspect& a) {
+                return std::fabs(a.tjdUt - p.startTjdUt) < second && a.kind == p.lastAspect &&
+                       (a.first == p.lastAspectBody || a.second == p.lastAspectBody);
+            })) << "no aspect at the start of the period " << i;
+            EXPECT_TRUE(std::any_of(ingresses.begin(), ingresses.end(), [&](const qsez::Event& e) {
+                return std::fabs(e.tjdUt - p.endTjdUt) < second && e.sign == p.nextSign;
+            })) << "no ingress at the end of the period " << i;
+            for (const qsez::Aspect& a : aspects) {
+                EXPECT_FALSE(a.tjdUt > p.startTjdUt + second && a.tjdUt < p.endTjdUt - second)
+                    << "an aspect inside the period " << i;
+            }
+            runsOn += std::count_if(ingresses.begin(), ingresses.end(), [&](const qsez::Event& e) {
+                return e.tjdUt > p.startTjdUt && e.tjdUt < p.endTjdUt - second;
+            });
+        }
+        for (const qsez::Event& e : ingresses) {
+            if (e.tjdUt < c.from || e.tjdUt >= c.to) continue;
+            EXPECT_TRUE(std::any_of(found.periods.begin(), found.periods.end(), [&](const qsez::VoidPeriod& p) {
+                return e.tjdUt > p.startTjdUt && e.tjdUt < p.endTjdUt + second;
+            })) << "an ingress neither ending a period nor inside one";
+        }
+        // In a year the Moon leaves some sign without an aspect to the six.
+        if (c.to - c.from > 300) {
+            EXPECT_GT(runsOn, 0);
+        }
     }
 }
 
