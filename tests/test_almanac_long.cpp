@@ -355,9 +355,7 @@ std::vector<Crossed> ScanAspects(const std::vector<std::size_t>& bodies, double 
             for (std::size_t n = 0; n + 1 < times.size(); ++n) {
                 const double p = longitudes[i][n] - longitudes[j][n];
                 const double q = p + Wrapped(longitudes[i][n + 1] - longitudes[j][n + 1] - p);
-                for (int difference = 0; difference < 360; difference += 30) {
-                    qsez::AspectKind kind;
-                    if (!qsez::AspectOfDifference(difference, kind)) continue;
+                for (const int difference : {0, 60, 90, 120, 180, 240, 270, 300}) {
                     const double fp = Wrapped(p - difference);
                     const double fq = fp + (q - p);
                     if ((fp < 0) == (fq < 0)) continue;
