@@ -53,6 +53,20 @@ private:
     locale_t previous_;
 };
 
+// The library's two searches for the next eclipse share one form.
+using EclipseSearchCall = int32 (*)(double, int32, int32, double*, int32, char*);
+
+std::int32_t EclipseWhen(EclipseSearchCall call, double tjdStartUt, std::int32_t flags, std::int32_t types,
+                         bool backward, EclipseTimes& tret, std::string& errorText)
+{
+    tret.fill(0.0);
+    char serr[kErrorTextSize] = {};
+    const CLocaleScope cLocale;
+    const std::int32_t status = call(tjdStartUt, flags, types, tret.data(), backward ? 1 : 0, serr);
+    errorText = TextOf(serr, sizeof serr);
+    return status;
+}
+
 }  // namespace
 
 void SwissEphemeris::SetEphePath(const char* path)
@@ -106,12 +120,7 @@ std::int32_t SwissEphemeris::FixStar(std::string& star, double tjdEt, std::int32
 std::int32_t SwissEphemeris::SolarEclipseWhenGlobal(double tjdStartUt, std::int32_t flags, std::int32_t types,
                                                     bool backward, EclipseTimes& tret, std::string& errorText)
 {
-    tret.fill(0.0);
-    char serr[kErrorTextSize] = {};
-    const CLocaleScope cLocale;
-    const std::int32_t status = swe_sol_eclipse_when_glob(tjdStartUt, flags, types, tret.data(), backward ? 1 : 0, serr);
-    errorText = TextOf(serr, sizeof serr);
-    return status;
+    return EclipseWhen(swe_sol_eclipse_when_glob, tjdStartUt, flags, types, backward, tret, errorText);
 }
 
 std::int32_t SwissEphemeris::SolarEclipseWhere(double tjdUt, std::int32_t flags, EclipsePlace& place,
@@ -129,12 +138,7 @@ std::int32_t SwissEphemeris::SolarEclipseWhere(double tjdUt, std::int32_t flags,
 std::int32_t SwissEphemeris::LunarEclipseWhen(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
                                               EclipseTimes& tret, std::string& errorText)
 {
-    tret.fill(0.0);
-    char serr[kErrorTextSize] = {};
-    const CLocaleScope cLocale;
-    const std::int32_t status = swe_lun_eclipse_when(tjdStartUt, flags, types, tret.data(), backward ? 1 : 0, serr);
-    errorText = TextOf(serr, sizeof serr);
-    return status;
+    return EclipseWhen(swe_lun_eclipse_when, tjdStartUt, flags, types, backward, tret, errorText);
 }
 
 std::int32_t SwissEphemeris::LunarEclipseHow(double tjdUt, std::int32_t flags, const EclipsePlace& place,

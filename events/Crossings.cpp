@@ -59,30 +59,17 @@ private:
         return Crossings(*turn, b);
     }
 
-    // Each wanted multiple of the period that the angle crosses from p to q,
-    // in which it moves one way only. A multiple on p or q is counted where
-    // the angle reaches it moving forwards and where it leaves it moving
-    // backwards, so that one on the grid falls into exactly one step.
+    // Each wanted multiple of the period that the angle crosses from p to q
+    // (see RefineCrossings), by its multiple within the circle.
     bool Crossings(const Sample& p, const Sample& q)
     {
-        const double period = track_.Period();
-        const double from = p.angle;
-        const double to = from + Wrapped(q.angle - from);
-        const auto kFrom = static_cast<std::int64_t>(std::floor(from / period));
-        const auto kTo = static_cast<std::int64_t>(std::floor(to / period));
-        const bool forwards = to >= from;
-        const auto multiples = static_cast<std::int64_t>(std::llround(360.0 / period));
-        for (std::int64_t k = forwards ? kFrom + 1 : kFrom; forwards ? k <= kTo : k > kTo; k += forwards ? 1 : -1) {
-            const std::int64_t multiple = ((k % multiples) + multiples) % multiples;
-            if (!wanted_(multiple)) continue;
-            const double boundary = static_cast<double>(k) * period;
-            const std::optional<Sample> crossing =
-                FindZero(track_, p, from - boundary, q, to - boundary,
-                         [boundary](const Sample& s) { return Wrapped(s.angle - boundary); });
-            if (!crossing) return false;
-            step_.crossings.push_back({*crossing, multiple, forwards, false});
-        }
-        return true;
+        const auto multiples = static_cast<std::int64_t>(std::llround(360.0 / track_.Period()));
+        const auto inCircle = [multiples](std::int64_t k) { return ((k % multiples) + multiples) % multiples; };
+        return RefineCrossings(
+            track_, p, q, [&](std::int64_t k) { return wanted_(inCircle(k)); },
+            [&](std::int64_t k, bool forwards, const Sample& crossing) {
+                step_.crossings.push_back({crossing, inCircle(k), forwards, false});
+            });
     }
 
     Track& track_;

@@ -150,40 +150,27 @@ private:
     }
 
     // Each multiple of the period that the angle crosses from p to q, in
-    // which it moves one way only. The angle is in a sign [30k, 30k + 30)
-    // (or a half [180k, 180k + 180)), so a crossing at 30k moving forwards
-    // is counted when the angle reaches it, and moving backwards when it
-    // leaves it: a boundary on the grid falls into exactly one step.
+    // which it moves one way only (see RefineCrossings).
     bool Crossings(const Sample& p, const Sample& q)
     {
         if (!wantCrossings_) return true;
-        const double period = track_.Period();
-        const double from = p.angle;
-        const double to = from + Wrapped(q.angle - from);
-        const auto kFrom = static_cast<std::int64_t>(std::floor(from / period));
-        const auto kTo = static_cast<std::int64_t>(std::floor(to / period));
-        const bool forwards = to >= from;
-        for (std::int64_t k = forwards ? kFrom + 1 : kFrom; forwards ? k <= kTo : k > kTo; k += forwards ? 1 : -1) {
-            const double boundary = static_cast<double>(k) * period;
-            const std::optional<Sample> crossing =
-                FindZero(track_, p, from - boundary, q, to - boundary,
-                         [boundary](const Sample& s) { return Wrapped(s.angle - boundary); });
-            if (!crossing) return false;
-            if (track_.Lunation()) {
-                Event event = EventAt(*crossing, EventKind::Lunation);
-                event.sign = SignOf(crossing->longitude);
-                event.retrograde = crossing->speed < 0.0;
-                event.full = k % 2 != 0;
-                stepEvents_.push_back(event);
-            } else {
-                Event event = EventAt(*crossing, EventKind::Ingress);
-                event.sign = Modulo(forwards ? k : k - 1, 12);
-                event.fromSign = Modulo(forwards ? k - 1 : k, 12);
-                event.retrograde = !forwards;
-                stepEvents_.push_back(event);
-            }
-        }
-        return true;
+        return RefineCrossings(
+            track_, p, q, [](std::int64_t) { return true; },
+            [this](std::int64_t k, bool forwards, const Sample& crossing) {
+                if (track_.Lunation()) {
+                    Event event = EventAt(crossing, EventKind::Lunation);
+                    event.sign = SignOf(crossing.longitude);
+                    event.retrograde = crossing.speed < 0.0;
+                    event.full = k % 2 != 0;
+                    stepEvents_.push_back(event);
+                } else {
+                    Event event = EventAt(crossing, EventKind::Ingress);
+                    event.sign = Modulo(forwards ? k : k - 1, 12);
+                    event.fromSign = Modulo(forwards ? k - 1 : k, 12);
+                    event.retrograde = !forwards;
+                    stepEvents_.push_back(event);
+                }
+            });
     }
 
     Event EventAt(const Sample& sample, EventKind kind) const

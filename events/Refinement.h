@@ -199,6 +199,33 @@ std::optional<Sample> FindZero(Track& track, Sample a, double fa, Sample b, doub
     return std::nullopt;
 }
 
+// Each multiple k of the track's period that the angle crosses from p to q,
+// in which it moves one way only, in the order crossed: where wanted(k)
+// holds, refined and handed to found(k, forwards, sample). The angle is in
+// [k * period, (k + 1) * period), so a multiple is counted where the angle
+// reaches it moving forwards and where it leaves it moving backwards: one on
+// the grid falls into exactly one step. False when a refinement fails.
+template <typename Wanted, typename Found>
+bool RefineCrossings(Track& track, const Sample& p, const Sample& q, const Wanted& wanted, const Found& found)
+{
+    const double period = track.Period();
+    const double from = p.angle;
+    const double to = from + Wrapped(q.angle - from);
+    const auto kFrom = static_cast<std::int64_t>(std::floor(from / period));
+    const auto kTo = static_cast<std::int64_t>(std::floor(to / period));
+    const bool forwards = to >= from;
+    for (std::int64_t k = forwards ? kFrom + 1 : kFrom; forwards ? k <= kTo : k > kTo; k += forwards ? 1 : -1) {
+        if (!wanted(k)) continue;
+        const double boundary = static_cast<double>(k) * period;
+        const std::optional<Sample> crossing =
+            FindZero(track, p, from - boundary, q, to - boundary,
+                     [boundary](const Sample& s) { return Wrapped(s.angle - boundary); });
+        if (!crossing) return false;
+        found(k, forwards, *crossing);
+    }
+    return true;
+}
+
 // A stretch in which a search could not run, because the library gave no
 // position (or no answer) there.
 struct DataGap {

@@ -15,13 +15,25 @@ namespace {
 constexpr double kReachDays = 6.0;
 constexpr int kMaxReaches = 10;
 
-std::size_t IndexOf(std::int32_t body)
+constexpr std::size_t IndexOf(std::int32_t body)
 {
     for (std::size_t i = 0; i < kBodyCount; ++i) {
         if (kBodies[i] == body) return i;
     }
     return kBodyCount;
 }
+
+constexpr bool AllAreBodies()
+{
+    for (const std::int32_t body : kVoidBodies) {
+        if (IndexOf(body) == kBodyCount) return false;
+    }
+    for (const std::int32_t body : kVoidExtraBodies) {
+        if (IndexOf(body) == kBodyCount) return false;
+    }
+    return true;
+}
+static_assert(AllAreBodies(), "the void-of-course bodies are among kBodies");
 
 struct Ingress {
     double t;
