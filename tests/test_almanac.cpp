@@ -393,6 +393,29 @@ TEST(Aspects, AYearOfAllAspectsCostsAtMost40CallsEach)
     EXPECT_LE(perAspect, 40.0) << ephemeris.calls << " calls for " << found.aspects.size() << " aspects";
 }
 
+// Each aspect carries both bodies' longitudes and motions: the Moon's with
+// Mercury while Mercury is retrograde (2 to 24 April 2024), and Mercury's
+// with Mars, direct throughout.
+TEST_F(RealLibrary, AspectsCarryEachBodysLongitudeAndMotion)
+{
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(2024, 4, 2);
+    query.toTjdUt = Ut(2024, 4, 24);
+    query.bodies = {1, 2, 4};
+    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_GT(found.aspects.size(), 5u);
+    for (const qsez::Aspect& a : found.aspects) {
+        SCOPED_TRACE(a.first * 100 + a.second);
+        ASSERT_LT(a.first, a.second);
+        EXPECT_EQ(a.firstRetrograde, a.first == 2);
+        EXPECT_EQ(a.secondRetrograde, a.second == 2);
+        EXPECT_NEAR(a.firstLongitude, Longitude(a.first, a.tjdUt), 1e-6);
+        EXPECT_NEAR(a.secondLongitude, Longitude(a.second, a.tjdUt), 1e-6);
+        EXPECT_NEAR(std::remainder(a.firstLongitude - a.secondLongitude - a.difference, 360.0), 0.0, 1e-4);
+    }
+}
+
 // A triple pass while both are retrograde: the great conjunction of
 // 1980-81 (31 December, 4 March and 24 July) comes out as three.
 TEST_F(RealLibrary, ATriplePassGivesThreeAspects)
@@ -406,8 +429,16 @@ TEST_F(RealLibrary, ATriplePassGivesThreeAspects)
     ASSERT_EQ(found.aspects.size(), 3u);
     const double published[] = {Ut(1980, 12, 31), Ut(1981, 3, 4), Ut(1981, 7, 24)};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(found.aspects[i].difference, 0);
-        EXPECT_NEAR(found.aspects[i].tjdUt, published[i], 1.0);
+        const qsez::Aspect& a = found.aspects[i];
+        EXPECT_EQ(a.difference, 0);
+        EXPECT_NEAR(a.tjdUt, published[i], 1.0);
+        // Both retrograde at the middle pass alone, as the library's speeds say.
+        EXPECT_EQ(a.firstRetrograde, i == 1);
+        EXPECT_EQ(a.secondRetrograde, i == 1);
+        EXPECT_EQ(a.firstRetrograde, Speed(a.first, a.tjdUt) < 0);
+        EXPECT_EQ(a.secondRetrograde, Speed(a.second, a.tjdUt) < 0);
+        EXPECT_NEAR(a.firstLongitude, Longitude(a.first, a.tjdUt), 1e-6);
+        EXPECT_NEAR(a.secondLongitude, Longitude(a.second, a.tjdUt), 1e-6);
     }
 }
 
