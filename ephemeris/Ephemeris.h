@@ -1,7 +1,7 @@
 // The ephemeris library as the chart code sees it: the six calls a
-// calculation makes, with plain C++ types. The real binding lives in
-// SwissEphemeris; tests substitute their own where the real data cannot
-// produce a case.
+// calculation makes and the eclipse searches, with plain C++ types. The real
+// binding lives in SwissEphemeris; tests substitute their own where the real
+// data cannot produce a case.
 #pragma once
 
 #include <array>
@@ -11,6 +11,28 @@
 namespace qsez {
 
 using Position = std::array<double, 6>;
+
+// The arrays the library's eclipse calls fill: moments (day numbers, UT), a
+// place (longitude and latitude in degrees first) and attributes. The sizes
+// are the room its documentation asks the caller to give.
+using EclipseTimes = std::array<double, 10>;
+using EclipsePlace = std::array<double, 10>;
+using EclipseAttributes = std::array<double, 20>;
+
+// The library's eclipse type bits, in the status of its eclipse calls
+// (the binding checks them against the library's header).
+inline constexpr std::int32_t kEclipseCentral = 1;
+inline constexpr std::int32_t kEclipseNonCentral = 2;
+inline constexpr std::int32_t kEclipseTotal = 4;
+inline constexpr std::int32_t kEclipseAnnular = 8;
+inline constexpr std::int32_t kEclipsePartial = 16;
+inline constexpr std::int32_t kEclipseHybrid = 32;  // annular-total
+inline constexpr std::int32_t kEclipsePenumbral = 64;
+inline constexpr std::int32_t kSolarEclipseTypes =
+    kEclipseCentral | kEclipseNonCentral | kEclipseTotal | kEclipseAnnular | kEclipsePartial | kEclipseHybrid;
+inline constexpr std::int32_t kLunarEclipseTypes = kEclipseTotal | kEclipsePartial | kEclipsePenumbral;
+
+inline constexpr const char* kNotSupported = "not supported by this ephemeris";
 
 class Ephemeris {
 public:
@@ -31,6 +53,50 @@ public:
                                  Position& xx, std::string& errorText) = 0;
     // Releases the library's files and caches.
     virtual void Close() = 0;
+
+    // The eclipse calls. Each returns the eclipse's type bits, 0 where there
+    // is none, or a negative status with errorText saying why. An ephemeris
+    // without them fails every call.
+    //
+    // The next solar eclipse anywhere on Earth of one of `types` after (or
+    // before, backward) tjdStartUt; tret[0] is its greatest moment.
+    virtual std::int32_t SolarEclipseWhenGlobal(double /*tjdStartUt*/, std::int32_t /*flags*/, std::int32_t /*types*/,
+                                                bool /*backward*/, EclipseTimes& tret, std::string& errorText)
+    {
+        return Unsupported(tret, errorText);
+    }
+    // The place of greatest eclipse at tjdUt (place[0] longitude, place[1]
+    // latitude) and its attributes there (attr[8]: the magnitude as eclipse
+    // tables publish it; attr[0] is the library's own fraction of the Sun's
+    // diameter covered, which differs from it for total and annular ones).
+    virtual std::int32_t SolarEclipseWhere(double /*tjdUt*/, std::int32_t /*flags*/, EclipsePlace& place,
+                                           EclipseAttributes& attr, std::string& errorText)
+    {
+        place.fill(0.0);
+        return Unsupported(attr, errorText);
+    }
+    // The next lunar eclipse of one of `types`; tret[0] is its greatest moment.
+    virtual std::int32_t LunarEclipseWhen(double /*tjdStartUt*/, std::int32_t /*flags*/, std::int32_t /*types*/, bool /*backward*/,
+                                          EclipseTimes& tret, std::string& errorText)
+    {
+        return Unsupported(tret, errorText);
+    }
+    // A lunar eclipse's attributes at tjdUt (attr[0] umbral magnitude, attr[1]
+    // penumbral), seen from `place` for the ones that depend on it.
+    virtual std::int32_t LunarEclipseHow(double /*tjdUt*/, std::int32_t /*flags*/, const EclipsePlace& /*place*/,
+                                         EclipseAttributes& attr, std::string& errorText)
+    {
+        return Unsupported(attr, errorText);
+    }
+
+private:
+    template <typename Values>
+    static std::int32_t Unsupported(Values& values, std::string& errorText)
+    {
+        values.fill(0.0);
+        errorText = kNotSupported;
+        return -1;
+    }
 };
 
 }  // namespace qsez

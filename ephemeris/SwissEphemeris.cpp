@@ -19,6 +19,12 @@ constexpr std::size_t kErrorTextSize = AS_MAXCH;
 constexpr std::size_t kBodyNameSize = AS_MAXCH;
 constexpr std::size_t kStarNameSize = 2 * SE_MAX_STNAME;
 
+static_assert(kEclipseCentral == SE_ECL_CENTRAL && kEclipseNonCentral == SE_ECL_NONCENTRAL &&
+              kEclipseTotal == SE_ECL_TOTAL && kEclipseAnnular == SE_ECL_ANNULAR &&
+              kEclipsePartial == SE_ECL_PARTIAL && kEclipseHybrid == SE_ECL_ANNULAR_TOTAL &&
+              kEclipsePenumbral == SE_ECL_PENUMBRAL && kSolarEclipseTypes == SE_ECL_ALLTYPES_SOLAR &&
+              kLunarEclipseTypes == SE_ECL_ALLTYPES_LUNAR);
+
 std::string TextOf(const char* buffer, std::size_t size)
 {
     return {buffer, strnlen(buffer, size)};
@@ -46,6 +52,20 @@ private:
     }
     locale_t previous_;
 };
+
+// The library's two searches for the next eclipse share one form.
+using EclipseSearchCall = int32 (*)(double, int32, int32, double*, int32, char*);
+
+std::int32_t EclipseWhen(EclipseSearchCall call, double tjdStartUt, std::int32_t flags, std::int32_t types,
+                         bool backward, EclipseTimes& tret, std::string& errorText)
+{
+    tret.fill(0.0);
+    char serr[kErrorTextSize] = {};
+    const CLocaleScope cLocale;
+    const std::int32_t status = call(tjdStartUt, flags, types, tret.data(), backward ? 1 : 0, serr);
+    errorText = TextOf(serr, sizeof serr);
+    return status;
+}
 
 }  // namespace
 
@@ -93,6 +113,43 @@ std::int32_t SwissEphemeris::FixStar(std::string& star, double tjdEt, std::int32
     const CLocaleScope cLocale;
     const std::int32_t status = swe_fixstar(buffer.data(), tjdEt, flags, xx.data(), serr);
     star = TextOf(buffer.data(), buffer.size());
+    errorText = TextOf(serr, sizeof serr);
+    return status;
+}
+
+std::int32_t SwissEphemeris::SolarEclipseWhenGlobal(double tjdStartUt, std::int32_t flags, std::int32_t types,
+                                                    bool backward, EclipseTimes& tret, std::string& errorText)
+{
+    return EclipseWhen(swe_sol_eclipse_when_glob, tjdStartUt, flags, types, backward, tret, errorText);
+}
+
+std::int32_t SwissEphemeris::SolarEclipseWhere(double tjdUt, std::int32_t flags, EclipsePlace& place,
+                                               EclipseAttributes& attr, std::string& errorText)
+{
+    place.fill(0.0);
+    attr.fill(0.0);
+    char serr[kErrorTextSize] = {};
+    const CLocaleScope cLocale;
+    const std::int32_t status = swe_sol_eclipse_where(tjdUt, flags, place.data(), attr.data(), serr);
+    errorText = TextOf(serr, sizeof serr);
+    return status;
+}
+
+std::int32_t SwissEphemeris::LunarEclipseWhen(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
+                                              EclipseTimes& tret, std::string& errorText)
+{
+    return EclipseWhen(swe_lun_eclipse_when, tjdStartUt, flags, types, backward, tret, errorText);
+}
+
+std::int32_t SwissEphemeris::LunarEclipseHow(double tjdUt, std::int32_t flags, const EclipsePlace& place,
+                                             EclipseAttributes& attr, std::string& errorText)
+{
+    attr.fill(0.0);
+    // The library takes the place as writable; a copy keeps the caller's.
+    EclipsePlace where = place;
+    char serr[kErrorTextSize] = {};
+    const CLocaleScope cLocale;
+    const std::int32_t status = swe_lun_eclipse_how(tjdUt, flags, where.data(), attr.data(), serr);
     errorText = TextOf(serr, sizeof serr);
     return status;
 }

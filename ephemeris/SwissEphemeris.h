@@ -20,6 +20,14 @@ public:
     std::int32_t FixStar(std::string& star, double tjdEt, std::int32_t flags, Position& xx,
                          std::string& errorText) override;
     void Close() override;
+    std::int32_t SolarEclipseWhenGlobal(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
+                                        EclipseTimes& tret, std::string& errorText) override;
+    std::int32_t SolarEclipseWhere(double tjdUt, std::int32_t flags, EclipsePlace& place, EclipseAttributes& attr,
+                                   std::string& errorText) override;
+    std::int32_t LunarEclipseWhen(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
+                                  EclipseTimes& tret, std::string& errorText) override;
+    std::int32_t LunarEclipseHow(double tjdUt, std::int32_t flags, const EclipsePlace& place, EclipseAttributes& attr,
+                                 std::string& errorText) override;
 
     // Keeps names the library gave for these bodies (on another thread, see
     // NameWarmUp) as if they had been looked up here, until Close().

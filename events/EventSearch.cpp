@@ -1,5 +1,7 @@
 #include "EventSearch.h"
 
+#include "Refinement.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -58,186 +60,15 @@ constexpr std::int64_t kLunationStepHours = 36;
 // every track's grid and each step lies in one slice.
 constexpr std::int64_t kSliceHours = 4320;
 
-// Each event is refined until the crossing lies within this of the moment
-// given, so that the moment to the nearest second is less than a second off.
-// A station is a zero of the library's speed; near one, that speed carries
-// numerical noise of about 1e-8 degrees per day, so for the slowest bodies
-// (Saturn outwards), whose speed changes by less than that in a second, its
-// sign flips back and forth within a second or two of the station, and the
-// zero found is one of those flips.
-constexpr double kToleranceDays = 0.2 / 86400.0;
-// Far more probes than the refinement of any event takes (about ten); a
-// refinement that has not converged by then is reported, not trusted.
-constexpr int kMaxProbes = 200;
-
-constexpr std::size_t kMoonIndex = 1;
-
 std::int64_t StepHours(std::size_t track)
 {
     return track == kLunationTrack ? kLunationStepHours : kBodySteps[track].hours;
-}
-
-// An angle in degrees within [0, 360).
-double Normalized(double degrees)
-{
-    double angle = std::fmod(degrees, 360.0);
-    if (angle < 0.0) angle += 360.0;
-    return angle < 360.0 ? angle : 0.0;  // a tiny negative value rounds up to 360
-}
-
-// An angle difference in degrees within (-180, 180].
-double Wrapped(double degrees)
-{
-    double angle = std::fmod(degrees, 360.0);
-    if (angle > 180.0) angle -= 360.0;
-    if (angle <= -180.0) angle += 360.0;
-    return angle;
 }
 
 // An integer modulo a positive one, never negative.
 int Modulo(std::int64_t value, int divisor)
 {
     return static_cast<int>(((value % divisor) + divisor) % divisor);
-}
-
-// What one track sees at one moment.
-struct Sample {
-    double t = 0.0;      // UT day number
-    double angle = 0.0;  // the longitude, or for lunations the elongation
-    double rate = 0.0;   // its change, degrees per day
-    // The body's own longitude and speed (the Moon's for lunations).
-    double longitude = 0.0;
-    double speed = 0.0;
-};
-
-// A body, or the Moon and the Sun for lunations, at any moment of UT, with
-// the flags of the report's body rows in the chosen zodiac.
-class Track {
-public:
-    Track(Ephemeris& ephemeris, std::size_t track, ZodiacMode zodiac)
-        : ephemeris_(ephemeris),
-          lunation_(track == kLunationTrack),
-          body_(lunation_ ? kBodies[kMoonIndex] : kBodies[track]),
-          flags_(BodyCalcFlags(zodiac))
-    {
-    }
-
-    bool Lunation() const { return lunation_; }
-    // The angle whose multiples are events: a sign, or half the circle.
-    double Period() const { return lunation_ ? 180.0 : 30.0; }
-
-    // False when the library gives no position; Reason() then says why.
-    bool Evaluate(double tjdUt, Sample& sample)
-    {
-        sample.t = tjdUt;
-        const double tjdEt = tjdUt + ephemeris_.DeltaT(tjdUt);
-        if (!Read(tjdEt, body_, sample.longitude, sample.speed)) return false;
-        if (!lunation_) {
-            sample.angle = sample.longitude;
-            sample.rate = sample.speed;
-            return true;
-        }
-        double sunLongitude = 0.0;
-        double sunSpeed = 0.0;
-        if (!Read(tjdEt, kBodies[0], sunLongitude, sunSpeed)) return false;
-        sample.angle = Normalized(sample.longitude - sunLongitude);
-        sample.rate = sample.speed - sunSpeed;
-        return true;
-    }
-
-    const std::string& Reason() const { return reason_; }
-    void SetReason(std::string reason) { reason_ = std::move(reason); }
-
-private:
-    bool Read(double tjdEt, std::int32_t body, double& longitude, double& speed)
-    {
-        reason_.clear();
-        if (ephemeris_.Calc(tjdEt, body, flags_, xx_, reason_) < 0) return false;
-        if (!std::isfinite(xx_[0]) || !std::isfinite(xx_[3])) {
-            reason_ = "the library gave a position that is not a finite number";
-            return false;
-        }
-        longitude = Normalized(xx_[0]);
-        speed = xx_[3];
-        return true;
-    }
-
-    Ephemeris& ephemeris_;
-    const bool lunation_;
-    const std::int32_t body_;
-    const std::int32_t flags_;
-    Position xx_{};
-    std::string reason_;
-};
-
-// Brent's method: the moment where value() of the track's samples is zero,
-// between a and b whose values fa and fb lie on either side of it (or one of
-// them is zero). Each probe is a sample of the library's own positions. The
-// zero lies within kToleranceDays of the sample returned; nothing when a
-// probe fails or the refinement does not converge.
-template <typename Value>
-std::optional<Sample> FindZero(Track& track, Sample a, double fa, Sample b, double fb, const Value& value)
-{
-    Sample c = a;
-    double fc = fa;
-    double d = b.t - a.t;
-    double e = d;
-    for (int probe = 0; probe < kMaxProbes; ++probe) {
-        if ((fb > 0.0 && fc > 0.0) || (fb < 0.0 && fc < 0.0)) {
-            // b and c on the same side: a, the last point on the other, is c.
-            c = a;
-            fc = fa;
-            d = e = b.t - a.t;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {  // b is always the best point
-            a = b;
-            fa = fb;
-            b = c;
-            fb = fc;
-            c = a;
-            fc = fa;
-        }
-        const double tolerance = 2.0 * DBL_EPSILON * std::fabs(b.t) + 0.5 * kToleranceDays;
-        const double half = 0.5 * (c.t - b.t);
-        if (std::fabs(half) <= tolerance || fb == 0.0) return b;
-        if (std::fabs(e) >= tolerance && std::fabs(fa) > std::fabs(fb)) {
-            // Secant, or inverse quadratic interpolation through a, b and c.
-            const double s = fb / fa;
-            double p = 0.0;
-            double q = 0.0;
-            if (a.t == c.t) {
-                p = 2.0 * half * s;
-                q = 1.0 - s;
-            } else {
-                const double qa = fa / fc;
-                const double r = fb / fc;
-                p = s * (2.0 * half * qa * (qa - r) - (b.t - a.t) * (r - 1.0));
-                q = (qa - 1.0) * (r - 1.0) * (s - 1.0);
-            }
-            if (p > 0.0) {
-                q = -q;
-            } else {
-                p = -p;
-            }
-            if (2.0 * p < std::min(3.0 * half * q - std::fabs(tolerance * q), std::fabs(e * q))) {
-                e = d;
-                d = p / q;
-            } else {  // bisection, when interpolation converges too slowly
-                d = half;
-                e = d;
-            }
-        } else {
-            d = half;
-            e = d;
-        }
-        a = b;
-        fa = fb;
-        const double next = b.t + (std::fabs(d) > tolerance ? d : (half > 0.0 ? tolerance : -tolerance));
-        if (!track.Evaluate(next, b)) return std::nullopt;
-        fb = value(b);
-    }
-    track.SetReason("the search for the exact moment did not converge");
-    return std::nullopt;
 }
 
 // Searches one track over one slice.
@@ -321,40 +152,27 @@ private:
     }
 
     // Each multiple of the period that the angle crosses from p to q, in
-    // which it moves one way only. The angle is in a sign [30k, 30k + 30)
-    // (or a half [180k, 180k + 180)), so a crossing at 30k moving forwards
-    // is counted when the angle reaches it, and moving backwards when it
-    // leaves it: a boundary on the grid falls into exactly one step.
+    // which it moves one way only (see RefineCrossings).
     bool Crossings(const Sample& p, const Sample& q)
     {
         if (!wantCrossings_) return true;
-        const double period = track_.Period();
-        const double from = p.angle;
-        const double to = from + Wrapped(q.angle - from);
-        const auto kFrom = static_cast<std::int64_t>(std::floor(from / period));
-        const auto kTo = static_cast<std::int64_t>(std::floor(to / period));
-        const bool forwards = to >= from;
-        for (std::int64_t k = forwards ? kFrom + 1 : kFrom; forwards ? k <= kTo : k > kTo; k += forwards ? 1 : -1) {
-            const double boundary = static_cast<double>(k) * period;
-            const std::optional<Sample> crossing =
-                FindZero(track_, p, from - boundary, q, to - boundary,
-                         [boundary](const Sample& s) { return Wrapped(s.angle - boundary); });
-            if (!crossing) return false;
-            if (track_.Lunation()) {
-                Event event = EventAt(*crossing, EventKind::Lunation);
-                event.sign = SignOf(crossing->longitude);
-                event.retrograde = crossing->speed < 0.0;
-                event.full = k % 2 != 0;
-                stepEvents_.push_back(event);
-            } else {
-                Event event = EventAt(*crossing, EventKind::Ingress);
-                event.sign = Modulo(forwards ? k : k - 1, 12);
-                event.fromSign = Modulo(forwards ? k - 1 : k, 12);
-                event.retrograde = !forwards;
-                stepEvents_.push_back(event);
-            }
-        }
-        return true;
+        return RefineCrossings(
+            track_, p, q, [](std::int64_t) { return true; },
+            [this](std::int64_t k, bool forwards, const Sample& crossing) {
+                if (track_.Lunation()) {
+                    Event event = EventAt(crossing, EventKind::Lunation);
+                    event.sign = SignOf(crossing.longitude);
+                    event.retrograde = crossing.speed < 0.0;
+                    event.full = k % 2 != 0;
+                    stepEvents_.push_back(event);
+                } else {
+                    Event event = EventAt(crossing, EventKind::Ingress);
+                    event.sign = Modulo(forwards ? k : k - 1, 12);
+                    event.fromSign = Modulo(forwards ? k - 1 : k, 12);
+                    event.retrograde = !forwards;
+                    stepEvents_.push_back(event);
+                }
+            });
     }
 
     Event EventAt(const Sample& sample, EventKind kind) const
@@ -396,6 +214,11 @@ std::int64_t SliceCount(const EventQuery& query)
     const double hours = std::min((query.toTjdUt - query.fromTjdUt) * 24.0, 1e15);
     if (!(hours > 0.0)) return 1;
     return static_cast<std::int64_t>(std::ceil(hours / kSliceHours));
+}
+
+std::int64_t SearchStepHours(std::size_t track)
+{
+    return StepHours(track);
 }
 
 void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found)

@@ -75,4 +75,9 @@ std::int64_t SliceCount(const EventQuery& query);
 // data path must be set. Replaces what `found` held.
 void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found);
 
+// The step (hours) at which a track is sampled; for a body it cannot hide a
+// station, nor an ingress, and its motion over one is less than 30 degrees
+// (the Moon's elongation's, for lunations).
+std::int64_t SearchStepHours(std::size_t track);
+
 }  // namespace qsez

@@ -1,0 +1,133 @@
+#include "Aspects.h"
+
+#include <algorithm>
+
+#include "Crossings.h"
+
+namespace qsez {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Why the search finds every crossing.
+//
+// A pair is sampled at the step of its faster body (the shorter of the two
+// bodies' steps). Each body moves less than 30 degrees in its own step (see
+// SearchStepHours), so their difference moves less than 60 degrees in the
+// pair's step, far below the 180 degrees within which a change of the
+// difference is read unambiguously.
+//
+// Within a part of a step in which the difference moves one way only, it
+// crosses exactly the angles between its values at the part's ends. A
+// crossing can hide only where the relative speed changes sign twice within
+// one part (the two bodies' speeds become equal twice). Two speeds can
+// become equal arbitrarily close together (Saturn and Uranus, both slow near
+// their stations, do within a day, and within a month after the separation
+// moved 0.09 degrees), so no fixed step can exclude it. The relative speed
+// changes by at most the sum of the two bodies' largest accelerations
+// (below), so a part whose end speeds are too large to fall to zero within
+// it holds no turn; any other part is halved, down to where two turns in one
+// part lie so close that the separation moves less than 1 arc-second
+// between them: that is a touch, not two events.
+//
+// The largest change of each body's speed, degrees per day per day,
+// measured with the library from speeds sampled every 6 hours (the Sun's
+// every 3, 1800 to 2399; the Moon's 1900 to 2099; the others' 1950 to 2049)
+// with a margin of half as much again. Within about a degree of the Sun a
+// planet's apparent speed spikes for some hours (the Sun deflects its
+// light; Uranus's speed jumps from 0.066 to 0.014 and back in 1984); those
+// stretches are left out of the measure, as a spike moves the body by less
+// than an arc-second. Body 1009001 has no data in Debian's; Ceres's figure
+// suits any main-belt asteroid's, doubled.
+struct Acceleration {
+    std::int32_t body;
+    double degreesPerDay2;
+};
+constexpr Acceleration kAccelerations[] = {
+    {0, 0.00068},   {1, 0.515},     {2, 0.199},     {3, 0.0424},    {4, 0.0151},
+    {5, 0.0036},    {6, 0.0020},    {7, 0.00098},   {8, 0.00061},   {9, 0.00064},
+    {10, 0.000025}, {15, 0.0021},   {16, 0.0020},   {17, 0.0075},   {1009001, 0.015},
+};
+constexpr bool InBodyOrder()
+{
+    for (std::size_t i = 0; i < kBodyCount; ++i) {
+        if (kAccelerations[i].body != kBodies[i]) return false;
+    }
+    return std::size(kAccelerations) == kBodyCount;
+}
+static_assert(InBodyOrder(), "one acceleration for each body, in the order of kBodies");
+constexpr double kMargin = 1.5;
+
+double LargestAcceleration(std::size_t body)
+{
+    return kMargin * kAccelerations[body].degreesPerDay2;
+}
+
+// The multiples of 30 degrees that are aspects asked for.
+bool Wanted(const AspectQuery& query, std::int64_t multiple)
+{
+    AspectKind kind;
+    return AspectOfDifference(static_cast<int>(multiple) * 30, kind) && query.wanted[static_cast<std::size_t>(kind)];
+}
+
+}  // namespace
+
+bool AspectOfDifference(int difference, AspectKind& kind)
+{
+    const int angle = std::min(difference, 360 - difference);
+    for (std::size_t i = 0; i < kAspectKindCount; ++i) {
+        if (kAspectDegrees[i] == angle) {
+            kind = static_cast<AspectKind>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+AspectSearch FindPairAspects(Ephemeris& ephemeris, const AspectQuery& query, std::size_t first, std::size_t second)
+{
+    Track track(ephemeris, kBodies[first], kBodies[second], query.zodiac, 30.0);
+    const double stepDays = static_cast<double>(std::min(SearchStepHours(first), SearchStepHours(second))) / 24.0;
+    const Motion motion =
+        FindMotion(track, query.fromTjdUt, query.toTjdUt, stepDays,
+                   [&query](std::int64_t multiple) { return Wanted(query, multiple); },
+                   LargestAcceleration(first) + LargestAcceleration(second));
+    AspectSearch result;
+    for (const DataGap& gap : motion.gaps) result.gaps.push_back({first, second, gap});
+    for (const Crossing& c : motion.crossings) {
+        Aspect aspect;
+        aspect.tjdUt = c.sample.t;
+        aspect.first = first;
+        aspect.second = second;
+        aspect.difference = static_cast<int>(c.multiple) * 30;
+        AspectOfDifference(aspect.difference, aspect.kind);
+        aspect.touch = c.touch;
+        aspect.firstLongitude = c.sample.longitude;
+        aspect.secondLongitude = c.sample.referenceLongitude;
+        aspect.firstRetrograde = c.sample.speed < 0.0;
+        aspect.secondRetrograde = c.sample.referenceSpeed < 0.0;
+        result.aspects.push_back(aspect);
+    }
+    return result;
+}
+
+AspectSearch FindAspects(Ephemeris& ephemeris, const AspectQuery& query)
+{
+    std::vector<std::size_t> bodies = query.bodies;
+    std::sort(bodies.begin(), bodies.end());
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    AspectSearch result;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        for (std::size_t j = i + 1; j < bodies.size(); ++j) {
+            AspectSearch pair = FindPairAspects(ephemeris, query, bodies[i], bodies[j]);
+            result.aspects.insert(result.aspects.end(), pair.aspects.begin(), pair.aspects.end());
+            result.gaps.insert(result.gaps.end(), pair.gaps.begin(), pair.gaps.end());
+        }
+    }
+    // Ties in the order of the pairs.
+    std::stable_sort(result.aspects.begin(), result.aspects.end(),
+                     [](const Aspect& x, const Aspect& y) { return x.tjdUt < y.tjdUt; });
+    return result;
+}
+
+}  // namespace qsez

@@ -1,0 +1,28 @@
+// The Moon's first and last quarters: its elongation from the Sun at 90 and
+// 270 degrees.
+#pragma once
+
+#include <vector>
+
+#include "Chart.h"
+#include "Ephemeris.h"
+#include "Refinement.h"
+
+namespace qsez {
+
+struct Quarter {
+    double tjdUt = 0.0;
+    bool last = false;  // last quarter (270 degrees), else first (90)
+    double moonLongitude = 0.0;
+    double sunLongitude = 0.0;
+};
+
+struct QuarterSearch {
+    std::vector<Quarter> quarters;  // in time order
+    std::vector<DataGap> gaps;
+};
+
+// The quarters in [fromTjdUt, toTjdUt).
+QuarterSearch FindQuarters(Ephemeris& ephemeris, double fromTjdUt, double toTjdUt, ZodiacMode zodiac);
+
+}  // namespace qsez

@@ -1,0 +1,533 @@
+// The almanac's search cores against the real library and data, on short
+// spans: eclipses and quarters against published figures, retrograde periods
+// against a scan of the library's speeds, and what a search gives where the
+// ephemeris cannot answer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include <swephexp.h>
+
+#include "Aspects.h"
+#include "ChartTestSupport.h"
+#include "Crossings.h"
+#include "Eclipses.h"
+#include "EventSearch.h"
+#include "Quarters.h"
+#include "Retrograde.h"
+#include "SwissEphemeris.h"
+#include "VoidOfCourse.h"
+
+namespace {
+
+using qsez::EclipseType;
+
+double Ut(int year, int month, int day, double hour = 0.0)
+{
+    return swe_julday(year, month, day, hour, SE_GREG_CAL);
+}
+
+class RealLibrary : public testing::Test {
+protected:
+    void SetUp() override { ephemeris.SetEphePath(""); }
+    void TearDown() override { ephemeris.Close(); }
+    qsez::SwissEphemeris ephemeris;
+};
+
+// ---------------------------------------------------------------------------
+// Eclipses.
+
+struct PublishedEclipse {
+    const char* name;
+    double greatestUt;  // NASA's greatest eclipse, to the minute
+    bool solar;
+    EclipseType type;
+    double magnitude;           // solar: at greatest eclipse; lunar: umbral
+    double penumbralMagnitude;  // lunar only
+};
+
+// Each eclipse the only one of its kind in the days around it. The first two
+// are the figures the magnitudes' array indexes were checked against; the
+// others cover each type.
+const PublishedEclipse kPublished[] = {
+    {"total solar 2024-04-08", Ut(2024, 4, 8, 18 + 17.0 / 60), true, EclipseType::Total, 1.0566, 0},
+    {"total lunar 2025-03-14", Ut(2025, 3, 14, 6 + 58.7 / 60), false, EclipseType::Total, 1.178, 2.259},
+    {"hybrid solar 2023-04-20", Ut(2023, 4, 20, 4 + 16.8 / 60), true, EclipseType::Hybrid, 1.0132, 0},
+    {"annular solar 2023-10-14", Ut(2023, 10, 14, 17 + 59.4 / 60), true, EclipseType::Annular, 0.952, 0},
+    {"partial solar 2022-10-25", Ut(2022, 10, 25, 11 + 0.3 / 60), true, EclipseType::Partial, 0.862, 0},
+    // Tables give the umbral magnitude of a penumbral eclipse as a negative
+    // figure (-0.046 here); the library gives 0.
+    {"penumbral lunar 2023-05-05", Ut(2023, 5, 5, 17 + 22.9 / 60), false, EclipseType::Penumbral, 0, 0.964},
+    {"partial lunar 2023-10-28", Ut(2023, 10, 28, 20 + 14.0 / 60), false, EclipseType::Partial, 0.122, 1.118},
+};
+// The library's figures and the published ones, rounded to three or four
+// places, differ by up to 0.001 (the Moon's and the Sun's radii differ a
+// little between the two); the next index's figures differ by 0.03.
+constexpr double kMagnitudeTolerance = 0.0012;
+
+TEST_F(RealLibrary, EclipsesAgreeWithPublishedFigures)
+{
+    for (const PublishedEclipse& p : kPublished) {
+        SCOPED_TRACE(p.name);
+        const qsez::EclipseSearch found = qsez::FindEclipses(ephemeris, p.greatestUt - 5, p.greatestUt + 5);
+        EXPECT_TRUE(found.gaps.empty());
+        ASSERT_EQ(found.eclipses.size(), 1u);
+        const qsez::Eclipse& e = found.eclipses[0];
+        EXPECT_EQ(e.solar, p.solar);
+        EXPECT_EQ(e.type, p.type);
+        EXPECT_NEAR(e.tjdUt, p.greatestUt, 1.5 / 1440);  // the published minute, ΔT aside
+        EXPECT_NEAR(e.magnitude, p.magnitude, kMagnitudeTolerance);
+        if (!p.solar) {
+            EXPECT_NEAR(e.penumbralMagnitude, p.penumbralMagnitude, kMagnitudeTolerance);
+        }
+    }
+}
+
+// The place of greatest eclipse of 8 April 2024: 25.3 N, 104.1 W (NASA).
+TEST_F(RealLibrary, SolarEclipsePlaceOfGreatestEclipse)
+{
+    const qsez::EclipseSearch found = qsez::FindEclipses(ephemeris, Ut(2024, 4, 1), Ut(2024, 4, 15));
+    ASSERT_EQ(found.eclipses.size(), 1u);
+    EXPECT_NEAR(found.eclipses[0].longitude, -104.1, 0.2);
+    EXPECT_NEAR(found.eclipses[0].latitude, 25.3, 0.2);
+}
+
+// The span is half open, and an eclipse whose phases began before it but
+// whose greatest moment lies in it is found.
+TEST_F(RealLibrary, EclipsesAtTheEndsOfTheSpan)
+{
+    const double greatest = qsez::FindEclipses(ephemeris, Ut(2025, 3, 1), Ut(2025, 3, 20)).eclipses.at(0).tjdUt;
+    const double second = 1.0 / 86400;
+    EXPECT_EQ(qsez::FindEclipses(ephemeris, greatest, greatest + 1).eclipses.size(), 1u);
+    EXPECT_EQ(qsez::FindEclipses(ephemeris, greatest - 1, greatest).eclipses.size(), 0u);
+    EXPECT_EQ(qsez::FindEclipses(ephemeris, greatest + second, greatest + 1).eclipses.size(), 0u);
+    EXPECT_EQ(qsez::FindEclipses(ephemeris, greatest - 0.1, greatest + second).eclipses.size(), 1u);
+}
+
+// An ephemeris without eclipse calls: no eclipse, and the whole span one gap
+// per kind that says why.
+TEST(Eclipses, AnEphemerisWithoutEclipseCallsGivesGapsNotEclipses)
+{
+    qsez::test::FakeEphemeris fake;
+    const double from = Ut(2024, 1, 1);
+    const double to = Ut(2025, 1, 1);
+    const qsez::EclipseSearch found = qsez::FindEclipses(fake, from, to);
+    EXPECT_TRUE(found.eclipses.empty());
+    ASSERT_EQ(found.gaps.size(), 2u);
+    for (const qsez::DataGap& gap : found.gaps) {
+        EXPECT_EQ(gap.fromTjdUt, from);
+        EXPECT_EQ(gap.toTjdUt, to);
+        EXPECT_EQ(gap.reason, qsez::kNotSupported);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Quarters.
+
+struct PublishedQuarter {
+    double ut;  // to the minute (USNO)
+    bool last;
+};
+
+TEST_F(RealLibrary, QuartersAgreeWithPublishedMoments)
+{
+    const PublishedQuarter kPublished[] = {
+        {Ut(2024, 1, 4, 3 + 30.0 / 60), true},   {Ut(2024, 1, 18, 3 + 52.0 / 60), false},
+        {Ut(2024, 2, 2, 23 + 18.0 / 60), true},  {Ut(2024, 2, 16, 15 + 1.0 / 60), false},
+        {Ut(2024, 3, 3, 15 + 23.0 / 60), true},  {Ut(2024, 3, 17, 4 + 11.0 / 60), false},
+    };
+    const qsez::QuarterSearch found =
+        qsez::FindQuarters(ephemeris, Ut(2024, 1, 1), Ut(2024, 3, 25), qsez::ZodiacMode::Tropical);
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_EQ(found.quarters.size(), std::size(kPublished));
+    for (std::size_t i = 0; i < found.quarters.size(); ++i) {
+        EXPECT_NEAR(found.quarters[i].tjdUt, kPublished[i].ut, 1.0 / 1440) << i;
+        EXPECT_EQ(found.quarters[i].last, kPublished[i].last) << i;
+        // The Moon 90 degrees ahead of the Sun at first quarter, behind at last.
+        EXPECT_NEAR(std::remainder(found.quarters[i].moonLongitude - found.quarters[i].sunLongitude, 360.0),
+                    kPublished[i].last ? -90.0 : 90.0, 1e-4)
+            << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Retrograde periods.
+
+// The library's speed of a body (an index in kBodies) at a moment of UT.
+double Speed(std::size_t body, double tjdUt)
+{
+    double xx[6] = {};
+    char serr[AS_MAXCH] = {};
+    if (swe_calc_ut(tjdUt, qsez::kBodies[body], SEFLG_SPEED, xx, serr) < 0) ADD_FAILURE() << serr;
+    return xx[3];
+}
+
+double Longitude(std::size_t body, double tjdUt)
+{
+    double xx[6] = {};
+    char serr[AS_MAXCH] = {};
+    if (swe_calc_ut(tjdUt, qsez::kBodies[body], SEFLG_SPEED, xx, serr) < 0) ADD_FAILURE() << serr;
+    return xx[0];
+}
+
+struct Period {
+    double start, end;
+};
+
+// The retrograde periods that overlap [from, to), from the sign changes of
+// the speed sampled every 6 hours over a year more on either side (no two
+// stations of any body lie within 19 days) and bisected to 0.01 s.
+std::vector<Period> ScannedPeriods(std::size_t body, double from, double to)
+{
+    const auto bisect = [body](double lo, double hi) {
+        const bool loDirect = Speed(body, lo) >= 0;
+        while (hi - lo > 1e-7) {
+            const double mid = 0.5 * (lo + hi);
+            ((Speed(body, mid) >= 0) == loDirect ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    };
+    std::vector<Period> periods;
+    double start = -1;
+    for (double t = from - 365; t < to + 365; t += 0.25) {
+        const bool direct = Speed(body, t) >= 0, nextDirect = Speed(body, t + 0.25) >= 0;
+        if (direct && !nextDirect) start = bisect(t, t + 0.25);
+        if (!direct && nextDirect && start > 0) {
+            const double end = bisect(t, t + 0.25);
+            if (end > from && start < to) periods.push_back({start, end});
+        }
+    }
+    return periods;
+}
+
+struct RetrogradeCase {
+    const char* name;
+    std::size_t body;
+    double from, to;
+    std::size_t periods;  // known from the almanac, so the scan is checked too
+};
+
+TEST_F(RealLibrary, RetrogradePeriodsComeOutWhole)
+{
+    const RetrogradeCase kCases[] = {
+        // Mercury 2024: 1-25 April, 5-28 August, 26 November-15 December,
+        // and the period of 13 December 2023 that ends on 2 January.
+        {"Mercury, a year", 2, Ut(2024, 1, 1), Ut(2025, 1, 1), 4},
+        {"Mercury, from inside a period to inside another", 2, Ut(2024, 4, 10), Ut(2024, 8, 15), 2},
+        {"Mercury, a span inside one period", 2, Ut(2024, 4, 10), Ut(2024, 4, 12), 1},
+        {"Mercury, a span of direct motion", 2, Ut(2024, 5, 1), Ut(2024, 7, 1), 0},
+        // Mars: 6 December 2024 to 24 February 2025.
+        {"Mars, from inside", 4, Ut(2025, 1, 1), Ut(2025, 6, 1), 1},
+        {"Jupiter, two years", 5, Ut(2023, 1, 1), Ut(2025, 1, 1), 2},
+        {"Pluto, from inside", 9, Ut(2024, 8, 1), Ut(2025, 1, 1), 1},
+        {"Chiron, from inside", 12, Ut(2024, 8, 1), Ut(2025, 1, 1), 1},
+    };
+    for (const RetrogradeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const qsez::RetrogradeSearch found =
+            qsez::FindRetrogradePeriods(ephemeris, c.body, c.from, c.to, qsez::ZodiacMode::Tropical);
+        const std::vector<Period> expected = ScannedPeriods(c.body, c.from, c.to);
+        EXPECT_TRUE(found.gaps.empty());
+        ASSERT_EQ(expected.size(), c.periods);
+        ASSERT_EQ(found.periods.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const qsez::RetrogradePeriod& p = found.periods[i];
+            EXPECT_EQ(p.body, c.body);
+            EXPECT_NEAR(p.startTjdUt, expected[i].start, 1.0 / 86400) << i;
+            EXPECT_NEAR(p.endTjdUt, expected[i].end, 1.0 / 86400) << i;
+            EXPECT_NEAR(p.startLongitude, Longitude(c.body, expected[i].start), 1e-6) << i;
+            EXPECT_NEAR(p.endLongitude, Longitude(c.body, expected[i].end), 1e-6) << i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Crossings and touches.
+
+// A body whose longitude and speed are a function of the day: no real body
+// turns at a chosen angle, so these are made up.
+class ScriptedBody final : public qsez::Ephemeris {
+public:
+    using Motion = std::function<std::pair<double, double>(double)>;  // longitude, speed
+    explicit ScriptedBody(Motion motion) : motion_(std::move(motion)) {}
+    void SetEphePath(const char*) override {}
+    double DeltaT(double) override { return 0.0; }
+    std::int32_t Calc(double tjdEt, std::int32_t, std::int32_t flags, qsez::Position& xx, std::string&) override
+    {
+        const auto [longitude, speed] = motion_(tjdEt);
+        xx = {longitude, 0, 1, speed, 0, 0};
+        return flags;
+    }
+    std::string PlanetName(std::int32_t) override { return "Scripted"; }
+    std::int32_t FixStar(std::string&, double, std::int32_t, qsez::Position&, std::string&) override { return -1; }
+    void Close() override {}
+
+private:
+    const Motion motion_;
+};
+
+const auto kThirtyOnly = [](std::int64_t k) { return k == 1; };
+
+// Rises to its highest longitude, `overshoot` degrees beyond 30, at day 10
+// and falls back.
+ScriptedBody::Motion Parabola(double overshoot)
+{
+    return [overshoot](double t) {
+        const double x = t - 10.0;
+        return std::pair{30.0 + overshoot - 0.5 * x * x, -x};
+    };
+}
+
+// Beyond the angle by less than 1 arc-second and back is one touch at the
+// turn; by more, two crossings; short of it, none.
+TEST(Crossings, APassThatTurnsBackWithinAnArcSecondIsOneTouch)
+{
+    struct Case {
+        double overshootArcSeconds;
+        std::size_t crossings;
+        bool touch;
+    };
+    for (const Case c : {Case{0.5, 1, true}, Case{2.0, 2, false}, Case{-0.5, 0, false}}) {
+        SCOPED_TRACE(c.overshootArcSeconds);
+        ScriptedBody body(Parabola(c.overshootArcSeconds / 3600.0));
+        qsez::Track track(body, 2, qsez::ZodiacMode::Tropical);
+        const qsez::Motion motion = qsez::FindMotion(track, 0.0, 20.0, 5.0, kThirtyOnly, 1.5);
+        EXPECT_TRUE(motion.gaps.empty());
+        ASSERT_EQ(motion.turns.size(), 1u);
+        EXPECT_NEAR(motion.turns[0].sample.t, 10.0, 1e-5);
+        ASSERT_EQ(motion.crossings.size(), c.crossings);
+        for (const qsez::Crossing& crossing : motion.crossings) {
+            EXPECT_EQ(crossing.multiple, 1);
+            EXPECT_EQ(crossing.touch, c.touch);
+        }
+        if (c.touch) {
+            EXPECT_NEAR(motion.crossings[0].sample.t, 10.0, 1e-5);
+        }
+        if (c.crossings == 2) {
+            // 30 degrees at 10 -/+ sqrt(2 * overshoot).
+            const double half = std::sqrt(2.0 * c.overshootArcSeconds / 3600.0);
+            EXPECT_NEAR(motion.crossings[0].sample.t, 10.0 - half, 1.0 / 86400);
+            EXPECT_NEAR(motion.crossings[1].sample.t, 10.0 + half, 1.0 / 86400);
+            EXPECT_TRUE(motion.crossings[0].forwards);
+            EXPECT_FALSE(motion.crossings[1].forwards);
+        }
+    }
+}
+
+// Two turns inside one step, the speed positive at both its ends: the
+// longitude 30 + (t - 10)^3 / 3 - (t - 10) / 4 turns at 9.5 and 10.5 and
+// crosses 30 at 10 - sqrt(3) / 2, 10 and 10 + sqrt(3) / 2. With the bound on
+// the speed's change (2 |t - 10| < 7 here) the step [7.3, 13.3] is halved
+// and all three come out; the step alone shows one.
+TEST(Crossings, TwoTurnsInsideAStepAreFoundWithTheBoundOnTheRate)
+{
+    ScriptedBody body([](double t) {
+        const double x = t - 10.0;
+        return std::pair{30.0 + x * x * x / 3.0 - x / 4.0, x * x - 0.25};
+    });
+    qsez::Track track(body, 2, qsez::ZodiacMode::Tropical);
+    const qsez::Motion bounded = qsez::FindMotion(track, 7.3, 13.3, 6.0, kThirtyOnly, 7.0);
+    ASSERT_EQ(bounded.crossings.size(), 3u);
+    const double expected[] = {10.0 - std::sqrt(3.0) / 2, 10.0, 10.0 + std::sqrt(3.0) / 2};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(bounded.crossings[i].sample.t, expected[i], 1.0 / 86400);
+    }
+    EXPECT_EQ(bounded.turns.size(), 2u);
+    EXPECT_EQ(qsez::FindMotion(track, 7.3, 13.3, 6.0, kThirtyOnly, 0.0).crossings.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Aspects.
+
+// The real binding, counting its position calls.
+class CountingEphemeris final : public qsez::Ephemeris {
+public:
+    void SetEphePath(const char* path) override { real.SetEphePath(path); }
+    double DeltaT(double tjdUt) override { return real.DeltaT(tjdUt); }
+    std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, qsez::Position& xx,
+                      std::string& errorText) override
+    {
+        ++calls;
+        return real.Calc(tjdEt, body, flags, xx, errorText);
+    }
+    std::string PlanetName(std::int32_t body) override { return real.PlanetName(body); }
+    std::int32_t FixStar(std::string& star, double tjdEt, std::int32_t flags, qsez::Position& xx,
+                         std::string& errorText) override
+    {
+        return real.FixStar(star, tjdEt, flags, xx, errorText);
+    }
+    void Close() override { real.Close(); }
+
+    qsez::SwissEphemeris real;
+    long calls = 0;
+};
+
+// One year of every aspect between every body with data, the Moon
+// included: at most 40 position calls for each exact aspect found, the
+// sampling included.
+TEST(Aspects, AYearOfAllAspectsCostsAtMost40CallsEach)
+{
+    CountingEphemeris ephemeris;
+    ephemeris.SetEphePath("");
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(2024, 1, 1);
+    query.toTjdUt = Ut(2025, 1, 1);
+    for (std::size_t b = 0; b < std::size(qsez::kBodies); ++b) {
+        qsez::Position xx{};
+        std::string error;
+        const double tjdEt = query.fromTjdUt + ephemeris.DeltaT(query.fromTjdUt);
+        if (ephemeris.real.Calc(tjdEt, qsez::kBodies[b], SEFLG_SPEED, xx, error) >= 0) query.bodies.push_back(b);
+    }
+    ASSERT_GE(query.bodies.size(), 11u);  // the Sun to Pluto and the node at the least
+    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
+    ephemeris.Close();
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_GT(found.aspects.size(), 1000u);
+    const double perAspect = static_cast<double>(ephemeris.calls) / static_cast<double>(found.aspects.size());
+    RecordProperty("calls_per_aspect", std::to_string(perAspect));
+    EXPECT_LE(perAspect, 40.0) << ephemeris.calls << " calls for " << found.aspects.size() << " aspects";
+}
+
+// Each aspect carries both bodies' longitudes and motions: the Moon's with
+// Mercury while Mercury is retrograde (2 to 24 April 2024), and Mercury's
+// with Mars, direct throughout.
+TEST_F(RealLibrary, AspectsCarryEachBodysLongitudeAndMotion)
+{
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(2024, 4, 2);
+    query.toTjdUt = Ut(2024, 4, 24);
+    query.bodies = {1, 2, 4};
+    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_GT(found.aspects.size(), 5u);
+    for (const qsez::Aspect& a : found.aspects) {
+        SCOPED_TRACE(a.first * 100 + a.second);
+        ASSERT_LT(a.first, a.second);
+        EXPECT_EQ(a.firstRetrograde, a.first == 2);
+        EXPECT_EQ(a.secondRetrograde, a.second == 2);
+        EXPECT_NEAR(a.firstLongitude, Longitude(a.first, a.tjdUt), 1e-6);
+        EXPECT_NEAR(a.secondLongitude, Longitude(a.second, a.tjdUt), 1e-6);
+        EXPECT_NEAR(std::remainder(a.firstLongitude - a.secondLongitude - a.difference, 360.0), 0.0, 1e-4);
+    }
+}
+
+// A triple pass while both are retrograde: the great conjunction of
+// 1980-81 (31 December, 4 March and 24 July) comes out as three.
+TEST_F(RealLibrary, ATriplePassGivesThreeAspects)
+{
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(1980, 10, 1);
+    query.toTjdUt = Ut(1981, 10, 1);
+    query.bodies = {5, 6};
+    query.wanted = {true, false, false, false, false};
+    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
+    ASSERT_EQ(found.aspects.size(), 3u);
+    const double published[] = {Ut(1980, 12, 31), Ut(1981, 3, 4), Ut(1981, 7, 24)};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const qsez::Aspect& a = found.aspects[i];
+        EXPECT_EQ(a.difference, 0);
+        EXPECT_NEAR(a.tjdUt, published[i], 1.0);
+        // Both retrograde at the middle pass alone, as the library's speeds say.
+        EXPECT_EQ(a.firstRetrograde, i == 1);
+        EXPECT_EQ(a.secondRetrograde, i == 1);
+        EXPECT_EQ(a.firstRetrograde, Speed(a.first, a.tjdUt) < 0);
+        EXPECT_EQ(a.secondRetrograde, Speed(a.second, a.tjdUt) < 0);
+        EXPECT_NEAR(a.firstLongitude, Longitude(a.first, a.tjdUt), 1e-6);
+        EXPECT_NEAR(a.secondLongitude, Longitude(a.second, a.tjdUt), 1e-6);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The void-of-course Moon.
+
+struct VoidCase {
+    const char* name;
+    double from, to;
+    qsez::ZodiacMode zodiac;
+    bool outerBodies;
+};
+
+// The periods against the Moon's ingresses (the event search's) and its
+// aspects (the aspect search's) over the same span and a few days around:
+// each period starts at an aspect to one of the bodies and ends at an
+// ingress, no such aspect falls inside one, and every ingress either ends a
+// period or lies inside one (the Moon made no aspect in the sign it left).
+TEST_F(RealLibrary, VoidPeriodsAgreeWithTheAspectsAndIngressesOfTheSpan)
+{
+    const VoidCase kCases[] = {
+        {"a month", Ut(2024, 3, 1), Ut(2024, 4, 1), qsez::ZodiacMode::Tropical, false},
+        {"a month, sidereal, with the outer planets", Ut(2024, 3, 1), Ut(2024, 4, 1), qsez::ZodiacMode::Sidereal,
+         true},
+        {"a year", Ut(2023, 1, 1), Ut(2024, 1, 1), qsez::ZodiacMode::Tropical, false},
+    };
+    const double second = 1.0 / 86400;
+    for (const VoidCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const qsez::VoidSearch found = qsez::FindVoidOfCourse(ephemeris, {c.from, c.to, c.zodiac, c.outerBodies});
+        EXPECT_TRUE(found.gaps.empty());
+        ASSERT_FALSE(found.periods.empty());
+
+        qsez::EventQuery ingressQuery;
+        ingressQuery.fromTjdUt = c.from - 10;
+        ingressQuery.toTjdUt = c.to + 10;
+        ingressQuery.zodiac = c.zodiac;
+        ingressQuery.wanted[1][static_cast<std::size_t>(qsez::EventKind::Ingress)] = true;
+        std::vector<qsez::Event> ingresses;
+        qsez::SliceEvents slice;
+        for (std::int64_t n = 0; n < qsez::SliceCount(ingressQuery); ++n) {
+            qsez::SearchSlice(ephemeris, ingressQuery, n, slice);
+            ingresses.insert(ingresses.end(), slice.events.begin(), slice.events.end());
+        }
+        qsez::AspectQuery aspectQuery;
+        aspectQuery.fromTjdUt = c.from - 10;
+        aspectQuery.toTjdUt = c.to + 10;
+        aspectQuery.zodiac = c.zodiac;
+        aspectQuery.bodies = {0, 1, 2, 3, 4, 5, 6};  // the Sun, the Moon, Mercury to Saturn
+        if (c.outerBodies) aspectQuery.bodies.insert(aspectQuery.bodies.end(), {7, 8, 9});
+        std::vector<qsez::Aspect> aspects;
+        for (const qsez::Aspect& a : qsez::FindAspects(ephemeris, aspectQuery).aspects) {
+            if (a.first == 1 || a.second == 1) aspects.push_back(a);
+        }
+
+        EXPECT_LT(found.periods.front().startTjdUt, c.to);
+        EXPECT_GT(found.periods.back().endTjdUt, c.from);
+        int runsOn = 0;
+        for (std::size_t i = 0; i < found.periods.size(); ++i) {
+            const qsez::VoidPeriod& p = found.periods[i];
+            if (i > 0) {
+                EXPECT_LT(found.periods[i - 1].endTjdUt, p.startTjdUt);
+            }
+            EXPECT_TRUE(std::any_of(aspects.begin(), aspects.end(), [&](const qsez::Aspect& a) {
+                return std::fabs(a.tjdUt - p.startTjdUt) < second && a.kind == p.lastAspect &&
+                       (a.first == p.lastAspectBody || a.second == p.lastAspectBody);
+            })) << "no aspect at the start of the period " << i;
+            EXPECT_TRUE(std::any_of(ingresses.begin(), ingresses.end(), [&](const qsez::Event& e) {
+                return std::fabs(e.tjdUt - p.endTjdUt) < second && e.sign == p.nextSign;
+            })) << "no ingress at the end of the period " << i;
+            for (const qsez::Aspect& a : aspects) {
+                EXPECT_FALSE(a.tjdUt > p.startTjdUt + second && a.tjdUt < p.endTjdUt - second)
+                    << "an aspect inside the period " << i;
+            }
+            runsOn += std::count_if(ingresses.begin(), ingresses.end(), [&](const qsez::Event& e) {
+                return e.tjdUt > p.startTjdUt && e.tjdUt < p.endTjdUt - second;
+            });
+        }
+        for (const qsez::Event& e : ingresses) {
+            if (e.tjdUt < c.from || e.tjdUt >= c.to) continue;
+            EXPECT_TRUE(std::any_of(found.periods.begin(), found.periods.end(), [&](const qsez::VoidPeriod& p) {
+                return e.tjdUt > p.startTjdUt && e.tjdUt < p.endTjdUt + second;
+            })) << "an ingress neither ending a period nor inside one";
+        }
+        // In a year the Moon leaves some sign without an aspect to the six.
+        if (c.to - c.from > 300) {
+            EXPECT_GT(runsOn, 0);
+        }
+    }
+}
+
+}  // namespace
