@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Crossings.h"
+#include "DegSignMin.h"
 
 namespace qsez {
 
