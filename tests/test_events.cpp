@@ -3,6 +3,8 @@
 // calendar the moments are written in, and the lists of bodies and kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -68,13 +70,29 @@ TEST(GregorianCalendar, IsoMoments)
 
 TEST(EventOptions, BodiesByNumberOrNameInAnyCase)
 {
-    EXPECT_EQ(qsez::ParseBodies("0,1,2,3,4,5,6,7,8,9,10,15,16,17,1009001").size(), qsez::kEventBodyCount);
-    EXPECT_EQ(qsez::ParseBodies("SUN, Moon ,mercury,VENUS,mars,jupiter,saturn,uranus,neptune,pluto,"
-                                "node,chiron,pholus,ceres,1009001")
-                  .size(),
-              qsez::kEventBodyCount);
+    using qsez::RowOfBody;
+    // Each body by its number, and by each of its names in any case; the
+    // usual name is the library's own name of the body.
+    for (std::size_t row = 0; row < qsez::kBodyCount; ++row) {
+        const qsez::BodyRecord& record = qsez::kBodyRecords[row];
+        EXPECT_EQ(qsez::ParseBodies(std::to_string(record.number)), (std::vector<std::size_t>{row}));
+        for (const char* name : record.names) {
+            if (name == nullptr) continue;
+            std::string upper = name;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(qsez::ParseBodies(upper), (std::vector<std::size_t>{row})) << upper;
+        }
+        if (record.names[0] == nullptr) continue;
+        char libraryName[AS_MAXCH];
+        swe_get_planet_name(record.number, libraryName);
+        std::string lower = libraryName;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(std::ranges::find(record.names, lower) != std::end(record.names)) << libraryName;
+    }
     // Repeats count once; the bodies come in the report's order.
-    EXPECT_EQ(qsez::ParseBodies("ceres,Mean Node,mean-node,node,10,0"), (std::vector<std::size_t>{0, 10, 13}));
+    EXPECT_EQ(qsez::ParseBodies("ceres,Mean Node,mean-node,node,10,0"),
+              (std::vector<std::size_t>{RowOfBody(0), RowOfBody(10), RowOfBody(17)}));
+    EXPECT_EQ(qsez::ParseBodies(" Moon ,SUN"), (std::vector<std::size_t>{RowOfBody(0), RowOfBody(1)}));
     for (const char* bad : {"", "sun,", "eris", "11", "-1", "1009002", "99999999999", "sun;moon", "mean  node"}) {
         EXPECT_THROW(qsez::ParseBodies(bad), qsez::UsageError) << bad;
     }
@@ -85,15 +103,17 @@ TEST(EventOptions, KindsAndTheirBodies)
     EXPECT_EQ(qsez::ParseKinds("Lunation,ingress"), (std::vector<EventKind>{EventKind::Lunation, EventKind::Ingress}));
     EXPECT_THROW(qsez::ParseKinds("ingress,eclipse"), qsez::UsageError);
 
+    using qsez::RowOfBody;
+    const std::size_t sun = RowOfBody(0), moon = RowOfBody(1), mercury = RowOfBody(2), node = RowOfBody(10);
     qsez::EventQuery query;
-    qsez::SelectEvents({0, 1, 10, 2}, {EventKind::Station, EventKind::Lunation}, query);
-    EXPECT_FALSE(query.Wants(0, EventKind::Station));
-    EXPECT_FALSE(query.Wants(1, EventKind::Station));
-    EXPECT_TRUE(query.Wants(1, EventKind::Lunation));
-    EXPECT_FALSE(query.Wants(10, EventKind::Station));
-    EXPECT_TRUE(query.Wants(2, EventKind::Station));
-    EXPECT_FALSE(query.Wants(2, EventKind::Ingress));
-    EXPECT_THROW(qsez::SelectEvents({0, 10}, {EventKind::Station, EventKind::Lunation}, query), qsez::UsageError);
+    qsez::SelectEvents({sun, moon, node, mercury}, {EventKind::Station, EventKind::Lunation}, query);
+    EXPECT_FALSE(query.Wants(sun, EventKind::Station));
+    EXPECT_FALSE(query.Wants(moon, EventKind::Station));
+    EXPECT_TRUE(query.Wants(moon, EventKind::Lunation));
+    EXPECT_FALSE(query.Wants(node, EventKind::Station));
+    EXPECT_TRUE(query.Wants(mercury, EventKind::Station));
+    EXPECT_FALSE(query.Wants(mercury, EventKind::Ingress));
+    EXPECT_THROW(qsez::SelectEvents({sun, node}, {EventKind::Station, EventKind::Lunation}, query), qsez::UsageError);
 }
 
 // ---------------------------------------------------------------------------
@@ -188,7 +208,7 @@ void WidenByTheSpeedsNoise(Expected& station, std::int32_t body, std::int32_t fl
 std::vector<Expected> BruteForce(std::size_t track, std::int32_t flags, double from, double to, double stepHours)
 {
     const bool lunation = track == qsez::kLunationTrack;
-    const std::size_t index = lunation ? 1 : track;
+    const std::size_t index = lunation ? qsez::RowOfBody(qsez::kMoonNumber) : track;
     const std::int32_t body = qsez::kBodies[index];
     const auto at = [&](double t) { return StateAt(t, body, lunation, flags); };
     std::vector<Expected> events;
@@ -289,7 +309,7 @@ TEST_P(EventsAgainstBruteForce, EveryEventFoundOnceAndNoOther)
     query.fromTjdUt = 2451544.5;  // 2000-01-01
     query.toTjdUt = 2458849.5;    // 2020-01-01
     query.zodiac = c.sidereal ? qsez::ZodiacMode::Sidereal : qsez::ZodiacMode::Tropical;
-    const std::size_t index = lunation ? 1 : c.track;
+    const std::size_t index = lunation ? qsez::RowOfBody(qsez::kMoonNumber) : c.track;
     for (const EventKind kind : {EventKind::Ingress, EventKind::Station, EventKind::Lunation}) {
         if (lunation == (kind == EventKind::Lunation) && qsez::HasEvents(qsez::kBodies[index], kind))
             query.wanted[index][static_cast<std::size_t>(kind)] = true;
@@ -345,13 +365,26 @@ TEST_P(EventsAgainstBruteForce, EveryEventFoundOnceAndNoOther)
 
 // Scan steps at which no two events of a kind fall into one step: at most
 // a few degrees of motion, far shorter than any time between stations.
+using qsez::RowOfBody;
 const BruteCase kBruteCases[] = {
-    {"Sun", 0, false, 6},       {"Moon", 1, false, 2},      {"Mercury", 2, false, 2},  {"Venus", 3, false, 3},
-    {"Mars", 4, false, 6},      {"Jupiter", 5, false, 6},   {"Saturn", 6, false, 6},   {"Uranus", 7, false, 6},
-    {"Neptune", 8, false, 6},   {"Pluto", 9, false, 6},     {"MeanNode", 10, false, 6}, {"Chiron", 11, false, 6},
-    {"Pholus", 12, false, 6},   {"Ceres", 13, false, 6},    {"Body1009001", 14, false, 24},
-    {"Lunations", qsez::kLunationTrack, false, 3},          {"SunSidereal", 0, true, 6},
-    {"MercurySidereal", 2, true, 2},
+    {"Sun", RowOfBody(0), false, 6},
+    {"Moon", RowOfBody(1), false, 2},
+    {"Mercury", RowOfBody(2), false, 2},
+    {"Venus", RowOfBody(3), false, 3},
+    {"Mars", RowOfBody(4), false, 6},
+    {"Jupiter", RowOfBody(5), false, 6},
+    {"Saturn", RowOfBody(6), false, 6},
+    {"Uranus", RowOfBody(7), false, 6},
+    {"Neptune", RowOfBody(8), false, 6},
+    {"Pluto", RowOfBody(9), false, 6},
+    {"MeanNode", RowOfBody(10), false, 6},
+    {"Chiron", RowOfBody(15), false, 6},
+    {"Pholus", RowOfBody(16), false, 6},
+    {"Ceres", RowOfBody(17), false, 6},
+    {"Body1009001", RowOfBody(1009001), false, 24},
+    {"Lunations", qsez::kLunationTrack, false, 3},
+    {"SunSidereal", RowOfBody(0), true, 6},
+    {"MercurySidereal", RowOfBody(2), true, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bodies, EventsAgainstBruteForce, testing::ValuesIn(kBruteCases),
