@@ -89,6 +89,26 @@ double Wrapped(double degrees)
     return angle;
 }
 
+// The two letters of the sign the library puts a body in at a moment.
+std::string SignAt(double tjdUt, std::int32_t body)
+{
+    static const char* const kSigns[] = {"AR", "TA", "GE", "CN", "LE", "VI", "LI", "SC", "SA", "CP", "AQ", "PI"};
+    return kSigns[static_cast<int>(std::floor(LibraryAt(tjdUt, body).longitude / 30.0)) % 12];
+}
+
+// The comma-separated fields of a CSV record whose fields hold no commas.
+std::vector<std::string> CsvFields(std::string record)
+{
+    if (!record.empty() && record.back() == '\r') record.pop_back();
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = record.find(',', start);
+        fields.push_back(record.substr(start, comma - start));
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Each kind against a second computation at the moment written.
 
@@ -251,6 +271,19 @@ TEST(EventsFormats, TextCsvAndJsonHoldTheSameEvents)
                                        "," + e.at("event").get<std::string>() + "," + e.at("sign").get<std::string>() +
                                        ",";
             EXPECT_NE(csvLines[i + 1].find(fields), std::string::npos) << csvLines[i + 1];
+            if (e.at("kind") != "ingress") continue;
+            // The signs entered and left are where the library puts the body
+            // a minute after and before; the text and CSV name the same.
+            const double jdUt = e.at("jd_ut");
+            const std::string sign = e.at("sign");
+            const std::string from = e.at("from_sign");
+            EXPECT_EQ(sign, SignAt(jdUt + 60 * kSecond, e.at("id"))) << e.dump();
+            EXPECT_EQ(from, SignAt(jdUt - 60 * kSecond, e.at("id"))) << e.dump();
+            EXPECT_NE(textLines[i].find("enters " + sign + " from " + from + ","), std::string::npos) << textLines[i];
+            const std::vector<std::string> record = CsvFields(csvLines[i + 1]);
+            ASSERT_EQ(record.size(), 12u) << csvLines[i + 1];
+            EXPECT_EQ(record[7], sign);
+            EXPECT_EQ(record[8], from);
         }
     }
 }
