@@ -252,16 +252,16 @@ void ExpectLibraryNumbers(const ReadMoment& moment, bool sidereal)
     EXPECT_EQ(moment.jdEt, moment.jdUt + deltaT);
     EXPECT_EQ(moment.deltaTSeconds, deltaT * 86400);
     EXPECT_EQ(moment.zodiac, sidereal ? "sidereal" : "tropical");
-    ASSERT_EQ(moment.rows.size(), 20u);
+    ASSERT_EQ(moment.rows.size(), qsez::kRowCount);
     for (std::size_t i = 0; i < moment.rows.size(); ++i) {
         const ReadRow& row = moment.rows[i];
-        const bool star = i >= 15;
+        const bool star = i >= qsez::kBodyCount;
         std::int32_t status = 0;
         serr[0] = '\0';
         if (star) {
-            std::snprintf(name, sizeof name, "%s", qsez::kStars[i - 15]);
+            std::snprintf(name, sizeof name, "%s", qsez::kStars[i - qsez::kBodyCount]);
             status = swe_fixstar(name, moment.jdEt, sidereal ? SEFLG_SIDEREAL : 0, xx, serr);
-            EXPECT_EQ(row.id, qsez::kStars[i - 15]);
+            EXPECT_EQ(row.id, qsez::kStars[i - qsez::kBodyCount]);
         } else {
             status = swe_calc(moment.jdEt, qsez::kBodies[i], SEFLG_SPEED | (sidereal ? SEFLG_SIDEREAL : 0), xx,
                               serr);
@@ -537,18 +537,20 @@ TEST(SeriesRows, EachReportOfALongSeriesIsThatOfItsMomentAlone)
     const ProcessRun series = RunReport(kLongSeries);
     ASSERT_EQ(series.status, 0) << series.err;
     const std::vector<std::string> lines = Lines(series.out);
-    ASSERT_EQ(lines.size(), kLongSeriesCount * 27u - 1) << "26 lines a report, an empty line between";
+    // A report's lines, an empty line between two.
+    constexpr std::size_t kPerReport = qsez::kReportLineCount + 1;
+    ASSERT_EQ(lines.size(), kLongSeriesCount * kPerReport - 1);
     std::vector<std::string> errs;
     for (int i = 0; i < kLongSeriesCount; ++i) {
         const CivilMoment moment = Nth(kLongSeriesStart, std::chrono::hours{7}, i);
         const ProcessRun single = RunReport(moment.Fields());
         ASSERT_EQ(single.status, 0) << moment.Iso();
         const std::vector<std::string> report = Lines(single.out);
-        ASSERT_EQ(report.size(), 26u);
-        for (std::size_t line = 0; line < 26; ++line)
-            ASSERT_EQ(lines[i * 27 + line], report[line]) << moment.Iso() << ", line " << line + 1;
+        ASSERT_EQ(report.size(), std::size_t(qsez::kReportLineCount));
+        for (std::size_t line = 0; line < report.size(); ++line)
+            ASSERT_EQ(lines[i * kPerReport + line], report[line]) << moment.Iso() << ", line " << line + 1;
         if (i + 1 < kLongSeriesCount) {
-            ASSERT_EQ(lines[i * 27 + 26], "");
+            ASSERT_EQ(lines[i * kPerReport + report.size()], "");
         }
         errs.push_back(single.err);
     }
@@ -647,7 +649,8 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
         {{"LC_ALL", "C"}});
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 1 + 40 * 27u - 1 + 2 + 2);
+    // The notice, 40 reports an empty line apart, two messages, two closings.
+    ASSERT_EQ(lines.size(), 1 + 40 * (qsez::kReportLineCount + 1u) - 1 + 2 + 2);
     EXPECT_EQ(lines[0] + "\n", kAccuracyNoticeLine);
     // The first report, its asteroid rows and the row of 1009001.
     const std::string asteroids = std::string(kMessagePrefix) + LibraryMessage(15, 2341972.5);
@@ -658,16 +661,28 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
         << lines[chiron + 1];
     EXPECT_TRUE(lines[chiron + 2].starts_with("Pholus ") && lines[chiron + 2].ends_with(qsez::kNoData))
         << lines[chiron + 2];
-    EXPECT_EQ(lines[chiron + 4], body1009001);
-    EXPECT_TRUE(lines[chiron + 5].starts_with("999001: not found") && lines[chiron + 5].ends_with(qsez::kNoData))
-        << lines[chiron + 5];
-    // Every other line is the reports' own: 4 rows without data in each.
+    // After the asteroids' message, one line further down than in a report.
+    const std::size_t row1009001 = 1 + qsez::RowLine(qsez::RowOfBody(1009001)) + 1;
+    EXPECT_EQ(lines[row1009001], body1009001);
+    EXPECT_TRUE(lines[row1009001 + 1].starts_with("999001: not found") &&
+                lines[row1009001 + 1].ends_with(qsez::kNoData))
+        << lines[row1009001 + 1];
+    // Every other line is the reports' own, with the rows the library has no
+    // data for in each.
+    std::size_t rowsWithoutData = 0;
+    swe_set_ephe_path("");
+    for (const std::int32_t body : qsez::kBodies) {
+        double xx[6];
+        char serr[AS_MAXCH];
+        rowsWithoutData += swe_calc(2341972.5 + swe_deltat(2341972.5), body, SEFLG_SPEED, xx, serr) < 0 ? 1 : 0;
+    }
+    swe_close();
     std::size_t noData = 0, messages = 0;
     for (std::size_t i = 1; i + 2 < lines.size(); ++i) {
         noData += lines[i].ends_with(qsez::kNoData) ? 1 : 0;
         messages += lines[i].starts_with(kMessagePrefix) ? 1 : 0;
     }
-    EXPECT_EQ(noData, 40 * 4u);
+    EXPECT_EQ(noData, 40 * rowsWithoutData);
     EXPECT_EQ(messages, 2u);
     const std::string closing = std::string(kMessagePrefix) + "... and 39 more moments with the same message: ";
     EXPECT_EQ(lines[lines.size() - 2], closing + asteroids.substr(kMessagePrefix.size()));
