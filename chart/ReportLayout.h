@@ -32,6 +32,17 @@ inline constexpr std::array<const char*, kStarCount> kStars = [] {
     for (std::size_t i = 0; i < kStarCount; ++i) names[i] = kStarRecords[i].asked;
     return names;
 }();
+// A row per body and per star: no record twice.
+static_assert([] {
+    for (std::size_t i = 0; i < kBodyCount; ++i)
+        for (std::size_t j = i + 1; j < kBodyCount; ++j)
+            if (kBodies[i] == kBodies[j]) return false;
+    for (std::size_t i = 0; i < kStarCount; ++i)
+        for (std::size_t j = i + 1; j < kStarCount; ++j)
+            if (std::string_view(kStars[i]) == kStars[j]) return false;
+    return true;
+}());
+
 // Rows count from 0: the bodies first, then the stars.
 inline constexpr std::size_t kRowCount = kBodyCount + kStarCount;
 
