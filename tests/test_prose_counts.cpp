@@ -81,4 +81,24 @@ TEST(ProseCounts, DocumentationStatesTheRecordsCounts)
     EXPECT_GE(found, 10u);
 }
 
+// sez-report's manual names each body by every name --bodies takes.
+TEST(ProseCounts, ManualNamesEveryBodyName)
+{
+    const std::string text = Read(std::string(QSEZ_SOURCE_DIR) + "/man/sez-report.1");
+    const std::string heading = ".BI \\-\\-bodies";
+    const std::size_t start = text.find(heading);
+    ASSERT_NE(start, std::string::npos);
+    std::string section = text.substr(start, text.find("\n.TP", start) - start);
+    for (std::size_t at = section.find("\\-"); at != std::string::npos; at = section.find("\\-", at))
+        section.replace(at, 2, "-");
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n'));
+    for (const qsez::BodyRecord& record : qsez::kBodyRecords) {
+        for (const char* name : record.names) {
+            if (name == nullptr) continue;
+            EXPECT_TRUE(std::regex_search(section, std::regex(std::string("[ \"\\n]") + name + "[ \",.\\n]")))
+                << "man/sez-report.1:" << line << ": the --bodies list lacks " << name;
+        }
+    }
+}
+
 }  // namespace
