@@ -2,7 +2,9 @@
 // data, checked against the library called directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <regex>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <swephexp.h>
 
+#include "Bodies.h"
 #include "ProcessRun.h"
 
 namespace {
@@ -351,6 +354,18 @@ TEST(EventsNotices, AccuracyAndMissingData)
         << julian.err;
 }
 
+// Whether a text names a number on its own or within a run "A to B".
+bool NamesNumber(const std::string& text, std::int32_t number)
+{
+    const std::regex numbers(R"((\d+)(?: to (\d+))?)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), numbers); it != std::sregex_iterator(); ++it) {
+        const long first = std::stol((*it)[1]);
+        const long last = (*it)[2].matched ? std::stol((*it)[2]) : first;
+        if (first <= number && number <= last) return true;
+    }
+    return false;
+}
+
 struct BadInput {
     Args args;
     std::string reason;
@@ -370,9 +385,6 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
              BadInput{Years(2000, 2000, {}), "--from and --to are the same moment: the span is empty"},
              BadInput{{"--from", "1", "1", "2000", "0", "0", "0", "--to", "1", "1", "3001", "0", "0", "0"},
                       "--from and --to are more than 1000 years apart"},
-             BadInput{span({"--bodies", "sun,eris"}),
-                      "--bodies: unknown body 'eris'; expected 0 to 10, 15, 16, 17, 1009001 or sun, moon, mercury, "
-                      "venus, mars, jupiter, saturn, uranus, neptune, pluto, node, chiron, pholus, ceres"},
              BadInput{span({"--bodies", "sun,,moon"}), "--bodies 'sun,,moon': an empty item"},
              BadInput{span({"--kinds", "eclipse"}),
                       "--kinds: unknown kind 'eclipse'; expected ingress, station or lunation"},
@@ -397,6 +409,23 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
         EXPECT_EQ(lines[0], "sez-report events: " + c.reason);
         EXPECT_EQ(lines[1], "");
         EXPECT_TRUE(lines[2].starts_with("Usage: sez-report events --from")) << lines[2];
+    }
+    // An unknown body: the reason, and the usage with it, name every body
+    // of the record by its number and its usual name.
+    const ProcessRun unknown = RunEvents(span({"--bodies", "sun,eris"}));
+    EXPECT_EQ(unknown.status, 2);
+    const std::string reason = Lines(unknown.err).at(0);
+    EXPECT_TRUE(reason.starts_with("sez-report events: --bodies: unknown body 'eris'; expected ")) << reason;
+    std::string usage = unknown.err.substr(unknown.err.find("Usage:"));
+    std::ranges::replace(usage, '\n', ' ');
+    for (const qsez::BodyRecord& record : qsez::kBodyRecords) {
+        for (const std::string& said : {reason, usage}) {
+            EXPECT_TRUE(NamesNumber(said, record.number)) << record.number << ": " << said;
+            if (record.names[0] == nullptr) continue;
+            const std::string word = std::string(" ") + record.names[0];
+            const std::size_t at = (said + " ").find(word + ",") != std::string::npos ? 0 : (said + " ").find(word + " ");
+            EXPECT_NE(at, std::string::npos) << record.names[0] << ": " << said;
+        }
     }
 }
 

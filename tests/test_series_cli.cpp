@@ -820,7 +820,7 @@ TEST(SeriesEncoding, ABackslashOrAControlByteAloneInTheReasonStaysReadable)
         ASSERT_EQ(json.status, 0);
         const std::vector<ReadMoment> moments = ReadJson(json.out);
         ASSERT_EQ(moments.size(), 1u);
-        EXPECT_EQ(moments[0].rows.at(14).error, "SwissEph file 's999001s.se1' not found in PATH '" + path + "/'");
+        EXPECT_EQ(moments[0].rows.at(qsez::RowOfBody(1009001)).error, "SwissEph file 's999001s.se1' not found in PATH '" + path + "/'");
     }
 }
 
