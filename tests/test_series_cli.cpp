@@ -114,6 +114,30 @@ std::string LibraryMessage(std::int32_t body, double tjdUt)
     return serr;
 }
 
+// How many of the report's bodies the library, asked directly, fails on at
+// a moment with a message naming the file.
+std::size_t BodiesLacking(const std::string& file, double tjdUt)
+{
+    std::size_t count = 0;
+    for (const std::int32_t body : qsez::kBodies) count += LibraryMessage(body, tjdUt).find(file) != std::string::npos;
+    return count;
+}
+
+// How many of the report's bodies the library, asked directly, gives no
+// position for at a moment.
+std::size_t BodiesWithoutData(double tjdUt)
+{
+    std::size_t count = 0;
+    swe_set_ephe_path("");
+    for (const std::int32_t body : qsez::kBodies) {
+        double xx[6];
+        char serr[AS_MAXCH];
+        count += swe_calc(tjdUt + swe_deltat(tjdUt), body, SEFLG_SPEED, xx, serr) < 0 ? 1 : 0;
+    }
+    swe_close();
+    return count;
+}
+
 // ---------------------------------------------------------------------------
 // CSV and JSON hold the library's own numbers.
 
@@ -408,7 +432,7 @@ TEST(SeriesText, ReportsOfTheSingleMomentsApartByEmptyLines)
     // the series, once; its asteroids lack data, body 1009001 in every one.
     EXPECT_TRUE(errs[0].starts_with(kAccuracyNoticeLine));
     EXPECT_EQ(Occurrences(errs[1] + errs[2], kAccuracyNoticeLine), 0u);
-    EXPECT_EQ(Occurrences(errs[0], "'seas_12.se1'"), 3u);
+    EXPECT_EQ(Occurrences(errs[0], "'seas_12.se1'"), BodiesLacking("'seas_12.se1'", 2378496.5 - 1.0 / 24));
     EXPECT_EQ(series.err, SaidBySeries(errs));
     EXPECT_EQ(Lines(series.err).size(), 1 + 2 + 1u) << series.err;
 }
@@ -426,15 +450,17 @@ TEST(SeriesText, AMessageOfEveryMomentIsGivenOnceWithTheCount)
     const std::string lineAsteroids = std::string(kMessagePrefix) + asteroids + "\n";
 
     EXPECT_EQ(RunReport({"1", "1", "2000", "0", "0", "0"}).err, line1009001);
+    std::string said1700 = kAccuracyNoticeLine;
+    for (std::size_t i = 0; i < BodiesLacking("'seas_12.se1'", 2341972.5); ++i) said1700 += lineAsteroids;
     EXPECT_EQ(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err,
-              kAccuracyNoticeLine + lineAsteroids + lineAsteroids + lineAsteroids + line1009001);
+              said1700 + line1009001);
 
     const Args series = {"--step", "1d", "--count", "1000", "1", "1", "2000", "0", "0", "0"};
     const ProcessRun one = RunReport(With({"--threads", "1"}, series));
     ASSERT_EQ(one.status, 0);
     EXPECT_EQ(one.err, line1009001 + std::string(kMessagePrefix) + "... and 999 more moments with the same message: " +
                            body1009001 + "\n");
-    EXPECT_EQ(Lines(one.out).size(), 1000 * 27u - 1);
+    EXPECT_EQ(Lines(one.out).size(), 1000 * (qsez::kReportLineCount + 1u) - 1);
     const ProcessRun two = RunReport(With({"--threads", "2"}, series));
     ASSERT_EQ(two.status, 0);
     EXPECT_TRUE(two.out == one.out) << "standard output differs";
@@ -669,14 +695,7 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
         << lines[row1009001 + 1];
     // Every other line is the reports' own, with the rows the library has no
     // data for in each.
-    std::size_t rowsWithoutData = 0;
-    swe_set_ephe_path("");
-    for (const std::int32_t body : qsez::kBodies) {
-        double xx[6];
-        char serr[AS_MAXCH];
-        rowsWithoutData += swe_calc(2341972.5 + swe_deltat(2341972.5), body, SEFLG_SPEED, xx, serr) < 0 ? 1 : 0;
-    }
-    swe_close();
+    const std::size_t rowsWithoutData = BodiesWithoutData(2341972.5);
     std::size_t noData = 0, messages = 0;
     for (std::size_t i = 1; i + 2 < lines.size(); ++i) {
         noData += lines[i].ends_with(qsez::kNoData) ? 1 : 0;
@@ -748,7 +767,7 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
         for (std::size_t i = 0; i < qsez::kReportLineCount; ++i)
             noData += lines[moment * kStride + i].ends_with(qsez::kNoData) ? 1 : 0;
     }
-    EXPECT_EQ(noData, 3 * 4u);
+    EXPECT_EQ(noData, 3 * BodiesWithoutData(2341972.5));
     // After the notice, each message once, then the count of the moments
     // that had it again.
     const std::vector<std::string> err = Lines(text.err);
@@ -804,7 +823,7 @@ TEST(SeriesEncoding, HostileErrorTextsStayReadable)
     ASSERT_EQ(csv.status, 0);
     const ProcessRun readCsv = ReadWithPython({"csv"}, csv.out);
     ASSERT_EQ(readCsv.status, 0) << readCsv.err;
-    EXPECT_EQ(Lines(readCsv.out).size(), 2 * 20u);
+    EXPECT_EQ(Lines(readCsv.out).size(), 2 * qsez::kRowCount);
     EXPECT_NE(readCsv.out.find("/no/\\\"such\\\"\\\\dir\\udcff\\udcfe\\u0001\\t"), std::string::npos)
         << readCsv.out;
 }
