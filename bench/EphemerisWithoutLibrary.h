@@ -1,6 +1,6 @@
 // The ephemeris of the start-up benchmark's same-form baseline: answers of
 // the library's shape, made from fixed values, so that the window shows a
-// report of the same 26 lines with no library loaded or called and no
+// report of as many lines with no library loaded or called and no
 // warm-up thread. What remains is the start of the form itself.
 #pragma once
 

@@ -1,26 +1,48 @@
 // What the report of a moment holds and where: the bodies and stars it
 // lists, the flags of their library calls, its fixed texts and the index of
-// each of its lines. Every count and offset follows from the two lists, so a
-// body or a star is added here and nowhere else.
+// each of its lines. Every count and offset follows from the records in
+// Bodies.h.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
 
+#include "Bodies.h"
+
 namespace qsez {
 
 enum class ZodiacMode { Tropical, Sidereal };
 
+inline constexpr std::size_t kBodyCount = std::size(kBodyRecords);
+inline constexpr std::size_t kStarCount = std::size(kStarRecords);
+
 // The body rows by the library's body number, then the star rows by the
 // name asked for (the trailing spaces are part of it), in report order.
-inline constexpr std::int32_t kBodies[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 1009001};
-inline constexpr const char* kStars[] = {"Arcturus", "Spica", "Aldebaran  ", "Antares    ", "Gal. Center"};
+inline constexpr std::array<std::int32_t, kBodyCount> kBodies = [] {
+    std::array<std::int32_t, kBodyCount> numbers{};
+    for (std::size_t i = 0; i < kBodyCount; ++i) numbers[i] = kBodyRecords[i].number;
+    return numbers;
+}();
+inline constexpr std::array<const char*, kStarCount> kStars = [] {
+    std::array<const char*, kStarCount> names{};
+    for (std::size_t i = 0; i < kStarCount; ++i) names[i] = kStarRecords[i].asked;
+    return names;
+}();
+// A row per body and per star: no record twice.
+static_assert([] {
+    for (std::size_t i = 0; i < kBodyCount; ++i)
+        for (std::size_t j = i + 1; j < kBodyCount; ++j)
+            if (kBodies[i] == kBodies[j]) return false;
+    for (std::size_t i = 0; i < kStarCount; ++i)
+        for (std::size_t j = i + 1; j < kStarCount; ++j)
+            if (std::string_view(kStars[i]) == kStars[j]) return false;
+    return true;
+}());
 
-inline constexpr std::size_t kBodyCount = std::size(kBodies);
-inline constexpr std::size_t kStarCount = std::size(kStars);
 // Rows count from 0: the bodies first, then the stars.
 inline constexpr std::size_t kRowCount = kBodyCount + kStarCount;
 

@@ -1,24 +1,15 @@
 #include "EventOptions.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "Arguments.h"
+#include "BodyTexts.h"
 
 namespace qsez {
 
 namespace {
-
-struct BodyName {
-    const char* name;
-    std::int32_t body;
-};
-
-constexpr BodyName kBodyNames[] = {
-    {"sun", 0},        {"moon", 1},       {"mercury", 2}, {"venus", 3},    {"mars", 4},   {"jupiter", 5},
-    {"saturn", 6},     {"uranus", 7},     {"neptune", 8}, {"pluto", 9},    {"node", 10},  {"mean node", 10},
-    {"mean-node", 10}, {"chiron", 15},    {"pholus", 16}, {"ceres", 17},
-};
 
 constexpr const char* kKindNames[kEventKindCount] = {"ingress", "station", "lunation"};
 
@@ -64,15 +55,14 @@ std::vector<std::size_t> ParseBodies(std::string_view text)
     for (const std::string_view item : Items("--bodies", text)) {
         const std::string name = Lower(item);
         std::size_t index = kEventBodyCount;
-        if (const auto* known = std::ranges::find(kBodyNames, name, &BodyName::name); known != std::end(kBodyNames)) {
-            index = BodyIndex(known->body);
+        if (const std::optional<std::size_t> row = RowOfBodyName(name)) {
+            index = *row;
         } else if (name.size() <= 7 && name.find_first_not_of("0123456789") == std::string::npos) {
             index = BodyIndex(std::stoi(name));
         }
         if (index == kEventBodyCount)
-            throw UsageError("--bodies: unknown body '" + std::string(item) +
-                             "'; expected 0 to 10, 15, 16, 17, 1009001 or sun, moon, mercury, venus, mars, "
-                             "jupiter, saturn, uranus, neptune, pluto, node, chiron, pholus, ceres");
+            throw UsageError("--bodies: unknown body '" + std::string(item) + "'; expected " + BodyNumbersText() +
+                             " or " + BodyNamesText());
         if (std::ranges::find(bodies, index) == bodies.end()) bodies.push_back(index);
     }
     std::ranges::sort(bodies);

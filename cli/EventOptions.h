@@ -9,12 +9,9 @@
 
 namespace qsez {
 
-// A comma-separated list of the report's bodies: numbers (0 to 10, 15, 16,
-// 17, 1009001) or names, whatever their letter case: sun, moon, mercury,
-// venus, mars, jupiter, saturn, uranus, neptune, pluto, node (also "mean
-// node" or mean-node), chiron, pholus, ceres. 1009001 has no name here:
-// the library names it after its data file. Gives the indices in kBodies,
-// in that order; throws UsageError.
+// A comma-separated list of the report's bodies: numbers or any of the
+// names of their records (Bodies.h), whatever their letter case. Gives the
+// indices in kBodies, in that order; throws UsageError.
 std::vector<std::size_t> ParseBodies(std::string_view text);
 
 // A comma-separated list of ingress, station and lunation; throws UsageError.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "BodyTexts.h"
 #include "DateTime.h"
 #include "EventOptions.h"
 #include "EventRun.h"
@@ -18,7 +19,7 @@ namespace qsez {
 
 namespace {
 
-constexpr const char* kEventsUsage =
+const std::string kEventsUsage =
     "Usage: sez-report events --from MONTH DAY YEAR HOUR MINUTE SECOND\n"
     "                         --to MONTH DAY YEAR HOUR MINUTE SECOND\n"
     "                         [--bodies LIST] [--kinds LIST] [--zodiac tropical|sidereal]\n"
@@ -33,10 +34,9 @@ constexpr const char* kEventsUsage =
     "\n"
     "  --from M D Y h m s  the start of the span\n"
     "  --to M D Y h m s    its end\n"
-    "  --bodies LIST   bodies by number or name, apart by commas (the default:\n"
-    "                  all): 0 to 10, 15, 16, 17, 1009001, or sun, moon, mercury,\n"
-    "                  venus, mars, jupiter, saturn, uranus, neptune, pluto, node,\n"
-    "                  chiron, pholus, ceres\n"
+    + Wrapped("bodies by number or name, apart by commas (the default: all): " + BodyNumbersText() + ", or " +
+                  BodyNamesText(),
+              "  --bodies LIST   ", "                  ", 77) +
     "  --kinds LIST    any of ingress, station, lunation (the default: all);\n"
     "                  the Sun, the Moon and the node have no stations, and\n"
     "                  lunations are the Moon's\n"

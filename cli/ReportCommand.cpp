@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "BodyTexts.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
 #include "SeriesRun.h"
@@ -19,13 +20,15 @@ namespace qsez {
 
 namespace {
 
-constexpr const char* kUsage =
+const std::string kUsage =
     "Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
     "                  [--threads T] [--] [MONTH DAY YEAR HOUR MINUTE SECOND]\n"
-    "\n"
-    "Prints the geocentric positions of fifteen bodies and five fixed stars for\n"
-    "one moment in GMT, or for a series of moments from it, in the tropical\n"
-    "zodiac or, with --sidereal, in the sidereal zodiac (Fagan/Bradley).\n"
+    "\n" +
+    Wrapped("Prints the geocentric positions of " + CountWord(kBodyCount) + " bodies and " +
+                CountWord(kStarCount) +
+                " fixed stars for one moment in GMT, or for a series of moments from it, in the tropical "
+                "zodiac or, with --sidereal, in the sidereal zodiac (Fagan/Bradley).",
+            "", "", 76) +
     "Without the six fields the current local date and time are used. Fields\n"
     "are integers: decimal, or hexadecimal after $, x or 0x. Use -- before a\n"
     "first field that starts with '-'.\n"

@@ -17,52 +17,41 @@ namespace {
 // The scanning steps.
 //
 // Each body (and the lunations) is sampled on a grid of its own from the
-// start of the span, at a step in whole hours. Every step is searched for
-// the events inside it; the step is chosen so that none can hide there:
+// start of the span, at the step in whole hours its record in Bodies.h
+// gives. Every step is searched for the events inside it; the step must be
+// such that none can hide there:
 //
 // - Stations. The speed's sign at the two ends of a step shows a station
 //   only when the step cannot hold two of them, so the step must be shorter
-//   than the shortest time between two stations of the body. Measured with
-//   the library from 1800 to 2399, sampled every 6 hours, the shortest are:
-//   Mercury 19.75 days, Venus 40.75, Mars 59.75, Ceres 91, Jupiter 117.5,
-//   Chiron 128, Pholus 128.5, Saturn 133.5, Uranus 149, Pluto 156 and
-//   Neptune 156.25. The steps below are at most a quarter of these.
+//   than the shortest time between two stations of the body.
 // - Ingresses. Between the ends of a step and a station inside it, the
 //   longitude moves one way only, so it crosses every multiple of 30 degrees
-//   between its values at the two ends exactly once, and no other. The steps
-//   also keep the motion in one step below 30 degrees, so one step holds at
-//   most one ingress on each side of a station: at the fastest speeds
-//   measured (degrees per day), the Moon 15.40 x 1.5 days = 23.1 degrees,
-//   Mercury 2.20 x 5 = 11.0, Venus 1.26 x 10 = 12.6, the Sun 1.02 x 10 =
-//   10.2, Mars 0.79 x 15 = 11.9, Ceres 0.46 x 20 = 9.2, Jupiter 0.24 x 30 =
-//   7.3, and less for the slower bodies. That is far below the 180 degrees
-//   within which the change of longitude over a step is read unambiguously.
-// - The Sun (0.95 to 1.02 degrees per day), the Moon (11.76 to 15.40) and
-//   the mean node (-0.053) never stand still; their steps follow from their
-//   motion alone.
-// - Lunations. The Moon's elongation from the Sun grows at 10.7 to 14.5
-//   degrees per day and never turns, so 1.5 days move it at most 21.7
-//   degrees, far less than the 180 degrees between new and full Moon.
-// - Body 1009001 has no data file in Debian's data. Should one be installed,
-//   10 days suits any main-belt asteroid, whose retrograde loops last two
-//   months or more (Ceres: 91 days between stations at the least).
-struct TrackStep {
-    std::int32_t body;
-    std::int64_t hours;
-};
-constexpr TrackStep kBodySteps[] = {
-    {0, 240},  {1, 36},   {2, 120},  {3, 240},  {4, 360},  {5, 720},  {6, 720},       {7, 720},
-    {8, 720},  {9, 720},  {10, 720}, {15, 720}, {16, 720}, {17, 480}, {1009001, 240},
-};
-constexpr std::int64_t kLunationStepHours = 36;
-
-// 180 days, a whole number of every step above, so that the slices start on
-// every track's grid and each step lies in one slice.
+//   between its values at the two ends exactly once, and no other. The step
+//   must also keep the motion in one step below 30 degrees, so that one step
+//   holds at most one ingress on each side of a station. That is far below
+//   the 180 degrees within which the change of longitude over a step is read
+//   unambiguously.
+// - Lunations. The Moon's elongation from the Sun never turns; the step must
+//   keep its growth in one step below 30 degrees too, far less than the 180
+//   degrees between new and full Moon.
+//
+// tests/test_search_steps.cpp measures every body's fastest motion and
+// shortest time between stations with the library over its data's range
+// and holds each step to these rules; the figures measured are next to the
+// records.
+// 180 days, a whole number of every step, so that the slices start on every
+// track's grid and each step lies in one slice.
 constexpr std::int64_t kSliceHours = 4320;
+static_assert(kSliceHours % kLunationStepHours == 0);
+static_assert([] {
+    for (const BodyRecord& record : kBodyRecords)
+        if (record.searchStepHours <= 0 || kSliceHours % record.searchStepHours != 0) return false;
+    return true;
+}());
 
 std::int64_t StepHours(std::size_t track)
 {
-    return track == kLunationTrack ? kLunationStepHours : kBodySteps[track].hours;
+    return track == kLunationTrack ? kLunationStepHours : kBodyRecords[track].searchStepHours;
 }
 
 // An integer modulo a positive one, never negative.
@@ -201,8 +190,10 @@ bool HasEvents(std::int32_t body, EventKind kind)
 {
     switch (kind) {
     case EventKind::Ingress: return true;
-    case EventKind::Station: return body != 0 && body != 1 && body != 10;
-    case EventKind::Lunation: return body == 1;
+    case EventKind::Station: return std::ranges::any_of(kBodyRecords, [body](const BodyRecord& record) {
+            return record.number == body && record.stations;
+        });
+    case EventKind::Lunation: return body == kMoonNumber;
     }
     return false;
 }

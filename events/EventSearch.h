@@ -40,8 +40,10 @@ struct Event {
     double speed = 0.0;
 };
 
-// The lunations are searched as a track of their own beside the bodies'.
+// The lunations are searched as a track of their own beside the bodies',
+// at a step of their own (the rules of a step: EventSearch.cpp).
 inline constexpr std::size_t kLunationTrack = kEventBodyCount;
+inline constexpr std::int64_t kLunationStepHours = 36;
 
 // A stretch of the span in which a track's events could not be searched,
 // because the library gave no position there.

@@ -8,7 +8,7 @@ QuarterSearch FindQuarters(Ephemeris& ephemeris, double fromTjdUt, double toTjdU
 {
     // The lunations' track and step, at a quarter of the circle: the
     // elongation never turns and moves at most 21.7 degrees in a step.
-    Track track(ephemeris, kBodies[kMoonIndex], kBodies[0], zodiac, 90.0);
+    Track track(ephemeris, kMoonNumber, kSunNumber, zodiac, 90.0);
     const double stepDays = static_cast<double>(SearchStepHours(kLunationTrack)) / 24.0;
     const Motion motion =
         FindMotion(track, fromTjdUt, toTjdUt, stepDays, [](std::int64_t k) { return k == 1 || k == 3; });

@@ -30,7 +30,7 @@ inline constexpr double kToleranceDays = 0.2 / 86400.0;
 inline constexpr int kMaxProbes = 200;
 
 
-inline constexpr std::size_t kMoonIndex = 1;
+inline constexpr std::size_t kMoonIndex = RowOfBody(kMoonNumber);
 
 // An angle in degrees within [0, 360).
 double Normalized(double degrees);
@@ -61,7 +61,7 @@ public:
         : ephemeris_(ephemeris),
           lunation_(track == kLunationTrack),
           body_(lunation_ ? kBodies[kMoonIndex] : kBodies[track]),
-          reference_(lunation_ ? kBodies[0] : kNoReference),
+          reference_(lunation_ ? kSunNumber : kNoReference),
           period_(lunation_ ? 180.0 : 30.0),
           flags_(BodyCalcFlags(zodiac))
     {

@@ -35,7 +35,8 @@ const Moment kMoments[] = {
     {"report-2000-01-01-tropical.txt", 2000, 1, 1, 12.0, false},
 };
 
-// The fifteen bodies and five stars of the report, in its order.
+// The bodies and stars of the report, in its order, kept apart from
+// chart/Bodies.h on purpose.
 const int kBodies[] = {SE_SUN,     SE_MOON,   SE_MERCURY, SE_VENUS,   SE_MARS,
                        SE_JUPITER, SE_SATURN, SE_URANUS,  SE_NEPTUNE, SE_PLUTO,
                        SE_MEAN_NODE, SE_CHIRON, SE_PHOLUS, SE_CERES,  SE_AST_OFFSET + 999001};

@@ -1,8 +1,13 @@
 // sez-report end to end: the real program, its output streams and exit status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "DataFolder.h"
 
 #include "ProcessRun.h"
 #include "ReportLayout.h"
@@ -139,5 +144,39 @@ TEST(SezReport, LinksNoQtLibrary)
     EXPECT_NE(ldd.out.find("libswe"), std::string::npos) << ldd.out;
     EXPECT_EQ(ldd.out.find("libQt"), std::string::npos) << ldd.out;
 }
+
+#ifdef BARE_LIBRARY_REPORT
+// The benchmark compares sez-report with a baseline that makes the report's
+// library calls and nothing else: both, run with every library call logged
+// (support/LibraryCallLog.cpp), make the same calls with the same bodies, stars and
+// flags, in the same order.
+TEST(SezReport, BenchmarkBaselineMakesTheSameLibraryCalls)
+{
+    // The log sees every library function either program takes.
+    const std::set<std::string> logged = {"swe_calc",     "swe_close",           "swe_deltat",
+                                          "swe_fixstar",  "swe_get_planet_name", "swe_set_ephe_path"};
+    for (const char* program : {SEZ_REPORT, BARE_LIBRARY_REPORT}) {
+        const ProcessRun imports = qsez::test::RunProgram("/usr/bin/nm", {"-D", "--undefined-only", program}, {});
+        ASSERT_EQ(imports.status, 0) << imports.err;
+        std::istringstream symbols(imports.out);
+        for (std::string kind, symbol; symbols >> kind >> symbol;) {
+            if (symbol.starts_with("swe_")) EXPECT_TRUE(logged.count(symbol)) << program << " calls " << symbol;
+        }
+    }
+    const auto callsOf = [](const char* program, const std::vector<std::string>& args) {
+        const qsez::test::DataFolder logFolder;
+        const std::string log = logFolder.Path() + "/calls";
+        const ProcessRun run = qsez::test::RunProgram(
+            program, args, {{"LD_PRELOAD", LIBRARY_CALL_LOG}, {"QSEZ_LIBRARY_CALL_LOG", log}, {"LC_ALL", "C"}});
+        EXPECT_EQ(run.status, 0) << program << run.err;
+        return Lines(Slurp(log));
+    };
+    // The moment the baseline computes, as scripts/bench asks sez-report.
+    const std::vector<std::string> report = callsOf(SEZ_REPORT, {"10", "30", "1999", "22", "45", "0"});
+    const std::vector<std::string> baseline = callsOf(BARE_LIBRARY_REPORT, {});
+    ASSERT_GT(report.size(), qsez::kRowCount);
+    EXPECT_EQ(baseline, report);
+}
+#endif
 
 }  // namespace

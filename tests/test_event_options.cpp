@@ -4,16 +4,21 @@
 // a brute-force scan, is in test_events.cpp.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <swephexp.h>
 
+#include "Arguments.h"
+#include "Bodies.h"
 #include "Calendar.h"
+#include "DateTime.h"
 #include "EventOptions.h"
 #include "EventSearch.h"
-#include "Arguments.h"
-#include "DateTime.h"
 
 namespace {
 
@@ -65,13 +70,29 @@ TEST(GregorianCalendar, IsoMoments)
 
 TEST(EventOptions, BodiesByNumberOrNameInAnyCase)
 {
-    EXPECT_EQ(qsez::ParseBodies("0,1,2,3,4,5,6,7,8,9,10,15,16,17,1009001").size(), qsez::kEventBodyCount);
-    EXPECT_EQ(qsez::ParseBodies("SUN, Moon ,mercury,VENUS,mars,jupiter,saturn,uranus,neptune,pluto,"
-                                "node,chiron,pholus,ceres,1009001")
-                  .size(),
-              qsez::kEventBodyCount);
+    using qsez::RowOfBody;
+    // Each body by its number, and by each of its names in any case; the
+    // usual name is the library's own name of the body.
+    for (std::size_t row = 0; row < qsez::kBodyCount; ++row) {
+        const qsez::BodyRecord& record = qsez::kBodyRecords[row];
+        EXPECT_EQ(qsez::ParseBodies(std::to_string(record.number)), (std::vector<std::size_t>{row}));
+        for (const char* name : record.names) {
+            if (name == nullptr) continue;
+            std::string upper = name;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(qsez::ParseBodies(upper), (std::vector<std::size_t>{row})) << upper;
+        }
+        if (record.names[0] == nullptr) continue;
+        char libraryName[AS_MAXCH];
+        swe_get_planet_name(record.number, libraryName);
+        std::string lower = libraryName;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(std::ranges::find(record.names, lower) != std::end(record.names)) << libraryName;
+    }
     // Repeats count once; the bodies come in the report's order.
-    EXPECT_EQ(qsez::ParseBodies("ceres,Mean Node,mean-node,node,10,0"), (std::vector<std::size_t>{0, 10, 13}));
+    EXPECT_EQ(qsez::ParseBodies("ceres,Mean Node,mean-node,node,10,0"),
+              (std::vector<std::size_t>{RowOfBody(0), RowOfBody(10), RowOfBody(17)}));
+    EXPECT_EQ(qsez::ParseBodies(" Moon ,SUN"), (std::vector<std::size_t>{RowOfBody(0), RowOfBody(1)}));
     for (const char* bad : {"", "sun,", "eris", "11", "-1", "1009002", "99999999999", "sun;moon", "mean  node"}) {
         EXPECT_THROW(qsez::ParseBodies(bad), qsez::UsageError) << bad;
     }
@@ -82,15 +103,17 @@ TEST(EventOptions, KindsAndTheirBodies)
     EXPECT_EQ(qsez::ParseKinds("Lunation,ingress"), (std::vector<EventKind>{EventKind::Lunation, EventKind::Ingress}));
     EXPECT_THROW(qsez::ParseKinds("ingress,eclipse"), qsez::UsageError);
 
+    using qsez::RowOfBody;
+    const std::size_t sun = RowOfBody(0), moon = RowOfBody(1), mercury = RowOfBody(2), node = RowOfBody(10);
     qsez::EventQuery query;
-    qsez::SelectEvents({0, 1, 10, 2}, {EventKind::Station, EventKind::Lunation}, query);
-    EXPECT_FALSE(query.Wants(0, EventKind::Station));
-    EXPECT_FALSE(query.Wants(1, EventKind::Station));
-    EXPECT_TRUE(query.Wants(1, EventKind::Lunation));
-    EXPECT_FALSE(query.Wants(10, EventKind::Station));
-    EXPECT_TRUE(query.Wants(2, EventKind::Station));
-    EXPECT_FALSE(query.Wants(2, EventKind::Ingress));
-    EXPECT_THROW(qsez::SelectEvents({0, 10}, {EventKind::Station, EventKind::Lunation}, query), qsez::UsageError);
+    qsez::SelectEvents({sun, moon, node, mercury}, {EventKind::Station, EventKind::Lunation}, query);
+    EXPECT_FALSE(query.Wants(sun, EventKind::Station));
+    EXPECT_FALSE(query.Wants(moon, EventKind::Station));
+    EXPECT_TRUE(query.Wants(moon, EventKind::Lunation));
+    EXPECT_FALSE(query.Wants(node, EventKind::Station));
+    EXPECT_TRUE(query.Wants(mercury, EventKind::Station));
+    EXPECT_FALSE(query.Wants(mercury, EventKind::Ingress));
+    EXPECT_THROW(qsez::SelectEvents({sun, node}, {EventKind::Station, EventKind::Lunation}, query), qsez::UsageError);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // milliseconds, are in test_event_options.cpp.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -113,7 +115,7 @@ void WidenByTheSpeedsNoise(Expected& station, std::int32_t body, std::int32_t fl
 std::vector<Expected> BruteForce(std::size_t track, std::int32_t flags, double from, double to, double stepHours)
 {
     const bool lunation = track == qsez::kLunationTrack;
-    const std::size_t index = lunation ? 1 : track;
+    const std::size_t index = lunation ? qsez::RowOfBody(qsez::kMoonNumber) : track;
     const std::int32_t body = qsez::kBodies[index];
     const auto at = [&](double t) { return StateAt(t, body, lunation, flags); };
     std::vector<Expected> events;
@@ -214,7 +216,7 @@ TEST_P(EventsAgainstBruteForce, EveryEventFoundOnceAndNoOther)
     query.fromTjdUt = 2451544.5;  // 2000-01-01
     query.toTjdUt = 2458849.5;    // 2020-01-01
     query.zodiac = c.sidereal ? qsez::ZodiacMode::Sidereal : qsez::ZodiacMode::Tropical;
-    const std::size_t index = lunation ? 1 : c.track;
+    const std::size_t index = lunation ? qsez::RowOfBody(qsez::kMoonNumber) : c.track;
     for (const EventKind kind : {EventKind::Ingress, EventKind::Station, EventKind::Lunation}) {
         if (lunation == (kind == EventKind::Lunation) && qsez::HasEvents(qsez::kBodies[index], kind))
             query.wanted[index][static_cast<std::size_t>(kind)] = true;
@@ -270,13 +272,26 @@ TEST_P(EventsAgainstBruteForce, EveryEventFoundOnceAndNoOther)
 
 // Scan steps at which no two events of a kind fall into one step: at most
 // a few degrees of motion, far shorter than any time between stations.
+using qsez::RowOfBody;
 const BruteCase kBruteCases[] = {
-    {"Sun", 0, false, 6},       {"Moon", 1, false, 2},      {"Mercury", 2, false, 2},  {"Venus", 3, false, 3},
-    {"Mars", 4, false, 6},      {"Jupiter", 5, false, 6},   {"Saturn", 6, false, 6},   {"Uranus", 7, false, 6},
-    {"Neptune", 8, false, 6},   {"Pluto", 9, false, 6},     {"MeanNode", 10, false, 6}, {"Chiron", 11, false, 6},
-    {"Pholus", 12, false, 6},   {"Ceres", 13, false, 6},    {"Body1009001", 14, false, 24},
-    {"Lunations", qsez::kLunationTrack, false, 3},          {"SunSidereal", 0, true, 6},
-    {"MercurySidereal", 2, true, 2},
+    {"Sun", RowOfBody(0), false, 6},
+    {"Moon", RowOfBody(1), false, 2},
+    {"Mercury", RowOfBody(2), false, 2},
+    {"Venus", RowOfBody(3), false, 3},
+    {"Mars", RowOfBody(4), false, 6},
+    {"Jupiter", RowOfBody(5), false, 6},
+    {"Saturn", RowOfBody(6), false, 6},
+    {"Uranus", RowOfBody(7), false, 6},
+    {"Neptune", RowOfBody(8), false, 6},
+    {"Pluto", RowOfBody(9), false, 6},
+    {"MeanNode", RowOfBody(10), false, 6},
+    {"Chiron", RowOfBody(15), false, 6},
+    {"Pholus", RowOfBody(16), false, 6},
+    {"Ceres", RowOfBody(17), false, 6},
+    {"Body1009001", RowOfBody(1009001), false, 24},
+    {"Lunations", qsez::kLunationTrack, false, 3},
+    {"SunSidereal", RowOfBody(0), true, 6},
+    {"MercurySidereal", RowOfBody(2), true, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bodies, EventsAgainstBruteForce, testing::ValuesIn(kBruteCases),

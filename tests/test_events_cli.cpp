@@ -2,7 +2,9 @@
 // data, checked against the library called directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <regex>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <swephexp.h>
 
+#include "Bodies.h"
 #include "ProcessRun.h"
 
 namespace {
@@ -87,6 +90,26 @@ double Wrapped(double degrees)
     if (angle > 180) angle -= 360;
     if (angle <= -180) angle += 360;
     return angle;
+}
+
+// The two letters of the sign the library puts a body in at a moment.
+std::string SignAt(double tjdUt, std::int32_t body)
+{
+    static const char* const kSigns[] = {"AR", "TA", "GE", "CN", "LE", "VI", "LI", "SC", "SA", "CP", "AQ", "PI"};
+    return kSigns[static_cast<int>(std::floor(LibraryAt(tjdUt, body).longitude / 30.0)) % 12];
+}
+
+// The comma-separated fields of a CSV record whose fields hold no commas.
+std::vector<std::string> CsvFields(std::string record)
+{
+    if (!record.empty() && record.back() == '\r') record.pop_back();
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = record.find(',', start);
+        fields.push_back(record.substr(start, comma - start));
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -251,6 +274,19 @@ TEST(EventsFormats, TextCsvAndJsonHoldTheSameEvents)
                                        "," + e.at("event").get<std::string>() + "," + e.at("sign").get<std::string>() +
                                        ",";
             EXPECT_NE(csvLines[i + 1].find(fields), std::string::npos) << csvLines[i + 1];
+            if (e.at("kind") != "ingress") continue;
+            // The signs entered and left are where the library puts the body
+            // a minute after and before; the text and CSV name the same.
+            const double jdUt = e.at("jd_ut");
+            const std::string sign = e.at("sign");
+            const std::string from = e.at("from_sign");
+            EXPECT_EQ(sign, SignAt(jdUt + 60 * kSecond, e.at("id"))) << e.dump();
+            EXPECT_EQ(from, SignAt(jdUt - 60 * kSecond, e.at("id"))) << e.dump();
+            EXPECT_NE(textLines[i].find("enters " + sign + " from " + from + ","), std::string::npos) << textLines[i];
+            const std::vector<std::string> record = CsvFields(csvLines[i + 1]);
+            ASSERT_EQ(record.size(), 12u) << csvLines[i + 1];
+            EXPECT_EQ(record[7], sign);
+            EXPECT_EQ(record[8], from);
         }
     }
 }
@@ -318,6 +354,18 @@ TEST(EventsNotices, AccuracyAndMissingData)
         << julian.err;
 }
 
+// Whether a text names a number on its own or within a run "A to B".
+bool NamesNumber(const std::string& text, std::int32_t number)
+{
+    const std::regex numbers(R"((\d+)(?: to (\d+))?)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), numbers); it != std::sregex_iterator(); ++it) {
+        const long first = std::stol((*it)[1]);
+        const long last = (*it)[2].matched ? std::stol((*it)[2]) : first;
+        if (first <= number && number <= last) return true;
+    }
+    return false;
+}
+
 struct BadInput {
     Args args;
     std::string reason;
@@ -337,9 +385,6 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
              BadInput{Years(2000, 2000, {}), "--from and --to are the same moment: the span is empty"},
              BadInput{{"--from", "1", "1", "2000", "0", "0", "0", "--to", "1", "1", "3001", "0", "0", "0"},
                       "--from and --to are more than 1000 years apart"},
-             BadInput{span({"--bodies", "sun,eris"}),
-                      "--bodies: unknown body 'eris'; expected 0 to 10, 15, 16, 17, 1009001 or sun, moon, mercury, "
-                      "venus, mars, jupiter, saturn, uranus, neptune, pluto, node, chiron, pholus, ceres"},
              BadInput{span({"--bodies", "sun,,moon"}), "--bodies 'sun,,moon': an empty item"},
              BadInput{span({"--kinds", "eclipse"}),
                       "--kinds: unknown kind 'eclipse'; expected ingress, station or lunation"},
@@ -364,6 +409,23 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
         EXPECT_EQ(lines[0], "sez-report events: " + c.reason);
         EXPECT_EQ(lines[1], "");
         EXPECT_TRUE(lines[2].starts_with("Usage: sez-report events --from")) << lines[2];
+    }
+    // An unknown body: the reason, and the usage with it, name every body
+    // of the record by its number and its usual name.
+    const ProcessRun unknown = RunEvents(span({"--bodies", "sun,eris"}));
+    EXPECT_EQ(unknown.status, 2);
+    const std::string reason = Lines(unknown.err).at(0);
+    EXPECT_TRUE(reason.starts_with("sez-report events: --bodies: unknown body 'eris'; expected ")) << reason;
+    std::string usage = unknown.err.substr(unknown.err.find("Usage:"));
+    std::ranges::replace(usage, '\n', ' ');
+    for (const qsez::BodyRecord& record : qsez::kBodyRecords) {
+        for (const std::string& said : {reason, usage}) {
+            EXPECT_TRUE(NamesNumber(said, record.number)) << record.number << ": " << said;
+            if (record.names[0] == nullptr) continue;
+            const std::string word = std::string(" ") + record.names[0];
+            const std::size_t at = (said + " ").find(word + ",") != std::string::npos ? 0 : (said + " ").find(word + " ");
+            EXPECT_NE(at, std::string::npos) << record.names[0] << ": " << said;
+        }
     }
 }
 

@@ -64,8 +64,7 @@ TEST(NameCache, KeptNameIsTheLibrarysName)
     ephemeris.Close();
 }
 
-// Body rows follow the three header lines; 1009001 is the last body.
-constexpr std::size_t kLineOf1009001 = 3 + std::size(qsez::kBodies) - 1;
+constexpr std::size_t kLineOf1009001 = qsez::RowLine(qsez::RowOfBody(1009001));
 
 // The library's name can change between runs: after Close(), a data path set
 // anew may lead it to another asteroid-name list. A kept name must not

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProcessRun.h"
+#include "ReportLayout.h"
 
 namespace {
 
@@ -99,8 +100,10 @@ TEST(WindowStart, MainThreadMakesNoNameLookUpOfItsOwn)
                                 {"ASAN_OPTIONS", asanOptions}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("shown ", 0), 0u) << run.out;
-    // The warm-up looks up all 15 bodies' names on its thread.
-    EXPECT_NE(run.err.find("name look-ups: main thread 0, other threads 15\n"), std::string::npos) << run.err;
+    // The warm-up looks up every body's name on its thread.
+    EXPECT_NE(run.err.find("name look-ups: main thread 0, other threads " + std::to_string(qsez::kBodyCount) + "\n"),
+              std::string::npos)
+        << run.err;
 }
 
 }  // namespace

@@ -261,6 +261,23 @@ TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
         EXPECT_TRUE(line.starts_with("Error: ephemeris: SwissEph file '")) << line;
         EXPECT_NE(line.find("' not found in PATH '" + folder.Path()), std::string::npos) << line;
     }
+
+    // With both streams on one file, as with 2>&1, each message comes right
+    // before its row, the body rows' as the star rows'.
+    const qsez::test::ProcessRun both = qsez::test::RunProgram(
+        "/bin/bash", {"-c", "exec \"$0\" \"$@\" 2>&1", SEZ_REPORT, "10", "30", "1999", "22", "45", "0"},
+        {{"SE_EPHE_PATH", folder.Path()}, {"LC_ALL", "C"}});
+    EXPECT_EQ(both.status, 0);
+    const std::vector<std::string> lines = qsez::test::Lines(both.out);
+    ASSERT_EQ(lines.size(), std::size_t(qsez::kReportLineCount) + c.noDataRows.size()) << both.out;
+    std::size_t messages = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool message = lines[i].starts_with("Error: ephemeris: ");
+        const bool beforeNoDataRow = i + 1 < lines.size() && SaysNoData(lines[i + 1]);
+        EXPECT_EQ(message, beforeNoDataRow) << "line " << i << ": " << lines[i] << "\n" << both.out;
+        messages += message ? 1 : 0;
+    }
+    EXPECT_EQ(messages, c.noDataRows.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustness, MissingDataReport, testing::ValuesIn(qsez::test::MissingDataCases()),

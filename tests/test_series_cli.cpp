@@ -115,6 +115,30 @@ std::string LibraryMessage(std::int32_t body, double tjdUt)
     return serr;
 }
 
+// How many of the report's bodies the library, asked directly, fails on at
+// a moment with a message naming the file.
+std::size_t BodiesLacking(const std::string& file, double tjdUt)
+{
+    std::size_t count = 0;
+    for (const std::int32_t body : qsez::kBodies) count += LibraryMessage(body, tjdUt).find(file) != std::string::npos;
+    return count;
+}
+
+// How many of the report's bodies the library, asked directly, gives no
+// position for at a moment.
+std::size_t BodiesWithoutData(double tjdUt)
+{
+    std::size_t count = 0;
+    swe_set_ephe_path("");
+    for (const std::int32_t body : qsez::kBodies) {
+        double xx[6];
+        char serr[AS_MAXCH];
+        count += swe_calc(tjdUt + swe_deltat(tjdUt), body, SEFLG_SPEED, xx, serr) < 0 ? 1 : 0;
+    }
+    swe_close();
+    return count;
+}
+
 // ---------------------------------------------------------------------------
 // CSV and JSON hold the library's own numbers.
 
@@ -253,16 +277,16 @@ void ExpectLibraryNumbers(const ReadMoment& moment, bool sidereal)
     EXPECT_EQ(moment.jdEt, moment.jdUt + deltaT);
     EXPECT_EQ(moment.deltaTSeconds, deltaT * 86400);
     EXPECT_EQ(moment.zodiac, sidereal ? "sidereal" : "tropical");
-    ASSERT_EQ(moment.rows.size(), 20u);
+    ASSERT_EQ(moment.rows.size(), qsez::kRowCount);
     for (std::size_t i = 0; i < moment.rows.size(); ++i) {
         const ReadRow& row = moment.rows[i];
-        const bool star = i >= 15;
+        const bool star = i >= qsez::kBodyCount;
         std::int32_t status = 0;
         serr[0] = '\0';
         if (star) {
-            std::snprintf(name, sizeof name, "%s", qsez::kStars[i - 15]);
+            std::snprintf(name, sizeof name, "%s", qsez::kStars[i - qsez::kBodyCount]);
             status = swe_fixstar(name, moment.jdEt, sidereal ? SEFLG_SIDEREAL : 0, xx, serr);
-            EXPECT_EQ(row.id, qsez::kStars[i - 15]);
+            EXPECT_EQ(row.id, qsez::kStars[i - qsez::kBodyCount]);
         } else {
             status = swe_calc(moment.jdEt, qsez::kBodies[i], SEFLG_SPEED | (sidereal ? SEFLG_SIDEREAL : 0), xx,
                               serr);
@@ -409,7 +433,7 @@ TEST(SeriesText, ReportsOfTheSingleMomentsApartByEmptyLines)
     // the series, once; its asteroids lack data, body 1009001 in every one.
     EXPECT_TRUE(errs[0].starts_with(kAccuracyNoticeLine));
     EXPECT_EQ(Occurrences(errs[1] + errs[2], kAccuracyNoticeLine), 0u);
-    EXPECT_EQ(Occurrences(errs[0], "'seas_12.se1'"), 3u);
+    EXPECT_EQ(Occurrences(errs[0], "'seas_12.se1'"), BodiesLacking("'seas_12.se1'", 2378496.5 - 1.0 / 24));
     EXPECT_EQ(series.err, SaidBySeries(errs));
     EXPECT_EQ(Lines(series.err).size(), 1 + 2 + 1u) << series.err;
 }
@@ -427,15 +451,17 @@ TEST(SeriesText, AMessageOfEveryMomentIsGivenOnceWithTheCount)
     const std::string lineAsteroids = std::string(kMessagePrefix) + asteroids + "\n";
 
     EXPECT_EQ(RunReport({"1", "1", "2000", "0", "0", "0"}).err, line1009001);
+    std::string said1700 = kAccuracyNoticeLine;
+    for (std::size_t i = 0; i < BodiesLacking("'seas_12.se1'", 2341972.5); ++i) said1700 += lineAsteroids;
     EXPECT_EQ(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err,
-              kAccuracyNoticeLine + lineAsteroids + lineAsteroids + lineAsteroids + line1009001);
+              said1700 + line1009001);
 
     const Args series = {"--step", "1d", "--count", "1000", "1", "1", "2000", "0", "0", "0"};
     const ProcessRun one = RunReport(With({"--threads", "1"}, series));
     ASSERT_EQ(one.status, 0);
     EXPECT_EQ(one.err, line1009001 + std::string(kMessagePrefix) + "... and 999 more moments with the same message: " +
                            body1009001 + "\n");
-    EXPECT_EQ(Lines(one.out).size(), 1000 * 27u - 1);
+    EXPECT_EQ(Lines(one.out).size(), 1000 * (qsez::kReportLineCount + 1u) - 1);
     const ProcessRun two = RunReport(With({"--threads", "2"}, series));
     ASSERT_EQ(two.status, 0);
     EXPECT_TRUE(two.out == one.out) << "standard output differs";
@@ -538,18 +564,20 @@ TEST(SeriesRows, EachReportOfALongSeriesIsThatOfItsMomentAlone)
     const ProcessRun series = RunReport(kLongSeries);
     ASSERT_EQ(series.status, 0) << series.err;
     const std::vector<std::string> lines = Lines(series.out);
-    ASSERT_EQ(lines.size(), kLongSeriesCount * 27u - 1) << "26 lines a report, an empty line between";
+    // A report's lines, an empty line between two.
+    constexpr std::size_t kPerReport = qsez::kReportLineCount + 1;
+    ASSERT_EQ(lines.size(), kLongSeriesCount * kPerReport - 1);
     std::vector<std::string> errs;
     for (int i = 0; i < kLongSeriesCount; ++i) {
         const CivilMoment moment = Nth(kLongSeriesStart, std::chrono::hours{7}, i);
         const ProcessRun single = RunReport(moment.Fields());
         ASSERT_EQ(single.status, 0) << moment.Iso();
         const std::vector<std::string> report = Lines(single.out);
-        ASSERT_EQ(report.size(), 26u);
-        for (std::size_t line = 0; line < 26; ++line)
-            ASSERT_EQ(lines[i * 27 + line], report[line]) << moment.Iso() << ", line " << line + 1;
+        ASSERT_EQ(report.size(), std::size_t(qsez::kReportLineCount));
+        for (std::size_t line = 0; line < report.size(); ++line)
+            ASSERT_EQ(lines[i * kPerReport + line], report[line]) << moment.Iso() << ", line " << line + 1;
         if (i + 1 < kLongSeriesCount) {
-            ASSERT_EQ(lines[i * 27 + 26], "");
+            ASSERT_EQ(lines[i * kPerReport + report.size()], "");
         }
         errs.push_back(single.err);
     }
@@ -648,7 +676,8 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
         {{"LC_ALL", "C"}});
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 1 + 40 * 27u - 1 + 2 + 2);
+    // The notice, 40 reports an empty line apart, two messages, two closings.
+    ASSERT_EQ(lines.size(), 1 + 40 * (qsez::kReportLineCount + 1u) - 1 + 2 + 2);
     EXPECT_EQ(lines[0] + "\n", kAccuracyNoticeLine);
     // The first report, its asteroid rows and the row of 1009001.
     const std::string asteroids = std::string(kMessagePrefix) + LibraryMessage(15, 2341972.5);
@@ -659,16 +688,21 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
         << lines[chiron + 1];
     EXPECT_TRUE(lines[chiron + 2].starts_with("Pholus ") && lines[chiron + 2].ends_with(qsez::kNoData))
         << lines[chiron + 2];
-    EXPECT_EQ(lines[chiron + 4], body1009001);
-    EXPECT_TRUE(lines[chiron + 5].starts_with("999001: not found") && lines[chiron + 5].ends_with(qsez::kNoData))
-        << lines[chiron + 5];
-    // Every other line is the reports' own: 4 rows without data in each.
+    // After the asteroids' message, one line further down than in a report.
+    const std::size_t row1009001 = 1 + qsez::RowLine(qsez::RowOfBody(1009001)) + 1;
+    EXPECT_EQ(lines[row1009001], body1009001);
+    EXPECT_TRUE(lines[row1009001 + 1].starts_with("999001: not found") &&
+                lines[row1009001 + 1].ends_with(qsez::kNoData))
+        << lines[row1009001 + 1];
+    // Every other line is the reports' own, with the rows the library has no
+    // data for in each.
+    const std::size_t rowsWithoutData = BodiesWithoutData(2341972.5);
     std::size_t noData = 0, messages = 0;
     for (std::size_t i = 1; i + 2 < lines.size(); ++i) {
         noData += lines[i].ends_with(qsez::kNoData) ? 1 : 0;
         messages += lines[i].starts_with(kMessagePrefix) ? 1 : 0;
     }
-    EXPECT_EQ(noData, 40 * 4u);
+    EXPECT_EQ(noData, 40 * rowsWithoutData);
     EXPECT_EQ(messages, 2u);
     const std::string closing = std::string(kMessagePrefix) + "... and 39 more moments with the same message: ";
     EXPECT_EQ(lines[lines.size() - 2], closing + asteroids.substr(kMessagePrefix.size()));
@@ -734,7 +768,7 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
         for (std::size_t i = 0; i < qsez::kReportLineCount; ++i)
             noData += lines[moment * kStride + i].ends_with(qsez::kNoData) ? 1 : 0;
     }
-    EXPECT_EQ(noData, 3 * 4u);
+    EXPECT_EQ(noData, 3 * BodiesWithoutData(2341972.5));
     // After the notice, each message once, then the count of the moments
     // that had it again.
     const std::vector<std::string> err = Lines(text.err);
@@ -790,7 +824,7 @@ TEST(SeriesEncoding, HostileErrorTextsStayReadable)
     ASSERT_EQ(csv.status, 0);
     const ProcessRun readCsv = ReadWithPython({"csv"}, csv.out);
     ASSERT_EQ(readCsv.status, 0) << readCsv.err;
-    EXPECT_EQ(Lines(readCsv.out).size(), 2 * 20u);
+    EXPECT_EQ(Lines(readCsv.out).size(), 2 * qsez::kRowCount);
     EXPECT_NE(readCsv.out.find("/no/\\\"such\\\"\\\\dir\\udcff\\udcfe\\u0001\\t"), std::string::npos)
         << readCsv.out;
 }
@@ -806,7 +840,7 @@ TEST(SeriesEncoding, ABackslashOrAControlByteAloneInTheReasonStaysReadable)
         ASSERT_EQ(json.status, 0);
         const std::vector<ReadMoment> moments = ReadJson(json.out);
         ASSERT_EQ(moments.size(), 1u);
-        EXPECT_EQ(moments[0].rows.at(14).error, "SwissEph file 's999001s.se1' not found in PATH '" + path + "/'");
+        EXPECT_EQ(moments[0].rows.at(qsez::RowOfBody(1009001)).error, "SwissEph file 's999001s.se1' not found in PATH '" + path + "/'");
     }
 }
 

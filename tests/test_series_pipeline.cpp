@@ -181,9 +181,7 @@ TEST(StandardStreams, ShortWritesToASlowReaderLoseNoByte)
 // The threaded run with a scripted binding.
 
 constexpr double kFirstMoment = 2451544.5;  // 2000-01-01T00:00:00Z
-constexpr std::size_t kRecordsPerMoment = 20;
-constexpr std::int32_t kBodyIds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 1009001};
-const char* const kStarIds[] = {"Arcturus", "Spica", "Aldebaran  ", "Antares    ", "Gal. Center"};
+constexpr std::size_t kRecordsPerMoment = qsez::kRowCount;
 
 // What the bindings of one run share.
 struct Script {
@@ -350,8 +348,8 @@ std::int64_t WholeMomentsInOrder(const std::string& csv)
         const std::vector<std::string> f = Fields(records[r]);
         double jdUt = 0;
         std::from_chars(f.at(1).data(), f.at(1).data() + f.at(1).size(), jdUt);
-        const std::string id = row < std::size(kBodyIds) ? std::to_string(kBodyIds[row])
-                                                         : kStarIds[row - std::size(kBodyIds)];
+        const std::string id =
+            row < qsez::kBodyCount ? std::to_string(qsez::kBodies[row]) : qsez::kStars[row - qsez::kBodyCount];
         if (f.size() != 18 || f[0] != IsoOfDay(day) || jdUt != kFirstMoment + static_cast<double>(day) ||
             f[6] != id) {
             ADD_FAILURE() << "record " << r << " is not row " << row << " of day " << day << ": " << records[r];

@@ -692,8 +692,8 @@ void WindowAccessibleTest::newReportAnnounced()
     QCOMPARE(Accessible(announcer)->role(), QAccessible::Notification);
     QVERIFY(announcer->size().isEmpty());
     ShowWatch told(*announcer);
-    const QString start = "New report, Tropical zodiac, month 03, day 05, year 2006, 07 hours 09 minutes 03 seconds GMT, "
-                          "26 lines.";
+    const QString start = "New report, Tropical zodiac, month 03, day 05, year 2006, 07 hours 09 minutes 03 seconds GMT, " +
+                          QString::number(qsez::kReportLineCount) + " lines.";
     QCOMPARE(Accessible(announcer)->text(QAccessible::Name), start);
     // The start report waits for the window to be active.
     form->show();

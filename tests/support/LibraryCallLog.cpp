@@ -1,0 +1,80 @@
+// Preloaded into a program: writes each of its calls to the ephemeris
+// library, with the body or star and the flags it asks for, one a line to
+// the file named by QSEZ_LIBRARY_CALL_LOG, and passes each call on to the
+// library. Between two programs the logs show whether they make the same
+// calls.
+#include <swephexp.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Log(const std::string& line)
+{
+    static const int file = [] {
+        const char* path = std::getenv("QSEZ_LIBRARY_CALL_LOG");
+        return path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }();
+    const std::string text = line + "\n";
+    if (file >= 0 && write(file, text.data(), text.size()) < 0) std::abort();
+}
+
+template <typename Function>
+Function Next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+void swe_set_ephe_path(const char* path)
+{
+    static const auto library = Next<void (*)(const char*)>("swe_set_ephe_path");
+    Log("swe_set_ephe_path");
+    library(path);
+}
+
+double swe_deltat(double tjd)
+{
+    static const auto library = Next<double (*)(double)>("swe_deltat");
+    Log("swe_deltat");
+    return library(tjd);
+}
+
+int32 swe_calc(double tjd, int ipl, int32 iflag, double* xx, char* serr)
+{
+    static const auto library = Next<int32 (*)(double, int, int32, double*, char*)>("swe_calc");
+    Log("swe_calc " + std::to_string(ipl) + " flags " + std::to_string(iflag));
+    return library(tjd, ipl, iflag, xx, serr);
+}
+
+int32 swe_fixstar(char* star, double tjd, int32 iflag, double* xx, char* serr)
+{
+    static const auto library = Next<int32 (*)(char*, double, int32, double*, char*)>("swe_fixstar");
+    Log("swe_fixstar '" + std::string(star) + "' flags " + std::to_string(iflag));
+    return library(star, tjd, iflag, xx, serr);
+}
+
+char* swe_get_planet_name(int ipl, char* spname)
+{
+    static const auto library = Next<char* (*)(int, char*)>("swe_get_planet_name");
+    Log("swe_get_planet_name " + std::to_string(ipl));
+    return library(ipl, spname);
+}
+
+void swe_close()
+{
+    static const auto library = Next<void (*)()>("swe_close");
+    Log("swe_close");
+    library();
+}
+
+}  // extern "C"
