@@ -109,24 +109,6 @@ private:
     QByteArray document_;
 };
 
-// Runs an action when its object is asked to close, before it handles that.
-class OnClose : public QObject {
-public:
-    OnClose(QObject& watched, std::function<void()> action) : action_(std::move(action))
-    {
-        watched.installEventFilter(this);
-    }
-
-private:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close && action_) std::exchange(action_, {})();
-        return false;
-    }
-
-    std::function<void()> action_;
-};
-
 // Answers the modal dialogs that open while it lives: notes their class and
 // rejects them.
 class ModalCatcher : public QObject {
