@@ -95,11 +95,14 @@ public:
         released_.notify_all();
     }
 
-    // What the job wrote, once it has closed the pipe.
-    QByteArray Document()
+    // What the job wrote, once it has closed the pipe, kept in the file
+    // given; its name, or an empty one when it cannot be written.
+    QString SavedAs(const QString& file)
     {
         if (reader_.joinable()) reader_.join();
-        return document_;
+        QFile saved(file);
+        if (!saved.open(QIODevice::WriteOnly) || saved.write(document_) != document_.size()) return {};
+        return file;
     }
 
 private:
@@ -1052,12 +1055,8 @@ void WindowTest::windowAnswersWhileJobIsHeld()
     held.Release();
     QTRY_VERIFY(!form->PrintJobOpen());
     QCOMPARE(boxes.seen.size(), std::size_t(1));
-    QFile printed(dir.filePath("printed.pdf"));
-    QVERIFY(printed.open(QIODevice::WriteOnly));
-    printed.write(held.Document());
-    printed.close();
     const QPrinter& printer = *answerer.seen[0].printer;
-    QCOMPARE(PdfText(printed.fileName(), printer),
+    QCOMPARE(PdfText(held.SavedAs(dir.filePath("printed.pdf")), printer),
              OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: 07:09:03", report), printer));
     QVERIFY(!QFile::exists(dir.filePath("second.pdf")));
 }
@@ -1083,12 +1082,8 @@ void WindowTest::exitWhileJobIsHeldWaitsForIt()
     QVERIFY(!form->PrintJobOpen());
     QVERIFY(!form->isVisible());
     QVERIFY(boxes.seen.empty());
-    QFile printed(dir.filePath("printed.pdf"));
-    QVERIFY(printed.open(QIODevice::WriteOnly));
-    printed.write(held.Document());
-    printed.close();
     const QPrinter& printer = *answerer.seen[0].printer;
-    QCOMPARE(PdfText(printed.fileName(), printer),
+    QCOMPARE(PdfText(held.SavedAs(dir.filePath("printed.pdf")), printer),
              OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: 07:09:03", report), printer));
 }
 
