@@ -1026,39 +1026,58 @@ void WindowTest::printerThatCannotBeOpenedReachesDefaultBox()
     QVERIFY(PdfText(kept, *answerer.seen.at(1).printer).contains("      03/05/2007 GMT: 07:09:03\n"));
 }
 
+// A window whose Print has started a job that its print file holds, with
+// the further print dialogs answered as given.
+struct HeldJob {
+    explicit HeldJob(QList<PrintAnswer> furtherAnswers = {})
+        : answerer(QList<PrintAnswer>{{true, held.Path(), 0, [this] { held.Make(); }}} + furtherAnswers)
+    {
+        ShowActive(*form);
+        QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+    }
+
+    const QPrinter& Printer() const { return *answerer.seen.at(0).printer; }
+    // The job's text as printed, once it has ended.
+    QString Printed() { return PdfText(held.SavedAs(dir.filePath("printed.pdf")), Printer()); }
+    // What the window showed when the job started.
+    QString Shown() const
+    {
+        return OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: 07:09:03", report), Printer());
+    }
+
+    QTemporaryDir dir;
+    BoxWatch boxes;
+    std::unique_ptr<TForm1> form = MakeForm();
+    const std::vector<std::string> report = LinesOf(form->Report());
+    // Gone before the form: the form waits for its job, which the file holds.
+    HeldPrintFile held{dir.filePath("held.pdf")};
+    PrintDialogAnswerer answerer;
+};
+
 // The job spools on its own thread: while its printer holds it, the window
 // takes typing, and a second Print gets the "Printing in progress" box. The
 // job prints what the window showed when it started.
 void WindowTest::windowAnswersWhileJobIsHeld()
 {
-    QTemporaryDir dir;
-    BoxWatch boxes;
-    auto form = MakeForm();
-    ShowActive(*form);
-    const auto report = LinesOf(form->Report());
-    HeldPrintFile held(dir.filePath("held.pdf"));
-    auto* print = Control<QPushButton>(*form, "btnPrint");
-    PrintDialogAnswerer answerer(
-        {{true, held.Path(), 0, [&] { held.Make(); }}, {true, dir.filePath("second.pdf"), 0, {}}});
-    QTest::mouseClick(print, Qt::LeftButton);
-    QVERIFY(form->PrintJobOpen());
+    QTemporaryDir other;
+    const QString second = other.filePath("second.pdf");
+    HeldJob job({{true, second, 0, {}}});
+    QVERIFY(job.form->PrintJobOpen());
 
-    auto* name = Control<QLineEdit>(*form, "edtName");
+    auto* name = Control<QLineEdit>(*job.form, "edtName");
     Retype(name, "Typed meanwhile");
     QCOMPARE(name->text(), QString("Typed meanwhile"));
-    QTest::mouseClick(print, Qt::LeftButton);
-    QCOMPARE(answerer.seen.size(), std::size_t(2));
-    QCOMPARE(boxes.seen.size(), std::size_t(1));
-    QCOMPARE(boxes.seen[0].text, QString("Printing in progress."));
-    QVERIFY(form->PrintJobOpen());
+    QTest::mouseClick(Control<QPushButton>(*job.form, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(job.answerer.seen.size(), std::size_t(2));
+    QCOMPARE(job.boxes.seen.size(), std::size_t(1));
+    QCOMPARE(job.boxes.seen[0].text, QString("Printing in progress."));
+    QVERIFY(job.form->PrintJobOpen());
 
-    held.Release();
-    QTRY_VERIFY(!form->PrintJobOpen());
-    QCOMPARE(boxes.seen.size(), std::size_t(1));
-    const QPrinter& printer = *answerer.seen[0].printer;
-    QCOMPARE(PdfText(held.SavedAs(dir.filePath("printed.pdf")), printer),
-             OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: 07:09:03", report), printer));
-    QVERIFY(!QFile::exists(dir.filePath("second.pdf")));
+    job.held.Release();
+    QTRY_VERIFY(!job.form->PrintJobOpen());
+    QCOMPARE(job.boxes.seen.size(), std::size_t(1));
+    QCOMPARE(job.Printed(), job.Shown());
+    QVERIFY(!QFile::exists(second));
 }
 
 // Exit while a job is held: the window waits for the job to reach its
@@ -1066,25 +1085,16 @@ void WindowTest::windowAnswersWhileJobIsHeld()
 // window has been asked to close.
 void WindowTest::exitWhileJobIsHeldWaitsForIt()
 {
-    QTemporaryDir dir;
-    BoxWatch boxes;
-    auto form = MakeForm();
-    ShowActive(*form);
-    const auto report = LinesOf(form->Report());
-    HeldPrintFile held(dir.filePath("held.pdf"));
-    PrintDialogAnswerer answerer({{true, held.Path(), 0, [&] { held.Make(); }}});
-    QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
-    QVERIFY(form->PrintJobOpen());
+    HeldJob job;
+    QVERIFY(job.form->PrintJobOpen());
 
-    const OnClose releaseOnClose(*form, [&] { held.Release(); });
-    QTest::mouseClick(Control<QPushButton>(*form, "btnExit"), Qt::LeftButton);
+    const OnClose releaseOnClose(*job.form, [&] { job.held.Release(); });
+    QTest::mouseClick(Control<QPushButton>(*job.form, "btnExit"), Qt::LeftButton);
     // Ended before Exit returned, without a turn of the event loop.
-    QVERIFY(!form->PrintJobOpen());
-    QVERIFY(!form->isVisible());
-    QVERIFY(boxes.seen.empty());
-    const QPrinter& printer = *answerer.seen[0].printer;
-    QCOMPARE(PdfText(held.SavedAs(dir.filePath("printed.pdf")), printer),
-             OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: 07:09:03", report), printer));
+    QVERIFY(!job.form->PrintJobOpen());
+    QVERIFY(!job.form->isVisible());
+    QVERIFY(job.boxes.seen.empty());
+    QCOMPARE(job.Printed(), job.Shown());
 }
 
 int main(int argc, char** argv)
