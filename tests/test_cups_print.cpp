@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -116,6 +118,14 @@ void ChooseGrayscale()
     properties->click();
 }
 
+// Presses Print on the form and waits for the job it starts, if any, to end;
+// the answerer answers the dialog.
+void PressPrint(TForm1& form)
+{
+    QTest::mouseClick(Control<QPushButton>(form, "btnPrint"), Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return !form.PrintJobOpen(); })) qWarning("the print job did not end");
+}
+
 // One print from a new window: Print pressed and the dialog answered as
 // given. Keeps what the user saw and the jobs the print made.
 struct PrintFromNewWindow {
@@ -124,7 +134,7 @@ struct PrintFromNewWindow {
     {
         ShowActive(*form);
         const auto before = scheduler.Jobs();
-        QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+        PressPrint(*form);
         jobs = NewJobs(before, scheduler.Jobs());
     }
 
@@ -155,16 +165,11 @@ private slots:
     void refusedJobReachesTheDefaultErrorBox_data();
     void refusedJobReachesTheDefaultErrorBox();
     void pausedQueueHoldsTheJob();
+    void exitLetsTheSpoolingJobReachTheScheduler();
     void firstPrintOffersTheUsersDefault_data();
     void firstPrintOffersTheUsersDefault();
 
 private:
-    // Presses Print on the form; the answerer answers the dialog.
-    static void PressPrint(TForm1& form)
-    {
-        QTest::mouseClick(Control<QPushButton>(form, "btnPrint"), Qt::LeftButton);
-    }
-
     // Stops a scheduler that runs with a request limit; init() starts it
     // again without one.
     void LiftRequestLimit()
@@ -409,7 +414,7 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox_data()
 {
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("queue");
-    QTest::addColumn<QString>("message");  // a pattern: %1 is the scheduler's socket, %2 a job number
+    QTest::addColumn<QString>("message");  // %1 is the scheduler's socket
     QTest::addColumn<int>("cancelledJobs");  // the refused print's jobs, each left cancelled
     QTest::newRow("queue not accepting jobs")
         << "reject" << kA4Queue
@@ -419,9 +424,6 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox_data()
     QTest::newRow("queue deleted while the dialog is open")
         << "delete" << kLetterQueue
         << "Cannot open the printer \"HomeLetter\": The printer or class does not exist." << 0;
-    QTest::newRow("queue deleted while the job is open")
-        << "delete while open" << kLetterQueue
-        << "The print job could not be finished on the printer \"HomeLetter\": Job #%2 does not exist." << 0;
     QTest::newRow("scheduler stopped after the dialog")
         << "stop" << kA4Queue
         << "Cannot open the printer \"OfficeA4\": the print service at %1 cannot be reached." << 0;
@@ -469,16 +471,6 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
             QString error;
             QVERIFY2(scheduler_.Start(&error), qPrintable(error));
         };
-    bool jobOpenAtDeletion = false;
-    if (refusal == "delete while open") {
-        refused.onAccepted = [&] {
-            // Delivered when the open job hands control to the event loop.
-            QMetaObject::invokeMethod(form.get(), [&] {
-                jobOpenAtDeletion = form->PrintJobOpen();
-                QVERIFY(scheduler_.Admin("lpadmin", {"-x", queue}));
-            }, Qt::QueuedConnection);
-        };
-    }
     PrintAnswer again;
     again.printer = queue;
     PrintDialogAnswerer answerer({good, refused, again});
@@ -494,13 +486,7 @@ void CupsPrintTest::refusedJobReachesTheDefaultErrorBox()
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(boxes.seen[0].caption, QString("Quorvane SE test"));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-    const QString pattern = QRegularExpression::escape(message)
-                                .replace(QRegularExpression::escape("%1"),
-                                         QRegularExpression::escape(scheduler_.Socket()))
-                                .replace(QRegularExpression::escape("%2"), "[0-9]+");
-    const QRegularExpression expected(QRegularExpression::anchoredPattern(pattern));
-    QVERIFY2(expected.match(boxes.seen[0].text).hasMatch(), qPrintable(boxes.seen[0].text));
-    QCOMPARE(jobOpenAtDeletion, refusal == "delete while open");
+    QCOMPARE(boxes.seen[0].text, message.arg(scheduler_.Socket()));
     QVERIFY(!form->PrintJobOpen());
     QVERIFY(form->isVisible());
 
@@ -547,6 +533,41 @@ void CupsPrintTest::pausedQueueHoldsTheJob()
     };
     // A generous bound for a loaded machine: this waits, it does not measure.
     QTRY_COMPARE_WITH_TIMEOUT(state(), int(IPP_JSTATE_COMPLETED), 60'000);
+}
+
+// Exit while a job waits for the scheduler: the window takes typing meanwhile,
+// and closes once the job has reached the scheduler with its document. The
+// scheduler answers only once the window has been asked to close.
+void CupsPrintTest::exitLetsTheSpoolingJobReachTheScheduler()
+{
+    BoxWatch boxes;
+    auto form = MakeForm();
+    // Before the form goes: an open job waits for the scheduler.
+    const auto resume = qScopeGuard([&] { scheduler_.Resume(); });
+    ShowActive(*form);
+    PrintAnswer answer;
+    answer.printer = kA4Queue;
+    answer.onAccepted = [&] { scheduler_.Pause(); };
+    PrintDialogAnswerer answerer({answer});
+    const auto before = scheduler_.Jobs();
+    QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+    QVERIFY(form->PrintJobOpen());
+    auto* name = Control<QLineEdit>(*form, "edtName");
+    QTest::keyClicks(name, " meanwhile");
+    QCOMPARE(name->text(), kName + " meanwhile");
+
+    const OnClose resumeOnClose(*form, [&] { scheduler_.Resume(); });
+    QTest::mouseClick(Control<QPushButton>(*form, "btnExit"), Qt::LeftButton);
+    // Ended before Exit returned, without a turn of the event loop.
+    QVERIFY(!form->PrintJobOpen());
+    QVERIFY(!form->isVisible());
+    QVERIFY2(boxes.seen.empty(), qPrintable(BoxTexts(boxes)));
+    const auto jobs = NewJobs(before, scheduler_.Jobs());
+    QCOMPARE(jobs.size(), std::size_t(1));
+    QCOMPARE(jobs[0].queue, kA4Queue);
+    const QString text = PdfText(jobs[0].documentFile, *answerer.seen[0].printer);
+    QVERIFY(text.contains("      " + kName + "\n"));
+    QVERIFY(!text.contains("meanwhile"));
 }
 
 void CupsPrintTest::firstPrintOffersTheUsersDefault_data()

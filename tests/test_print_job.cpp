@@ -5,7 +5,6 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <stdexcept>
 #include <string>
@@ -199,40 +198,21 @@ TEST_F(PrintJobTest, FailureWhileWritingClosesTheJobWithWhatWasWritten)
     EXPECT_EQ(PdfText(PathOf("cut.pdf")), OnOnePage({"written before the failure"}));
 }
 
-// Events handled while the job is spooled can change the window's report;
-// the open job goes on with what it took. (A second Print meanwhile is the
-// print flow's to refuse: test_window.cpp.)
-TEST_F(PrintJobTest, EventsDuringSpoolingCannotChangeThePrintout)
+// A long report fills pages one after the other; no line is lost or
+// repeated at a page end. (What a job prints while the window goes on is
+// the print flow's: test_window.cpp.)
+TEST_F(PrintJobTest, ReportOverSeveralPagesPrintsEveryLineInOrder)
 {
     qsez::PrintSnapshot snapshot{kName, "10/30/1999 GMT: 22:45:0", {}};
     for (int i = 1; i <= 200; ++i) snapshot.reportLines.append(QStringLiteral("line %1").arg(i, 3, 10, QChar('0')));
-    const qsez::PrintSnapshot expected = snapshot;
-
-    bool jobOpenMeanwhile = false;
-    QTimer::singleShot(0, [&] {
-        jobOpenMeanwhile = printer_.paintingActive();
-        snapshot.reportLines = QStringList{"a calculation meanwhile"};
-    });
     const QString text = PdfText(PrintToPdf(snapshot));
 
-    EXPECT_TRUE(jobOpenMeanwhile);
     EXPECT_FALSE(printer_.paintingActive());
-    EXPECT_FALSE(text.contains("meanwhile"));
     EXPECT_GE(text.count(u'\f'), 2) << "the report needs more than one page";
     QStringList printed;
     for (const QString& line : text.split(QRegularExpression("[\n\f]")))
         if (line.trimmed().startsWith("line ")) printed.append(line.trimmed());
-    EXPECT_EQ(printed, expected.reportLines);
-}
-
-// Events are handled also when a one-page job is closed, still inside it.
-TEST_F(PrintJobTest, ClosingTheJobHandlesPendingEventsWhileItIsOpen)
-{
-    bool jobOpenMeanwhile = false;
-    QTimer::singleShot(0, [&] { jobOpenMeanwhile = printer_.paintingActive(); });
-    PrintToPdf({kName, "d", {"one line"}});
-    EXPECT_TRUE(jobOpenMeanwhile);
-    EXPECT_FALSE(printer_.paintingActive());
+    EXPECT_EQ(printed, snapshot.reportLines);
 }
 
 TEST_F(PrintJobTest, JobHasAnEmptyDocumentName)

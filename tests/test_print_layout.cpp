@@ -18,7 +18,7 @@ namespace {
 constexpr int kCharWidth = 10;
 
 // Records the output's calls as one trace: "text@x,y" for a drawn line,
-// "|" for a page end and "e" for a round of event handling.
+// "|" for a page end.
 class RecordingSurface final : public qsez::PrintSurface {
 public:
     RecordingSurface(QSize page, int cellHeight) : page_(page), cellHeight_(cellHeight) {}
@@ -34,14 +34,8 @@ public:
         trace_ << QStringLiteral("%1@%2,%3").arg(text).arg(topLeft.x()).arg(topLeft.y());
     }
     void NewPage() override { trace_ << QStringLiteral("|"); }
-    void ProcessPendingEvents() override
-    {
-        trace_ << QStringLiteral("e");
-        if (onEvents) onEvents();
-    }
 
     QString Trace() const { return trace_.join(u' '); }
-    std::function<void()> onEvents;
 
 private:
     QSize page_;
@@ -98,22 +92,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LayoutCase{"PageEndsWhenPositionPassesHeightMinusTwoLines", {1000, 100}, 10,
                    {"1", "2", "3", "4", "5", "6", "7", "8"},
-                   "1@0,0 2@0,12 3@0,24 4@0,36 5@0,48 6@0,60 7@0,72 | e 8@0,0"},
+                   "1@0,0 2@0,12 3@0,24 4@0,36 5@0,48 6@0,60 7@0,72 | 8@0,0"},
         LayoutCase{"PositionEqualToTheLimitStaysOnThePage", {1000, 96}, 10,
                    {"1", "2", "3", "4", "5", "6", "7", "8"},
-                   "1@0,0 2@0,12 3@0,24 4@0,36 5@0,48 6@0,60 7@0,72 | e 8@0,0"},
+                   "1@0,0 2@0,12 3@0,24 4@0,36 5@0,48 6@0,60 7@0,72 | 8@0,0"},
         LayoutCase{"PositionOnePixelPastTheLimitEndsThePage", {1000, 95}, 10,
                    {"1", "2", "3", "4", "5", "6", "7", "8"},
-                   "1@0,0 2@0,12 3@0,24 4@0,36 5@0,48 6@0,60 | e 7@0,0 8@0,12"},
-        LayoutCase{"LastLineEndsItsPageToo", {1000, 40}, 10, {"1", "2"}, "1@0,0 2@0,12 | e"},
+                   "1@0,0 2@0,12 3@0,24 4@0,36 5@0,48 6@0,60 | 7@0,0 8@0,12"},
+        LayoutCase{"LastLineEndsItsPageToo", {1000, 40}, 10, {"1", "2"}, "1@0,0 2@0,12 |"},
         LayoutCase{"LinesWithoutTextAreTestedAgainstTheWholePage", {1000, 30}, 10,
-                   {"", "", "", "x", ""}, "x@0,30 | e"},
+                   {"", "", "", "x", ""}, "x@0,30 |"},
         LayoutCase{"LineWithoutTextPastThePageEndsIt", {1000, 30}, 10,
-                   {"", "", "", "", "x"}, "| e x@0,0 | e"},
+                   {"", "", "", "", "x"}, "| x@0,0 |"},
         LayoutCase{"TextLineAfterEmptyLinesUsesItsOwnHeight", {1000, 50}, 10,
-                   {"a", "", "b", "c"}, "a@0,0 b@0,22 | e c@0,0"},
-        LayoutCase{"EveryPageEndHandlesEvents", {1000, 40}, 10, {"1", "2", "3", "4", "5"},
-                   "1@0,0 2@0,12 | e 3@0,0 4@0,12 | e 5@0,0"},
+                   {"a", "", "b", "c"}, "a@0,0 b@0,22 | c@0,0"},
+        LayoutCase{"EveryPageStartsAtTheTop", {1000, 40}, 10, {"1", "2", "3", "4", "5"},
+                   "1@0,0 2@0,12 | 3@0,0 4@0,12 | 5@0,0"},
         LayoutCase{"LineThatFitsExactlyIsNotCut", {100, 1000}, 10, {"abcdefghij", "k"},
                    "abcdefghij@0,0 k@0,12"},
         LayoutCase{"LongNameLineContinuesWithoutTheMargin", {100, 1000}, 10,
@@ -122,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"CutIsAfterTheLastCharacterThatFits", {109, 1000}, 10,
                    {"abcdefghijklmnopqrstu"}, "abcdefghij@0,0 klmnopqrst@0,12 u@0,24"},
         LayoutCase{"EachPieceOfACutLineIsTestedForThePageEnd", {100, 40}, 10,
-                   {"abcdefghijklmnopqrstuvwxy"}, "abcdefghij@0,0 klmnopqrst@0,12 | e uvwxy@0,0"},
+                   {"abcdefghijklmnopqrstuvwxy"}, "abcdefghij@0,0 klmnopqrst@0,12 | uvwxy@0,0"},
         LayoutCase{"PageNarrowerThanOneCharacterStillPrintsOnePerLine", {5, 1000}, 10,
                    {"abc"}, "a@0,0 b@0,12 c@0,24"},
         LayoutCase{"CutKeepsASurrogatePairTogether", {100, 1000}, 10,

@@ -23,12 +23,18 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Application.h"
 #include "BoxNotices.h"
@@ -54,6 +60,58 @@ void Retype(QLineEdit* field, const QString& text)
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
 }
+
+// A print file that holds the job: a pipe, made once the dialog has taken
+// its name (the dialog asks before overwriting a file that exists). The
+// job's writer waits in opening it until Release() lets the reader in, which
+// then reads the document to its end.
+class HeldPrintFile {
+public:
+    explicit HeldPrintFile(QString path) : path_(std::move(path)) {}
+    ~HeldPrintFile()
+    {
+        Release();
+        // A reader still waiting for a writer is let go by one that comes and goes.
+        const int writer = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        if (reader_.joinable()) reader_.join();
+    }
+
+    const QString& Path() const { return path_; }
+
+    // Makes the pipe and starts its reader, which waits for Release().
+    void Make()
+    {
+        if (::mkfifo(QFile::encodeName(path_).constData(), 0600) != 0) qFatal("cannot make the pipe");
+        reader_ = std::thread([this] {
+            released_.wait(false);
+            QFile pipe(path_);
+            if (pipe.open(QIODevice::ReadOnly)) document_ = pipe.readAll();
+        });
+    }
+
+    void Release()
+    {
+        released_ = true;
+        released_.notify_all();
+    }
+
+    // What the job wrote, once it has closed the pipe, kept in the file
+    // given; its name, or an empty one when it cannot be written.
+    QString SavedAs(const QString& file)
+    {
+        if (reader_.joinable()) reader_.join();
+        QFile saved(file);
+        if (!saved.open(QIODevice::WriteOnly) || saved.write(document_) != document_.size()) return {};
+        return file;
+    }
+
+private:
+    QString path_;
+    std::atomic<bool> released_{false};
+    std::thread reader_;
+    QByteArray document_;
+};
 
 // Answers the modal dialogs that open while it lives: notes their class and
 // rejects them.
@@ -132,6 +190,8 @@ private slots:
     void printRequestWhileJobSpoolsFails_data();
     void printRequestWhileJobSpoolsFails();
     void printerThatCannotBeOpenedReachesDefaultBox();
+    void windowAnswersWhileJobIsHeld();
+    void exitWhileJobIsHeldWaitsForIt();
 };
 
 void WindowTest::startUpFillsFieldsFromClockAndShowsReport()
@@ -885,6 +945,7 @@ void WindowTest::printHeadingAsTypedAndReportAsCalculated()
     const QString pdf = dir.filePath("report.pdf");
     PrintDialogAnswerer answerer({{true, pdf, 2, {}}});
     QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+    QTRY_VERIFY(!form->PrintJobOpen());
 
     QCOMPARE(answerer.seen.size(), std::size_t(1));
     QCOMPARE(answerer.seen[0].objectName, QString("PrintDialog1"));
@@ -893,7 +954,6 @@ void WindowTest::printHeadingAsTypedAndReportAsCalculated()
     QCOMPARE(answerer.seen[0].printer->copyCount(), 2);
     QVERIFY(boxes.seen.empty());
     QVERIFY(answerer.dialogBoxes.isEmpty());
-    QVERIFY(!form->PrintJobOpen());
     const QPrinter& printer = *answerer.seen[0].printer;
     QCOMPARE(printer.outputFileName(), pdf);
     const QString text = PdfText(pdf, printer);
@@ -917,6 +977,7 @@ void WindowTest::cancelPrintsNothingAndKeepsPrinterSetup()
 
     PrintDialogAnswerer answerer({{true, first, 0, {}}, {false, cancelled, 3, {}}, {true, {}, 0, {}}});
     QTest::mouseClick(print, Qt::LeftButton);
+    QTRY_VERIFY(!form->PrintJobOpen());
     QVERIFY(QFile::remove(first));
     QTest::mouseClick(print, Qt::LeftButton);
     QVERIFY(!QFile::exists(cancelled));
@@ -928,6 +989,7 @@ void WindowTest::cancelPrintsNothingAndKeepsPrinterSetup()
     // The next dialog shows the printer setup, not what was cancelled, and
     // printing without a change uses it.
     QTest::mouseClick(print, Qt::LeftButton);
+    QTRY_VERIFY(!form->PrintJobOpen());
     QCOMPARE(answerer.seen.size(), std::size_t(3));
     QCOMPARE(answerer.seen[2].file, first);
     QCOMPARE(answerer.seen[2].copies, 1);
@@ -953,6 +1015,7 @@ void WindowTest::printAfterFailedHourHasHeadingOnly()
     const QString pdf = dir.filePath("heading.pdf");
     PrintDialogAnswerer answerer({{true, pdf, 0, {}}});
     QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+    QTRY_VERIFY(!form->PrintJobOpen());
 
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     const QPrinter& printer = *answerer.seen.at(0).printer;
@@ -960,8 +1023,8 @@ void WindowTest::printAfterFailedHourHasHeadingOnly()
              OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: x:09:03", {}), printer));
 }
 
-// The window handles events while a job spools: Print pressed then gets a
-// dialog of its own. Confirmed, it fails in the default error box; cancelled,
+// The window handles events while a job spools on its own thread: Print
+// pressed then gets a dialog of its own. Confirmed, it fails in the default error box; cancelled,
 // it ends there. Either way the open job goes on with its own printer, setup
 // and report, and the next Print starts from that job's setup.
 void WindowTest::printRequestWhileJobSpoolsFails_data()
@@ -987,7 +1050,8 @@ void WindowTest::printRequestWhileJobSpoolsFails()
 
     bool jobOpenAtSecondClick = false;
     const auto pressPrintWhileSpooling = [&] {
-        // Delivered when the job hands control to the event loop.
+        // Delivered once the job has started, before its end is handled:
+        // that is posted by the job's thread later.
         QMetaObject::invokeMethod(print, [&] {
             jobOpenAtSecondClick = form->PrintJobOpen();
             print->click();
@@ -996,8 +1060,9 @@ void WindowTest::printRequestWhileJobSpoolsFails()
     // Any further dialog while the job spools is cancelled by the answerer.
     PrintDialogAnswerer answerer({{true, first, 0, pressPrintWhileSpooling}, {confirmed, second, 2, {}}});
     QTest::mouseClick(print, Qt::LeftButton);
+    QTRY_VERIFY(jobOpenAtSecondClick);
+    QTRY_VERIFY(!form->PrintJobOpen());
 
-    QVERIFY(jobOpenAtSecondClick);
     QCOMPARE(answerer.seen.size(), std::size_t(2));
     QVERIFY(answerer.seen[1].printer != answerer.seen[0].printer);
     QVERIFY(answerer.seen[1].objectName != "PrintDialog1");
@@ -1009,7 +1074,6 @@ void WindowTest::printRequestWhileJobSpoolsFails()
     }
     QCOMPARE(shown, boxTexts);
     QVERIFY(!QFile::exists(second));
-    QVERIFY(!form->PrintJobOpen());
 
     const QPrinter& printer = *answerer.seen[0].printer;
     QCOMPARE(printer.outputFileName(), first);
@@ -1019,6 +1083,7 @@ void WindowTest::printRequestWhileJobSpoolsFails()
 
     // The next dialog opens on the setup of the job that went through.
     QTest::mouseClick(print, Qt::LeftButton);
+    QTRY_VERIFY(!form->PrintJobOpen());
     QCOMPARE(answerer.seen.size(), std::size_t(3));
     QCOMPARE(answerer.seen[2].objectName, QString("PrintDialog1"));
     QCOMPARE(answerer.seen[2].file, first);
@@ -1040,13 +1105,13 @@ void WindowTest::printerThatCannotBeOpenedReachesDefaultBox()
         {{true, lost, 0, [&] { QDir(dir.filePath("gone")).removeRecursively(); }}, {true, kept, 0, {}}});
     auto* print = Control<QPushButton>(*form, "btnPrint");
     QTest::mouseClick(print, Qt::LeftButton);
+    QTRY_VERIFY(!form->PrintJobOpen());
 
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
     // No full stop after the closing quote, as after any character sorting below it.
     QCOMPARE(boxes.seen[0].text, QString("Cannot print to the file \"%1\"").arg(lost));
     QVERIFY(!QFile::exists(lost));
-    QVERIFY(!form->PrintJobOpen());
     QVERIFY(form->isVisible());
 
     // The window stays usable: it calculates and prints again.
@@ -1056,8 +1121,80 @@ void WindowTest::printerThatCannotBeOpenedReachesDefaultBox()
     fields[2] = "2007";
     QCOMPARE(LinesOf(form->Report()), ReportFor(fields, qsez::ZodiacMode::Tropical));
     QTest::mouseClick(print, Qt::LeftButton);
+    QTRY_VERIFY(!form->PrintJobOpen());
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QVERIFY(PdfText(kept, *answerer.seen.at(1).printer).contains("      03/05/2007 GMT: 07:09:03\n"));
+}
+
+// A window whose Print has started a job that its print file holds, with
+// the further print dialogs answered as given.
+struct HeldJob {
+    explicit HeldJob(QList<PrintAnswer> furtherAnswers = {})
+        : answerer(QList<PrintAnswer>{{true, held.Path(), 0, [this] { held.Make(); }}} + furtherAnswers)
+    {
+        ShowActive(*form);
+        QTest::mouseClick(Control<QPushButton>(*form, "btnPrint"), Qt::LeftButton);
+    }
+
+    const QPrinter& Printer() const { return *answerer.seen.at(0).printer; }
+    // The job's text as printed, once it has ended.
+    QString Printed() { return PdfText(held.SavedAs(dir.filePath("printed.pdf")), Printer()); }
+    // What the window showed when the job started.
+    QString Shown() const
+    {
+        return OnOnePage(Printout("Today (add Time Zone to GMT)", "03/05/2006 GMT: 07:09:03", report), Printer());
+    }
+
+    QTemporaryDir dir;
+    BoxWatch boxes;
+    std::unique_ptr<TForm1> form = MakeForm();
+    const std::vector<std::string> report = LinesOf(form->Report());
+    // Gone before the form: the form waits for its job, which the file holds.
+    HeldPrintFile held{dir.filePath("held.pdf")};
+    PrintDialogAnswerer answerer;
+};
+
+// The job spools on its own thread: while its printer holds it, the window
+// takes typing, and a second Print gets the "Printing in progress" box. The
+// job prints what the window showed when it started.
+void WindowTest::windowAnswersWhileJobIsHeld()
+{
+    QTemporaryDir other;
+    const QString second = other.filePath("second.pdf");
+    HeldJob job({{true, second, 0, {}}});
+    QVERIFY(job.form->PrintJobOpen());
+
+    auto* name = Control<QLineEdit>(*job.form, "edtName");
+    Retype(name, "Typed meanwhile");
+    QCOMPARE(name->text(), QString("Typed meanwhile"));
+    QTest::mouseClick(Control<QPushButton>(*job.form, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(job.answerer.seen.size(), std::size_t(2));
+    QCOMPARE(job.boxes.seen.size(), std::size_t(1));
+    QCOMPARE(job.boxes.seen[0].text, QString("Printing in progress."));
+    QVERIFY(job.form->PrintJobOpen());
+
+    job.held.Release();
+    QTRY_VERIFY(!job.form->PrintJobOpen());
+    QCOMPARE(job.boxes.seen.size(), std::size_t(1));
+    QCOMPARE(job.Printed(), job.Shown());
+    QVERIFY(!QFile::exists(second));
+}
+
+// Exit while a job is held: the window waits for the job to reach its
+// printer, then closes. The printer lets the job through only once the
+// window has been asked to close.
+void WindowTest::exitWhileJobIsHeldWaitsForIt()
+{
+    HeldJob job;
+    QVERIFY(job.form->PrintJobOpen());
+
+    const OnClose releaseOnClose(*job.form, [&] { job.held.Release(); });
+    QTest::mouseClick(Control<QPushButton>(*job.form, "btnExit"), Qt::LeftButton);
+    // Ended before Exit returned, without a turn of the event loop.
+    QVERIFY(!job.form->PrintJobOpen());
+    QVERIFY(!job.form->isVisible());
+    QVERIFY(job.boxes.seen.empty());
+    QCOMPARE(job.Printed(), job.Shown());
 }
 
 int main(int argc, char** argv)

@@ -290,6 +290,12 @@ void TForm1::button_exitClick()
     close();
 }
 
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    printFlow_.WaitForJob();
+    QWidget::closeEvent(event);
+}
+
 void TForm1::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "Announcer.h"
+#include "Application.h"
 #include "BoxNotices.h"
 #include "Chart.h"
 #include "DefaultButton.h"
@@ -47,6 +48,9 @@ public:
     qsez::ZodiacMode Zodiac() const { return zodiac_; }
     // True while a print job of this window spools.
     bool PrintJobOpen() const { return printFlow_.JobOpen(); }
+    // Waits until this window's print job, if one spools, has reached its
+    // printer or failed, and handles its end (a failure's box included).
+    void WaitForPrintJob() { printFlow_.WaitForJob(); }
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -59,6 +63,8 @@ public:
 protected:
     // The decimal separator is read again when the locale changes.
     void changeEvent(QEvent* event) override;
+    // A print job that spools reaches its printer before the window closes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void PlaceControls();
@@ -108,8 +114,10 @@ private:
     qsez::DefaultButton defaultButton_{*this, *btnPrint};
     // The zodiac box's typing and outside edits; made once the box has its items.
     std::unique_ptr<qsez::ZodiacBox> zodiacBox_;
-    // The printer and its setup outlive one print.
-    qsez::PrintFlow printFlow_;
+    // The printer and its setup outlive one print; a job's failure goes to
+    // the default error box.
+    qsez::PrintFlow printFlow_{
+        [this](const std::exception& failure) { qsez::Application::ShowFailure(this, failure); }};
 
     // The state of the calculation, owned here and nowhere else.
     qsez::MemoReport report_{*outfld};

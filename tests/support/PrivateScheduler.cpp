@@ -215,6 +215,16 @@ void PrivateScheduler::Stop()
     }
 }
 
+void PrivateScheduler::Pause() const
+{
+    if (Running()) ::kill(pid_t(cupsd_.processId()), SIGSTOP);
+}
+
+void PrivateScheduler::Resume() const
+{
+    if (Running()) ::kill(pid_t(cupsd_.processId()), SIGCONT);
+}
+
 void PrivateScheduler::PointClientsHere() const
 {
     AwayFromTheSystemBus();

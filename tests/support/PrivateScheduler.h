@@ -46,6 +46,10 @@ public:
     // Stops cupsd and waits for it to end.
     void Stop();
     bool Running() const { return cupsd_.state() != QProcess::NotRunning; }
+    // Stops cupsd where it is (SIGSTOP): requests wait for an answer until
+    // Resume() (SIGCONT). Resuming a scheduler that is not paused does nothing.
+    void Pause() const;
+    void Resume() const;
 
     // Points this process's CUPS clients, the program under test and the
     // command-line tools alike, at this scheduler, with a home and a client

@@ -10,8 +10,10 @@
 #include <QSignalBlocker>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application.h"
@@ -140,6 +142,24 @@ inline void PickFromOpenList(QComboBox* box, int index)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
     QTRY_VERIFY(!list->isVisible());
 }
+
+// Runs an action when its object is asked to close, before it handles that.
+class OnClose : public QObject {
+public:
+    OnClose(QObject& watched, std::function<void()> action) : action_(std::move(action))
+    {
+        watched.installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && action_) std::exchange(action_, {})();
+        return false;
+    }
+
+    std::function<void()> action_;
+};
 
 inline void ShowActive(TForm1& form)
 {

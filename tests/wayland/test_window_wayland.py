@@ -255,10 +255,17 @@ class WindowOnWayland(unittest.TestCase):
                           if child is not None and child.getState().contains(pyatspi.STATE_SHOWING)], ["Quorvane SEZ"])
 
     def printed_files(self):
+        """The PDF files written to their end: the job spools on a thread of its own,
+        so a file can be there while it is still being written."""
         found = []
         for folder, _, files in os.walk(S.desktop.folder):
             found += [os.path.join(folder, f) for f in files if f.endswith(".pdf")]
-        return found
+        return [path for path in found if self.written_to_the_end(path)]
+
+    @staticmethod
+    def written_to_the_end(path):
+        with open(path, "rb") as pdf:
+            return pdf.read().rstrip().endswith(b"%%EOF")
 
     def test_start_without_the_wayland_plugin_says_to_install_it(self):
         env = dict(S.desktop.env)

@@ -1,7 +1,9 @@
 #include "PrintFlow.h"
 
 #include <QPrintDialog>
-#include <QScopeGuard>
+#include <QMetaObject>
+
+#include <utility>
 
 #include "PrintError.h"
 #include "PrintFileName.h"
@@ -29,12 +31,19 @@ void OfferFilePrinter(QPrintDialog& dialog, const PrinterSetup& setup)
 
 }  // namespace
 
+PrintFlow::PrintFlow(FailureShown showFailure) : showFailure_(std::move(showFailure)) {}
+
+PrintFlow::~PrintFlow()
+{
+    if (worker_.joinable()) worker_.join();
+}
+
 void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
 {
     if (jobOpen_) {
-        // Events are handled while a job spools, so Print can be pressed
-        // again. The open job's printer must not change under it: this
-        // request gets a dialog and printer of its own, and then fails.
+        // The window handles events while a job spools, so Print can be
+        // pressed again. The open job's printer must not change under it:
+        // this request gets a dialog and printer of its own, and then fails.
         QPrinter otherPrinter(QPrinter::HighResolution);
         ProposePrintFile(otherPrinter);
         QPrintDialog otherDialog(&otherPrinter, parent);
@@ -61,14 +70,45 @@ void PrintFlow::Request(QWidget* parent, const Snapshot& snapshot)
         return;
     }
     try {
+        const unsigned job = ++jobNumber_;
+        // Qt lets a thread other than the window's paint on a printer; the
+        // window's thread leaves this one alone until the job has ended.
+        worker_ = std::thread([this, job, contents = snapshot()] {
+            try {
+                PrintReport(*printer_, contents);
+            } catch (...) {
+                jobFailure_ = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&receiver_, [this, job] { FinishJob(job); }, Qt::QueuedConnection);
+        });
         jobOpen_ = true;
-        const auto jobEnded = qScopeGuard([this] { jobOpen_ = false; });
-        PrintReport(*printer_, snapshot());
     } catch (...) {
         keptSetup_->RestoreTo(*printer_);
         throw;
     }
-    keptSetup_.emplace(*printer_);
+}
+
+void PrintFlow::WaitForJob()
+{
+    if (jobOpen_) FinishJob(jobNumber_);
+}
+
+void PrintFlow::FinishJob(unsigned job)
+{
+    if (!jobOpen_ || job != jobNumber_) return;
+    worker_.join();
+    jobOpen_ = false;
+    const std::exception_ptr failure = std::exchange(jobFailure_, nullptr);
+    if (!failure) {
+        keptSetup_.emplace(*printer_);
+        return;
+    }
+    keptSetup_->RestoreTo(*printer_);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& shown) {
+        showFailure_(shown);
+    }
 }
 
 }  // namespace qsez

@@ -1,6 +1,5 @@
 #include "PrinterJob.h"
 
-#include <QCoreApplication>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -40,10 +39,6 @@ PrinterJob::~PrinterJob()
     if (!open_) return;
     // Reached while a failure unwinds: end the job with what was written and
     // let the failure that is already on its way be the one reported.
-    try {
-        ProcessPendingEvents();
-    } catch (...) {
-    }
     painter_.end();
     if (queueJob_) {
         try {
@@ -56,7 +51,6 @@ PrinterJob::~PrinterJob()
 void PrinterJob::Close()
 {
     if (!open_) return;
-    ProcessPendingEvents();
     open_ = false;
     if (!painter_.end()) throw PrintError("The print job could not be finished");
     if (queueJob_) queueJob_->Send(queueDocument_.data());
@@ -84,7 +78,5 @@ void PrinterJob::NewPage()
 {
     if (!device_->newPage()) throw PrintError("Cannot start a new page on the printer");
 }
-
-void PrinterJob::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 }  // namespace qsez

@@ -36,7 +36,7 @@ public:
     // Device pixels per inch of the printer.
     int Resolution() const;
 
-    // Handles pending events, then ends the job and sends it to the printer.
+    // Ends the job and sends it to the printer.
     // Throws PrintError when the job could not be finished, or the queue's
     // scheduler did not take its document.
     void Close();
@@ -46,7 +46,6 @@ public:
     int TextWidth(QStringView text) const override;
     void DrawText(QPoint topLeft, const QString& text) override;
     void NewPage() override;
-    void ProcessPendingEvents() override;
 
 private:
     QPrinter& printer_;

@@ -47,7 +47,6 @@ void PrinterTextOutput::EndLine(int height, int pageEndLimit)
     if (position_.y() > pageEndLimit) {
         surface_.NewPage();
         position_ = QPoint();
-        surface_.ProcessPendingEvents();
     }
 }
 

@@ -22,8 +22,6 @@ public:
     // Draws text with its cell's top-left corner at topLeft.
     virtual void DrawText(QPoint topLeft, const QString& text) = 0;
     virtual void NewPage() = 0;
-    // Lets the window handle its pending events while the job is spooled.
-    virtual void ProcessPendingEvents() = 0;
 };
 
 // Writes lines one below the other and ends pages as they fill.

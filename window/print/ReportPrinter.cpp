@@ -45,8 +45,6 @@ QStringList PrintedLines(const PrintSnapshot& snapshot)
 
 void WriteReport(PrinterTextOutput& output, const PrintSnapshot& snapshot)
 {
-    // All lines are taken before the first is written: events handled at a
-    // page end may change the caller's data.
     for (const QString& line : PrintedLines(snapshot)) output.WriteLine(line);
 }
 

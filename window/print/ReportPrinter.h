@@ -13,9 +13,9 @@ namespace qsez {
 class PrinterTextOutput;
 class Report;
 
-// What one print job prints, taken as a whole when the job starts: the
-// window keeps handling events while the job is spooled, and a calculation
-// run meanwhile must not change what this job prints.
+// What one print job prints, taken as a whole on the window's thread when
+// the job starts: the job is spooled on a thread of its own while the window
+// goes on, and a calculation run meanwhile must not change what it prints.
 struct PrintSnapshot {
     QString name;
     QString dateLine;
