@@ -152,16 +152,25 @@ TEST(SezReport, LinksNoQtLibrary)
 // flags, in the same order.
 TEST(SezReport, BenchmarkBaselineMakesTheSameLibraryCalls)
 {
-    // The log sees every library function either program takes.
-    const std::set<std::string> logged = {"swe_calc",     "swe_close",           "swe_deltat",
-                                          "swe_fixstar",  "swe_get_planet_name", "swe_set_ephe_path"};
-    for (const char* program : {SEZ_REPORT, BARE_LIBRARY_REPORT}) {
-        const ProcessRun imports = qsez::test::RunProgram("/usr/bin/nm", {"-D", "--undefined-only", program}, {});
-        ASSERT_EQ(imports.status, 0) << imports.err;
-        std::istringstream symbols(imports.out);
-        for (std::string kind, symbol; symbols >> kind >> symbol;) {
-            if (symbol.starts_with("swe_")) EXPECT_TRUE(logged.count(symbol)) << program << " calls " << symbol;
+    // The log sees every library function either program takes: each one
+    // the programs import, the logger defines.
+    const auto libraryFunctions = [](const char* file, const char* which) {
+        const ProcessRun names = qsez::test::RunProgram("/usr/bin/nm", {"-D", which, file}, {});
+        EXPECT_EQ(names.status, 0) << names.err;
+        std::set<std::string> functions;
+        std::istringstream lines(names.out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t name = line.rfind(' ');
+            const std::string symbol = line.substr(name == std::string::npos ? 0 : name + 1);
+            if (symbol.starts_with("swe_")) functions.insert(symbol);
         }
+        return functions;
+    };
+    const std::set<std::string> logged = libraryFunctions(LIBRARY_CALL_LOG, "--defined-only");
+    EXPECT_TRUE(logged.count("swe_calc")) << "the logger defines no library function";
+    for (const char* program : {SEZ_REPORT, BARE_LIBRARY_REPORT}) {
+        for (const std::string& symbol : libraryFunctions(program, "--undefined-only"))
+            EXPECT_TRUE(logged.count(symbol)) << program << " calls " << symbol;
     }
     const auto callsOf = [](const char* program, const std::vector<std::string>& args) {
         const qsez::test::DataFolder logFolder;

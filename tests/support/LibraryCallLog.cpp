@@ -77,4 +77,35 @@ void swe_close()
     library();
 }
 
+// The eclipse calls of the event search: a report makes none, and a program
+// that did would show here.
+int32 swe_sol_eclipse_when_glob(double tjd, int32 ifl, int32 ifltype, double* tret, int32 backward, char* serr)
+{
+    static const auto library =
+        Next<int32 (*)(double, int32, int32, double*, int32, char*)>("swe_sol_eclipse_when_glob");
+    Log("swe_sol_eclipse_when_glob");
+    return library(tjd, ifl, ifltype, tret, backward, serr);
+}
+
+int32 swe_sol_eclipse_where(double tjd, int32 ifl, double* geopos, double* attr, char* serr)
+{
+    static const auto library = Next<int32 (*)(double, int32, double*, double*, char*)>("swe_sol_eclipse_where");
+    Log("swe_sol_eclipse_where");
+    return library(tjd, ifl, geopos, attr, serr);
+}
+
+int32 swe_lun_eclipse_when(double tjd, int32 ifl, int32 ifltype, double* tret, int32 backward, char* serr)
+{
+    static const auto library = Next<int32 (*)(double, int32, int32, double*, int32, char*)>("swe_lun_eclipse_when");
+    Log("swe_lun_eclipse_when");
+    return library(tjd, ifl, ifltype, tret, backward, serr);
+}
+
+int32 swe_lun_eclipse_how(double tjd, int32 ifl, double* geopos, double* attr, char* serr)
+{
+    static const auto library = Next<int32 (*)(double, int32, double*, double*, char*)>("swe_lun_eclipse_how");
+    Log("swe_lun_eclipse_how");
+    return library(tjd, ifl, geopos, attr, serr);
+}
+
 }  // extern "C"
