@@ -16,7 +16,6 @@
 #include "Arguments.h"
 #include "Bodies.h"
 #include "Calendar.h"
-#include "DateTime.h"
 #include "EventOptions.h"
 #include "EventSearch.h"
 
@@ -40,28 +39,6 @@ TEST(GregorianCalendar, DatesOfDayNumbersAgreeWithTheLibrary)
             const qsez::CalendarDate date = qsez::GregorianDateOfDayNumber(jdn);
             ASSERT_EQ(date, (qsez::CalendarDate{year, month, day})) << jdn;
         }
-    }
-}
-
-struct IsoCase {
-    double tjdUt;
-    const char* text;
-};
-
-TEST(GregorianCalendar, IsoMoments)
-{
-    for (const IsoCase& c : {
-             IsoCase{2451545.0, "2000-01-01T12:00:00Z"},
-             IsoCase{2299160.5, "1582-10-15T00:00:00Z"},
-             // The day before is 4 October in the Julian calendar.
-             IsoCase{2299160.5 - 1.0 / 86400, "1582-10-14T23:59:59Z"},
-             IsoCase{2268991.5, "1500-03-10T00:00:00Z"},  // Julian 29 February 1500
-             IsoCase{1721425.5, "0001-01-01T00:00:00Z"},
-             IsoCase{1721424.5, "0000-12-31T00:00:00Z"},
-             IsoCase{0.0, "-4713-11-24T12:00:00Z"},
-             IsoCase{5373484.5, "+10000-01-01T00:00:00Z"},
-         }) {
-        EXPECT_EQ(qsez::IsoDateTime(c.tjdUt, qsez::DateCalendar::ProlepticGregorian), c.text) << c.tjdUt;
     }
 }
 

@@ -71,10 +71,12 @@ TEST(DayNumberCalendar, ReadsBackThroughJulDay)
 struct IsoCase {
     double tjdUt;
     const char* text;
+    qsez::DateCalendar calendar = qsez::DateCalendar::OfDayNumbers;
 };
 
 TEST(IsoDateTime, CalendarsYearsAndRounding)
 {
+    constexpr auto Gregorian = qsez::DateCalendar::ProlepticGregorian;
     for (const IsoCase& c : {
              IsoCase{2451545.0, "2000-01-01T12:00:00Z"},
              IsoCase{2451481.5 + 22.75 / 24, "1999-10-30T22:45:00Z"},
@@ -88,8 +90,18 @@ TEST(IsoDateTime, CalendarsYearsAndRounding)
              IsoCase{-0.75, "-4713-12-31T18:00:00Z"},
              IsoCase{1721057.5 - 365, "-0001-01-01T00:00:00Z"},
              IsoCase{5373484.5, "+10000-01-01T00:00:00Z"},
+             // The proleptic Gregorian calendar of ISO 8601 at every date.
+             IsoCase{2451545.0, "2000-01-01T12:00:00Z", Gregorian},
+             IsoCase{2299160.5, "1582-10-15T00:00:00Z", Gregorian},
+             // The day before is 4 October in the Julian calendar.
+             IsoCase{2299160.5 - 1.0 / 86400, "1582-10-14T23:59:59Z", Gregorian},
+             IsoCase{2268991.5, "1500-03-10T00:00:00Z", Gregorian},  // Julian 29 February 1500
+             IsoCase{1721425.5, "0001-01-01T00:00:00Z", Gregorian},
+             IsoCase{1721424.5, "0000-12-31T00:00:00Z", Gregorian},
+             IsoCase{0.0, "-4713-11-24T12:00:00Z", Gregorian},
+             IsoCase{5373484.5, "+10000-01-01T00:00:00Z", Gregorian},
          }) {
-        EXPECT_EQ(qsez::IsoDateTime(c.tjdUt), c.text) << c.tjdUt;
+        EXPECT_EQ(qsez::IsoDateTime(c.tjdUt, c.calendar), c.text) << c.tjdUt;
     }
 }
 
