@@ -22,6 +22,11 @@ struct BodyRecord {
     std::int64_t searchStepHours;
     // Whether its motion ever turns retrograde.
     bool stations;
+    // The largest change of its speed, degrees per day per day: the aspect
+    // search (events/Aspects.cpp) bounds how fast two bodies' relative speed
+    // can turn with it, and tests/test_search_steps.cpp measures it with the
+    // library.
+    double accelerationDegreesPerDay2;
 };
 
 struct StarRecord {
@@ -45,23 +50,32 @@ struct StarRecord {
 // file in Debian's data; should one be installed, 10 days suits any
 // main-belt asteroid, whose retrograde loops last two months or more (Ceres:
 // 91 days between stations at the least).
+//
+// The accelerations are the largest changes of each body's speed measured
+// with the library from speeds sampled every 6 hours (the Sun's every 3,
+// 1800 to 2399; the Moon's 1900 to 2099; the others' 1950 to 2049), without
+// the Sun's light deflection: within about a degree of the Sun a planet's
+// apparent speed spikes for some hours (Uranus's jumps from 0.066 to 0.014
+// and back in 1984) while the spike moves it by less than an arc-second.
+// Body 1009001 has no data in Debian's; Ceres's figure suits any main-belt
+// asteroid's, doubled.
 inline constexpr BodyRecord kBodyRecords[] = {
-    {0, {"sun"}, 240, false},
-    {1, {"moon"}, 36, false},
-    {2, {"mercury"}, 120, true},
-    {3, {"venus"}, 240, true},
-    {4, {"mars"}, 360, true},
-    {5, {"jupiter"}, 720, true},
-    {6, {"saturn"}, 720, true},
-    {7, {"uranus"}, 720, true},
-    {8, {"neptune"}, 720, true},
-    {9, {"pluto"}, 720, true},
-    {10, {"node", "mean node", "mean-node"}, 720, false},
-    {15, {"chiron"}, 720, true},
-    {16, {"pholus"}, 720, true},
-    {17, {"ceres"}, 480, true},
+    {0, {"sun"}, 240, false, 0.00068},
+    {1, {"moon"}, 36, false, 0.515},
+    {2, {"mercury"}, 120, true, 0.199},
+    {3, {"venus"}, 240, true, 0.0424},
+    {4, {"mars"}, 360, true, 0.0151},
+    {5, {"jupiter"}, 720, true, 0.0036},
+    {6, {"saturn"}, 720, true, 0.0020},
+    {7, {"uranus"}, 720, true, 0.00098},
+    {8, {"neptune"}, 720, true, 0.00061},
+    {9, {"pluto"}, 720, true, 0.00064},
+    {10, {"node", "mean node", "mean-node"}, 720, false, 0.000025},
+    {15, {"chiron"}, 720, true, 0.0021},
+    {16, {"pholus"}, 720, true, 0.0020},
+    {17, {"ceres"}, 480, true, 0.0075},
     // The library names it after its data file, so it has no name here.
-    {1009001, {}, 240, true},
+    {1009001, {}, 240, true, 0.015},
 };
 
 inline constexpr StarRecord kStarRecords[] = {

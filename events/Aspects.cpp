@@ -25,42 +25,18 @@ namespace {
 // their stations, do within a day, and within a month after the separation
 // moved 0.09 degrees), so no fixed step can exclude it. The relative speed
 // changes by at most the sum of the two bodies' largest accelerations
-// (below), so a part whose end speeds are too large to fall to zero within
+// (in their records), so a part whose end speeds are too large to fall to zero within
 // it holds no turn; any other part is halved, down to where two turns in one
 // part lie so close that the separation moves less than 1 arc-second
 // between them: that is a touch, not two events.
 //
-// The largest change of each body's speed, degrees per day per day,
-// measured with the library from speeds sampled every 6 hours (the Sun's
-// every 3, 1800 to 2399; the Moon's 1900 to 2099; the others' 1950 to 2049)
-// with a margin of half as much again. Within about a degree of the Sun a
-// planet's apparent speed spikes for some hours (the Sun deflects its
-// light; Uranus's speed jumps from 0.066 to 0.014 and back in 1984); those
-// stretches are left out of the measure, as a spike moves the body by less
-// than an arc-second. Body 1009001 has no data in Debian's; Ceres's figure
-// suits any main-belt asteroid's, doubled.
-struct Acceleration {
-    std::int32_t body;
-    double degreesPerDay2;
-};
-constexpr Acceleration kAccelerations[] = {
-    {0, 0.00068},   {1, 0.515},     {2, 0.199},     {3, 0.0424},    {4, 0.0151},
-    {5, 0.0036},    {6, 0.0020},    {7, 0.00098},   {8, 0.00061},   {9, 0.00064},
-    {10, 0.000025}, {15, 0.0021},   {16, 0.0020},   {17, 0.0075},   {1009001, 0.015},
-};
-constexpr bool InBodyOrder()
-{
-    for (std::size_t i = 0; i < kBodyCount; ++i) {
-        if (kAccelerations[i].body != kBodies[i]) return false;
-    }
-    return std::size(kAccelerations) == kBodyCount;
-}
-static_assert(InBodyOrder(), "one acceleration for each body, in the order of kBodies");
+// The largest change of each body's speed is in its record (Bodies.h),
+// taken with a margin of half as much again.
 constexpr double kMargin = 1.5;
 
 double LargestAcceleration(std::size_t body)
 {
-    return kMargin * kAccelerations[body].degreesPerDay2;
+    return kMargin * kBodyRecords[body].accelerationDegreesPerDay2;
 }
 
 // The multiples of 30 degrees that are aspects asked for.

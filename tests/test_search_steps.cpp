@@ -6,6 +6,10 @@
 // A step is sampled twice, which is as fine as these rules need: a station
 // pair closer than half a step would break the rule by far, and the speed
 // changes little within half a step.
+//
+// Each body's acceleration in its record bounds how fast its speed changes
+// (the aspect search relies on it); it is checked against the speed's
+// largest change between samples 6 hours apart over a century.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +97,50 @@ TEST(SearchSteps, EachBodysStepKeepsTheRulesOverTheDatasRange)
         // Each station is known to within a sample, so the shortest time
         // between two may be a sample shorter than measured.
         EXPECT_LT(stepDays, motion.shortestBetweenStations - sampleDays) << "a step could hold two stations";
+    }
+}
+
+// The largest change of the body's speed between samples `sampleDays`
+// apart, degrees per day per day, or a negative figure when it has no data.
+// Without the Sun's light deflection, whose spikes within a degree of the
+// Sun move a body by less than an arc-second (see Bodies.h).
+double LargestAcceleration(std::int32_t body, double from, double to, double sampleDays, std::string& error)
+{
+    swe_set_ephe_path("");
+    double largest = 0.0;
+    double lastSpeed = std::numeric_limits<double>::quiet_NaN();
+    for (double t = from; t < to; t += sampleDays) {
+        double xx[6];
+        char serr[AS_MAXCH] = "";
+        const std::int32_t status = swe_calc_ut(t, body, SEFLG_SPEED | SEFLG_NOGDEFL, xx, serr);
+        if (status < 0 || (status & SEFLG_MOSEPH) != 0) {
+            error = serr[0] != '\0' ? serr : "the library fell back on its analytic ephemeris";
+            largest = -1.0;
+            break;
+        }
+        if (t > from) largest = std::max(largest, std::fabs(xx[3] - lastSpeed) / sampleDays);
+        lastSpeed = xx[3];
+    }
+    swe_close();
+    return largest;
+}
+
+TEST(SearchSteps, EachBodysAccelerationIsNoLessThanMeasured)
+{
+    constexpr double kFrom = 2433282.5;  // 1950-01-01
+    constexpr double kTo = 2469807.5;    // 2050-01-01
+    constexpr double kSampleDays = 0.25;
+    for (const qsez::BodyRecord& record : qsez::kBodyRecords) {
+        SCOPED_TRACE("body " + std::to_string(record.number));
+        std::string error;
+        const double measured = LargestAcceleration(record.number, kFrom, kTo, kSampleDays, error);
+        if (measured < 0.0) {
+            ASSERT_GT(record.number, SE_AST_OFFSET) << error;
+            continue;
+        }
+        std::printf("body %d: acceleration %.6f degrees a day a day, record %.6f\n", record.number, measured,
+                    record.accelerationDegreesPerDay2);
+        EXPECT_GE(record.accelerationDegreesPerDay2, measured) << "the record's acceleration is too small";
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -364,49 +365,70 @@ TEST(SeriesValues, CsvAndJsonHoldTheLibrarysNumbers)
     swe_close();
 }
 
-struct SourceCase {
-    const char* name;
-    Args fields;
-    // Per row, in report order: 'f' from the data files, 'a' from the
-    // library's analytic ephemeris, '-' failed.
-    std::string sources;
-};
+// The source of a row's numbers, from independent facts: 'f' the data
+// files, 'a' the library's analytic ephemeris, '-' the call failed. A body
+// is asked of the library directly, naming the files' ephemeris, which the
+// answer keeps when it used them; the library's star call always keeps it,
+// so a star's comes from the range of Debian's planet files (sepl_18.se1,
+// 1800 to 2399), which hold the Earth its position needs.
+char ExpectedSource(const ReadRow& row, double jdEt)
+{
+    if (row.kind == "star") {
+        const double first = swe_julday(1800, 1, 1, 0.0, SE_GREG_CAL);
+        const double end = swe_julday(2400, 1, 1, 0.0, SE_GREG_CAL);
+        return jdEt >= first && jdEt < end ? 'f' : 'a';
+    }
+    char serr[AS_MAXCH] = {};
+    double xx[6] = {};
+    swe_set_ephe_path("");
+    const std::int32_t status = swe_calc(jdEt, std::stoi(row.id), SEFLG_SWIEPH | SEFLG_SPEED, xx, serr);
+    if (status < 0) return '-';
+    if ((status & SEFLG_SWIEPH) != 0) return 'f';
+    if ((status & SEFLG_MOSEPH) != 0) return 'a';
+    return '?';
+}
 
 // The source of each row's numbers, named; the error only where a call
 // failed. At 1 January 1800 0h UT the planets are not yet in the data files
 // (the Moon is, and the mean node is computed without them); outside 1800 to
-// 2399 none are, and the stars are computed with the analytic Earth too.
+// 2399 none are, and the stars are computed with the analytic Earth too; the
+// moments between them show every source.
 TEST(SeriesValues, RowsNameTheEphemerisTheirNumbersCameFrom)
 {
-    for (const SourceCase& c : {
-             SourceCase{"1800At0h", {"1", "1", "1800", "0", "0", "0"}, "afaaaaaaaaf----fffff"},
-             SourceCase{"1800At7h", {"1", "1", "1800", "7", "0", "0"}, "ffffffffffffff-fffff"},
-             SourceCase{"2000", {"1", "1", "2000", "0", "0", "0"}, "ffffffffffffff-fffff"},
-             SourceCase{"1600", {"1", "1", "1600", "0", "0", "0"}, "aaaaaaaaaaf----aaaaa"},
-             SourceCase{"2450", {"6", "1", "2450", "0", "0", "0"}, "aaaaaaaaaaf----aaaaa"},
+    std::set<char> seen;
+    for (const Args& fields : {
+             Args{"1", "1", "1800", "0", "0", "0"},
+             Args{"1", "1", "1800", "7", "0", "0"},
+             Args{"1", "1", "2000", "0", "0", "0"},
+             Args{"1", "1", "1600", "0", "0", "0"},
+             Args{"6", "1", "2450", "0", "0", "0"},
          }) {
         for (const char* format : {"csv", "json"}) {
-            SCOPED_TRACE(std::string(c.name) + " " + format);
-            const ProcessRun run = RunReport(With({"--format", format}, c.fields));
+            SCOPED_TRACE(fields[2] + "-" + fields[0] + "-" + fields[1] + " " + fields[3] + "h " + format);
+            const ProcessRun run = RunReport(With({"--format", format}, fields));
             ASSERT_EQ(run.status, 0) << run.err;
             const std::vector<ReadMoment> moments = std::string(format) == "csv" ? ReadCsv(run.out) : ReadJson(run.out);
             ASSERT_EQ(moments.size(), 1u);
-            ASSERT_EQ(moments[0].rows.size(), c.sources.size());
-            for (std::size_t i = 0; i < c.sources.size(); ++i) {
-                const ReadRow& row = moments[0].rows[i];
+            ASSERT_EQ(moments[0].rows.size(), qsez::kRowCount);
+            for (const ReadRow& row : moments[0].rows) {
                 SCOPED_TRACE(row.id);
-                if (c.sources[i] == '-') {
+                const char source = ExpectedSource(row, moments[0].jdEt);
+                seen.insert(source);
+                if (source == '-') {
                     EXPECT_LT(row.status, 0);
                     EXPECT_FALSE(row.source);
                     EXPECT_TRUE(row.error.starts_with("SwissEph file '")) << row.error;
                 } else {
+                    ASSERT_NE(source, '?') << "the library names no source";
                     EXPECT_GE(row.status, 0);
-                    EXPECT_EQ(row.source, c.sources[i] == 'a' ? "analytic" : "files");
+                    EXPECT_EQ(row.source, source == 'a' ? "analytic" : "files");
                     EXPECT_EQ(row.error, "");
                 }
             }
         }
     }
+    swe_close();
+    EXPECT_EQ(seen, (std::set<char>{'-', 'a', 'f'}));
 }
 
 // ---------------------------------------------------------------------------

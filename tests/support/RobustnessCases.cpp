@@ -2,6 +2,9 @@
 
 #include <initializer_list>
 
+#include <swephexp.h>
+
+#include "DataFolder.h"
 #include "ReportLayout.h"
 
 namespace qsez::test {
@@ -39,27 +42,45 @@ const std::vector<ExtremeInputCase>& ExtremeInputCases()
 
 namespace {
 
-std::set<std::size_t> Rows(std::initializer_list<std::int32_t> bodies, std::initializer_list<const char*> stars)
+// The body rows whose library call fails with only these Debian files in
+// its folder, asked of the library directly at the report's moment, and the
+// rows of these stars.
+std::set<std::size_t> Rows(const std::vector<std::string>& files, std::initializer_list<const char*> stars)
 {
     std::set<std::size_t> rows;
-    for (const std::int32_t body : bodies) rows.insert(RowOfBody(body));
+    {
+        const DataFolder folder(files);
+        swe_set_ephe_path(folder.Path().c_str());
+        const double jdUt = swe_julday(1999, 10, 30, 22.75, SE_GREG_CAL);
+        for (const std::int32_t body : kBodies) {
+            double xx[6] = {};
+            char serr[AS_MAXCH] = "";
+            if (swe_calc_ut(jdUt, body, SEFLG_SPEED, xx, serr) < 0) rows.insert(RowOfBody(body));
+        }
+        swe_close();
+    }
     for (const char* star : stars) rows.insert(RowOfStar(star));
     return rows;
 }
 
+MissingDataCase Case(const char* name, const std::vector<std::string>& files, std::initializer_list<const char*> stars)
+{
+    return {name, files, Rows(files, stars)};
+}
+
 }  // namespace
 
-// The built-in ephemeris covers the planets, the Moon and the nodes; Chiron,
-// Pholus, Ceres (15-17) and 1009001 need asteroid files; of the stars the
-// library knows Spica without its star file.
+// The built-in ephemeris covers the planets, the Moon and the nodes; the
+// asteroids need their files (which bodies these are the library says); of
+// the stars the library knows Spica without its star file.
 const std::vector<MissingDataCase>& MissingDataCases()
 {
     const std::initializer_list<const char*> catalogueStars = {"Arcturus", "Aldebaran  ", "Antares    ",
                                                                "Gal. Center"};
     static const std::vector<MissingDataCase> cases = {
-        {"EmptyFolder", {}, Rows({15, 16, 17, 1009001}, catalogueStars)},
-        {"PlanetsAndStarsOnly", {"sepl_18.se1", "sefstars.txt"}, Rows({15, 16, 17, 1009001}, {})},
-        {"MoonAndAsteroidsOnly", {"semo_18.se1", "seas_18.se1"}, Rows({1009001}, catalogueStars)},
+        Case("EmptyFolder", {}, catalogueStars),
+        Case("PlanetsAndStarsOnly", {"sepl_18.se1", "sefstars.txt"}, {}),
+        Case("MoonAndAsteroidsOnly", {"semo_18.se1", "seas_18.se1"}, catalogueStars),
     };
     return cases;
 }
