@@ -116,6 +116,18 @@ std::string LibraryMessage(std::int32_t body, double tjdUt)
     return serr;
 }
 
+// The library's message for a body at a moment when it gives no position
+// there, else nothing.
+std::string FailureMessage(std::int32_t body, double tjdUt)
+{
+    char serr[AS_MAXCH] = {};
+    double xx[6] = {};
+    swe_set_ephe_path("");
+    const bool failed = swe_calc(tjdUt + swe_deltat(tjdUt), body, SEFLG_SPEED, xx, serr) < 0;
+    swe_close();
+    return failed ? serr : "";
+}
+
 // How many of the report's bodies the library, asked directly, fails on at
 // a moment with a message naming the file.
 std::size_t BodiesLacking(const std::string& file, double tjdUt)
@@ -473,10 +485,15 @@ TEST(SeriesText, AMessageOfEveryMomentIsGivenOnceWithTheCount)
     const std::string lineAsteroids = std::string(kMessagePrefix) + asteroids + "\n";
 
     EXPECT_EQ(RunReport({"1", "1", "2000", "0", "0", "0"}).err, line1009001);
+    // One moment: each row's message, in the order of the rows.
     std::string said1700 = kAccuracyNoticeLine;
-    for (std::size_t i = 0; i < BodiesLacking("'seas_12.se1'", 2341972.5); ++i) said1700 += lineAsteroids;
-    EXPECT_EQ(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err,
-              said1700 + line1009001);
+    for (const std::int32_t body : qsez::kBodies) {
+        const std::string message = FailureMessage(body, 2341972.5);
+        if (!message.empty()) said1700 += std::string(kMessagePrefix) + message + "\n";
+    }
+    EXPECT_EQ(Occurrences(said1700, lineAsteroids), BodiesLacking("'seas_12.se1'", 2341972.5));
+    EXPECT_EQ(Occurrences(said1700, line1009001), 1u);
+    EXPECT_EQ(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err, said1700);
 
     const Args series = {"--step", "1d", "--count", "1000", "1", "1", "2000", "0", "0", "0"};
     const ProcessRun one = RunReport(With({"--threads", "1"}, series));

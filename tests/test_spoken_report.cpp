@@ -3,6 +3,7 @@
 // data, long names, a decimal comma, numbers that are not finite), lines of
 // a stored report, and the messages of a new report and a changed zodiac.
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "Chart.h"
@@ -90,40 +91,57 @@ void SpokenReportTest::reportLineInWords()
 }
 
 // Lines of the report of 1 January 2000, 0:00 GMT, as tests/data stores it
-// (written from the library apart from the chart code), by line number.
+// (written from the library apart from the chart code), each found by what a
+// reader sees: a row by its first word, the heading as the first line, the
+// line of one space, the empty line and the footer as the last two.
 void SpokenReportTest::storedReportInWords_data()
 {
-    QTest::addColumn<int>("lineNumber");
+    QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("words");
 
-    QTest::newRow("heading") << 1 << "Geocentric Tropical Zodiac";
-    QTest::newRow("Sun") << 4
+    QTest::newRow("heading") << "first line" << "Geocentric Tropical Zodiac";
+    QTest::newRow("Sun") << "Sun "
                          << "Sun, longitude 10 Capricorn 22, latitude 0.000, distance 0.983 AU, "
                             "motion 1.0194 degrees a day";
     QTest::newRow("Saturn, retrograde")
-        << 10
+        << "Saturn "
         << "Saturn, longitude 10 Taurus 24, retrograde, latitude minus 2.445, distance 8.653 AU, "
            "motion minus 0.0199 degrees a day";
     QTest::newRow("mean Node, a name of two words")
-        << 14
+        << "mean Node "
         << "mean Node, longitude 5 Leo 2, retrograde, latitude 0.000, distance 0.003 AU, "
            "motion minus 0.0530 degrees a day";
-    QTest::newRow("no data") << 18 << "999001: not found (asteroid), no ephemeris data";
-    QTest::newRow("one space") << 19 << "blank";
-    QTest::newRow("Antares") << 23 << "Antares,alSco, longitude 9 Sagittarius 45, latitude minus 4.570";
-    QTest::newRow("empty") << 25 << "blank";
-    QTest::newRow("footer") << 26 << "www.quorvane.example, QuorvaneSEZ.exe";
+    QTest::newRow("no data") << "999001" << "999001: not found (asteroid), no ephemeris data";
+    QTest::newRow("one space") << "one space" << "blank";
+    QTest::newRow("Antares") << "Antares" << "Antares,alSco, longitude 9 Sagittarius 45, latitude minus 4.570";
+    QTest::newRow("empty") << "before the last line" << "blank";
+    QTest::newRow("footer") << "last line" << "www.quorvane.example, QuorvaneSEZ.exe";
 }
 
 void SpokenReportTest::storedReportInWords()
 {
-    QFETCH(int, lineNumber);
+    QFETCH(QString, where);
     QFETCH(QString, words);
     QFile file(QStringLiteral(QSEZ_TEST_DATA "/report-2000-01-01-tropical.txt"));
     QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
-    const QStringList lines = QString::fromLatin1(file.readAll()).split('\n');
-    QVERIFY(lineNumber <= lines.size());
-    QCOMPARE(qsez::SpokenReportLine(lines[lineNumber - 1]), words);
+    QStringList lines = QString::fromLatin1(file.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the file's last line break
+    QVERIFY(lines.size() >= 3);
+    QStringList found;
+    if (where == QLatin1String("first line")) {
+        found << lines.first();
+    } else if (where == QLatin1String("last line")) {
+        found << lines.last();
+    } else if (where == QLatin1String("before the last line")) {
+        found << lines[lines.size() - 2];
+    } else if (where == QLatin1String("one space")) {
+        found = lines.filter(QRegularExpression(QStringLiteral("^ $")));
+    } else {
+        for (const QString& line : lines)
+            if (line.startsWith(where)) found << line;
+    }
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(qsez::SpokenReportLine(found.first()), words);
 }
 
 void SpokenReportTest::newReportMessage()
