@@ -10,6 +10,7 @@
 #include "EventOptions.h"
 #include "EventRun.h"
 #include "FieldConversion.h"
+#include "ICalendar.h"
 #include "MomentInput.h"
 #include "SezReport.h"
 #include "StderrNotices.h"
@@ -23,7 +24,7 @@ const std::string kEventsUsage =
     "Usage: sez-report events --from MONTH DAY YEAR HOUR MINUTE SECOND\n"
     "                         --to MONTH DAY YEAR HOUR MINUTE SECOND\n"
     "                         [--bodies LIST] [--kinds LIST] [--zodiac tropical|sidereal]\n"
-    "                         [--format text|csv|json] [--threads T]\n"
+    "                         [--format text|csv|json|ics] [--threads T]\n"
     "\n"
     "Prints, in time order, each moment from --from to --to (GMT, at most 1000\n"
     "years apart) when a body enters a sign (ingress), stands still and turns\n"
@@ -45,6 +46,9 @@ const std::string kEventsUsage =
     "                  locale's decimal point\n"
     "  --format csv    one record per event, with a header row\n"
     "  --format json   JSON Lines: one object per event\n"
+    "  --format ics    an iCalendar file (RFC 5545) for a calendar program: one\n"
+    "                  event each, at its moment in UT; the span lies within\n"
+    "                  the years 0000 to 9999\n"
     "  --threads T     threads searching the span (1 to 256; the default is the\n"
     "                  number of processors); the output is the same\n"
     "\n"
@@ -104,7 +108,7 @@ EventsOptions ParseEventsArguments(int argc, char** argv)
         } else if (name == "--zodiac") {
             options.zodiac = ParseZodiac(arguments.ValueOf(argument));
         } else if (name == "--format") {
-            options.format = ParseFormat(arguments.ValueOf(argument));
+            options.format = ParseFormat(arguments.ValueOf(argument), FormatsOf::Events);
         } else if (name == "--threads") {
             options.threads = ParseThreads(arguments.ValueOf(argument));
         } else {
@@ -165,6 +169,12 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
         const std::optional<double> to = MomentOf(*options.to, notices, toFields);
         if (!to) return 1;
         CheckSpan(*from, *to);
+        if (options.format == OutputFormat::Ics) {
+            CheckCalendarYears(*from, *to);
+            // Read now, before any thread starts: every event's DTSTAMP.
+            const std::string& stampNotice = ical::RunStamp().notice;
+            if (!stampNotice.empty()) notices.Say(stampNotice);
+        }
         // Once, for the fields' years or the moments' dates; the span lies
         // between the two.
         if (OutsideAccurateYears(fromFields.year) || OutsideAccurateYears(toFields.year) ||

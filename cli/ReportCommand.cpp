@@ -93,7 +93,7 @@ Options ParseArguments(int argc, char** argv)
         if (ArgumentReader::IsFlag(argument, "--sidereal")) {
             options.zodiac = ZodiacMode::Sidereal;
         } else if (name == "--format") {
-            options.format = ParseFormat(arguments.ValueOf(argument));
+            options.format = ParseFormat(arguments.ValueOf(argument), FormatsOf::Report);
         } else if (name == "--step") {
             options.step = arguments.ValueOf(argument);
         } else if (name == "--count") {
