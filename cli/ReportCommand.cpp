@@ -9,6 +9,7 @@
 
 #include "Arguments.h"
 #include "BodyTexts.h"
+#include "EventOptions.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
 #include "SeriesRun.h"
@@ -33,6 +34,9 @@ const std::string kUsage =
     "are integers: decimal, or hexadecimal after $, x or 0x. Use -- before a\n"
     "first field that starts with '-'.\n"
     "\n"
+    "  --version       the program's name and version\n"
+    "  --zodiac Z      tropical (the default) or sidereal: --sidereal is\n"
+    "                  --zodiac sidereal\n"
     "  --format text   the report of each moment, reports apart by an empty line\n"
     "                  (the default); numbers with the locale's decimal point;\n"
     "                  a series gives each of the library's messages once\n"
@@ -92,6 +96,8 @@ Options ParseArguments(int argc, char** argv)
         const std::string& name = argument.name;
         if (ArgumentReader::IsFlag(argument, "--sidereal")) {
             options.zodiac = ZodiacMode::Sidereal;
+        } else if (name == "--zodiac") {
+            options.zodiac = ParseZodiac(arguments.ValueOf(argument));
         } else if (name == "--format") {
             options.format = ParseFormat(arguments.ValueOf(argument), FormatsOf::Report);
         } else if (name == "--step") {
