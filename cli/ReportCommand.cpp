@@ -151,7 +151,7 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
             CheckSpan(*options.step, step, *options.count);
         }
     } catch (const UsageError& error) {
-        return UsageFailure(streams, "sez-report", error, kUsage);
+        return UsageFailure(streams, "sez-report", error);
     }
     if (options.help) return HelpShown(streams, kUsage);
 
