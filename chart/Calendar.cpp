@@ -36,9 +36,14 @@ CalendarDate DateFromMarchYear(std::int64_t year, std::int64_t dayOfYear)
 
 }  // namespace
 
-bool IsLeapYear(unsigned year)
+bool IsLeapYear(std::int64_t year)
 {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysInMonth(int month, bool leapYear)
+{
+    return kDaysInMonth[month - 1] + (month == 2 && leapYear ? 1 : 0);
 }
 
 bool IsValidDate(std::int32_t year, std::int32_t month, std::int32_t day)
@@ -47,8 +52,7 @@ bool IsValidDate(std::int32_t year, std::int32_t month, std::int32_t day)
     const unsigned m = static_cast<std::uint16_t>(month);
     const unsigned d = static_cast<std::uint16_t>(day);
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-    const unsigned days = kDaysInMonth[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
-    return d <= days;
+    return d <= static_cast<unsigned>(DaysInMonth(static_cast<int>(m), IsLeapYear(y)));
 }
 
 std::int64_t JulDay(std::int32_t month, std::int32_t day, std::int32_t year)
@@ -95,6 +99,19 @@ CalendarDate GregorianDateOfDayNumber(std::int64_t jdn)
         (dayOfCycle - dayOfCycle / 1460 + dayOfCycle / 36524 - dayOfCycle / 146096) / 365;
     const std::int64_t dayOfYear = dayOfCycle - (365 * yearOfCycle + yearOfCycle / 4 - yearOfCycle / 100);
     return DateFromMarchYear(cycle * 400 + yearOfCycle, dayOfYear);
+}
+
+std::int64_t GregorianDayNumber(std::int64_t year, int month, int day)
+{
+    // Years from 1 March, so that the leap day ends its year; the month
+    // lengths from March repeat in a 153-day pattern of five months.
+    const std::int64_t marchYear = month <= 2 ? year - 1 : year;
+    const std::int64_t monthFromMarch = month <= 2 ? month + 9 : month - 3;
+    const std::int64_t cycle = FloorDiv(marchYear, 400);
+    const std::int64_t yearOfCycle = marchYear - cycle * 400;
+    const std::int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + day - 1;
+    const std::int64_t dayOfCycle = yearOfCycle * 365 + yearOfCycle / 4 - yearOfCycle / 100 + dayOfYear;
+    return kGregorianMarchOfYear0 + cycle * 146097 + dayOfCycle;
 }
 
 }  // namespace qsez

@@ -11,8 +11,11 @@ namespace qsez {
 // the proleptic Gregorian calendar of ISO 8601 at every date.
 enum class DateCalendar { OfDayNumbers, ProlepticGregorian };
 
-// Gregorian leap-year rule, applied to every year.
-bool IsLeapYear(unsigned year);
+// Gregorian leap-year rule, applied to every year (astronomical numbering).
+bool IsLeapYear(std::int64_t year);
+
+// The days of a month, 1 to 12, in a common or a leap year.
+int DaysInMonth(int month, bool leapYear);
 
 // Tests the low 16 bits of each value: 1 <= year <= 9999, 1 <= month <= 12,
 // 1 <= day <= days of that month (Gregorian rule for every year).
@@ -40,5 +43,9 @@ CalendarDate DateOfDayNumber(std::int64_t jdn);
 // The date of a Julian Day Number in the proleptic Gregorian calendar, the
 // calendar of ISO 8601, at every date. Exact for day numbers within +-2^60.
 CalendarDate GregorianDateOfDayNumber(std::int64_t jdn);
+
+// The Julian Day Number of a proleptic Gregorian date, its inverse, for
+// months 1 to 12 and any year whose day numbers fit 64 bits.
+std::int64_t GregorianDayNumber(std::int64_t year, int month, int day);
 
 }  // namespace qsez

@@ -19,27 +19,14 @@ constexpr std::int32_t kReformMonth = 10;
 constexpr std::int32_t kLastJulianDay = 4;
 constexpr std::int32_t kFirstGregorianDay = 15;
 
-// The Julian Day Number of 1 January 1970, the system clock's epoch, and of
-// the proleptic Gregorian 1 March of year 0, where DaysFromMarchOfYear0 counts.
+// The Julian Day Number of 1 January 1970, the system clock's epoch.
 constexpr double kUnixEpochJulianDay = 2440587.5;
-constexpr std::int64_t kGregorianMarchOfYear0 = 1721120;
-
-bool IsGregorianLeapYear(std::int64_t year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
 
 bool IsLeapYearIn(std::int32_t year, DateCalendar calendar)
 {
     // 1582 is a common year in both calendars, so the year alone decides.
     if (calendar == DateCalendar::OfDayNumbers && year < kReformYear) return year % 4 == 0;
-    return IsGregorianLeapYear(year);
-}
-
-std::int32_t DaysInMonth(std::int32_t year, std::int32_t month, DateCalendar calendar)
-{
-    constexpr std::array<std::int32_t, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && IsLeapYearIn(year, calendar) ? 1 : 0);
+    return IsLeapYear(year);
 }
 
 const char* CalendarName(DateCalendar calendar, std::int32_t year, std::int32_t month)
@@ -66,7 +53,7 @@ MomentReading CheckedMoment(const TypedMoment& m)
     if (m.month < 1 || m.month > 12) return outside("month", m.month, "1 to 12");
     const std::string monthAndYear = std::string(kMonthNames[static_cast<std::size_t>(m.month - 1)]) + " " +
                                      std::to_string(m.year);
-    if (m.day < 1 || m.day > DaysInMonth(m.year, m.month, m.calendar))
+    if (m.day < 1 || m.day > DaysInMonth(m.month, IsLeapYearIn(m.year, m.calendar)))
         return Refused("day", "day " + std::to_string(m.day) + " does not exist in " + monthAndYear + " of " +
                                   CalendarName(m.calendar, m.year, m.month));
     if (m.calendar == DateCalendar::OfDayNumbers && m.year == kReformYear && m.month == kReformMonth &&
@@ -193,15 +180,7 @@ std::int64_t DayNumberOf(std::int32_t year, std::int32_t month, std::int32_t day
 {
     // JulDay counts years historically, without a year 0.
     if (calendar == DateCalendar::OfDayNumbers) return JulDay(month, day, year <= 0 ? year - 1 : year);
-    // Years from 1 March, so that the leap day ends its year; the month
-    // lengths from March repeat in a 153-day pattern of five months.
-    const std::int64_t marchYear = month <= 2 ? std::int64_t{year} - 1 : year;
-    const std::int64_t monthFromMarch = month <= 2 ? month + 9 : month - 3;
-    const std::int64_t cycle = (marchYear >= 0 ? marchYear : marchYear - 399) / 400;
-    const std::int64_t yearOfCycle = marchYear - cycle * 400;
-    const std::int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + day - 1;
-    const std::int64_t dayOfCycle = yearOfCycle * 365 + yearOfCycle / 4 - yearOfCycle / 100 + dayOfYear;
-    return kGregorianMarchOfYear0 + cycle * 146097 + dayOfCycle;
+    return GregorianDayNumber(year, month, day);
 }
 
 double CivilJulianDay(const TypedMoment& moment)
