@@ -47,7 +47,6 @@ bool AnyMinuteAndSecond(const MomentFields& /*fields*/, Notices& /*notices*/)
 }  // namespace
 
 const MomentRules kWindowMomentRules{DateInCalendar, AnyHourNoticed, AnyMinuteAndSecond};
-const MomentRules kStrictMomentRules{DateInCalendar, AnyHourNoticed, AnyMinuteAndSecond};
 
 bool ConvertDate(const ChartInput& input, const MomentRules& rules, Notices& notices, MomentFields& fields)
 {

@@ -1,7 +1,7 @@
-// The one reader of a moment: the six date and time field texts, converted
-// and checked by one of two named rule sets, the window's and sez-report's.
-// Calculate runs the reader's two steps with its own work in between;
-// sez-report runs them for each moment it is given.
+// The window's reader of a moment: the six date and time field texts,
+// converted and checked by the window's rule set. Calculate runs the
+// reader's two steps with its own work in between. sez-report reads its
+// moments strictly (StrictMoment.h).
 #pragma once
 
 #include <cstdint>
@@ -50,9 +50,6 @@ struct MomentRules {
 // The window's: a date whose low 16 bits of year, month and day form a valid
 // date (IsValidDate), and any time, an hour outside 0 to 24 with its notice.
 extern const MomentRules kWindowMomentRules;
-// sez-report's, for its single report, its series and its events; for now
-// the same as the window's.
-extern const MomentRules kStrictMomentRules;
 
 // Converts day, month and year, in this order, and checks the date by the
 // rules. A refused date gets its notice and false. Throws ConversionError.

@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "OutputStreams.h"
 #include "RunInOrder.h"
@@ -84,6 +85,42 @@ int StoppedRunStatus(StandardStreams& streams, const std::string& why)
     if (streams.ReaderGone()) EndForGoneReader();
     streams.Err("sez-report: " + why + "\n");
     return 3;
+}
+
+int MomentRefused(StandardStreams& streams, const std::string& why)
+{
+    streams.Err("sez-report: " + why + "\n");
+    return 1;
+}
+
+bool ZoneOptions::Take(const ArgumentReader::Argument& argument, ArgumentReader& arguments)
+{
+    try {
+        if (argument.name == kZoneOption) {
+            zone = arguments.ValueOf(argument);
+        } else if (argument.name == kFoldOption) {
+            fold = ParseFold(arguments.ValueOf(argument));
+        } else {
+            return false;
+        }
+    } catch (const ZoneUsageError& error) {
+        throw UsageError(error.what());
+    }
+    return true;
+}
+
+TimeZone SelectZone(const ZoneOptions& options)
+{
+    try {
+        return TimeZone::Select(options.zone, std::getenv("TZ"));
+    } catch (const ZoneUsageError& error) {
+        throw UsageError(error.what());
+    }
+}
+
+std::string LocalMeanTimeNotice(const TimeZone& zone)
+{
+    return "before its standard time, " + zone.Name() + " keeps the local mean time of its city (LMT)";
 }
 
 int DefaultThreads()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "RunContext.h"
 #include "SeriesMoments.h"
+#include "TimeZone.h"
 
 namespace qsez {
 
@@ -57,6 +59,8 @@ public:
     std::string ValueOf(const Argument& option);
     // The next argument as it is, whatever it looks like.
     std::string Take();
+    // The next argument, left to be taken; not Done() only.
+    const char* Peek() const { return argv_[next_]; }
 
 private:
     int argc_;
@@ -78,6 +82,31 @@ int HelpShown(StandardStreams& streams, std::string_view usage);
 // error as "sez-report: <why>" and status 3, or, when the reader of
 // standard output has gone, a quiet end as a Unix filter's (EndForGoneReader).
 int StoppedRunStatus(StandardStreams& streams, const std::string& why);
+
+// A moment that is refused: "sez-report: <why>" on standard error; status 1.
+int MomentRefused(StandardStreams& streams, const std::string& why);
+
+// The lines of --help on --tz and --fold.
+inline constexpr const char* kZoneOptionsHelp =
+    "  --tz ZONE       read a moment without an offset in ZONE: a name of the\n"
+    "                  zone database (Europe/Berlin), UTC (the default), a\n"
+    "                  fixed offset +hh:mm[:ss] or -hh:mm[:ss], or local\n"
+    "  --fold earlier|later  the earlier or the later UT reading of a local time\n"
+    "                  that a transition skips or repeats (else it is refused)\n";
+
+// --tz ZONE and --fold earlier|later, which every command takes.
+struct ZoneOptions {
+    std::string zone = "UTC";
+    std::optional<Fold> fold;
+    // Takes the argument's value when it is one of the two; throws UsageError.
+    bool Take(const ArgumentReader::Argument& argument, ArgumentReader& arguments);
+};
+// The run's zone, chosen once before any thread starts; a zone that is not
+// taken is a UsageError naming --tz.
+TimeZone SelectZone(const ZoneOptions& options);
+// The notice, once per run, that a moment falls where the zone's offset is
+// the city's local mean time.
+std::string LocalMeanTimeNotice(const TimeZone& zone);
 
 // The limit of --threads.
 inline constexpr int kMaxThreads = 256;

@@ -10,6 +10,7 @@
 #include "EventOptions.h"
 #include "EventRun.h"
 #include "FieldConversion.h"
+#include "MomentArguments.h"
 #include "MomentInput.h"
 #include "SezReport.h"
 #include "StderrNotices.h"
@@ -20,20 +21,20 @@ namespace qsez {
 namespace {
 
 const std::string kEventsUsage =
-    "Usage: sez-report events --from MONTH DAY YEAR HOUR MINUTE SECOND\n"
-    "                         --to MONTH DAY YEAR HOUR MINUTE SECOND\n"
+    "Usage: sez-report events --from MOMENT --to MOMENT\n"
     "                         [--bodies LIST] [--kinds LIST] [--zodiac tropical|sidereal]\n"
     "                         [--format text|csv|json] [--threads T]\n"
+    "                         [--tz ZONE] [--fold earlier|later]\n"
     "\n"
     "Prints, in time order, each moment from --from to --to (GMT, at most 1000\n"
     "years apart) when a body enters a sign (ingress), stands still and turns\n"
     "retrograde or direct (station), or the Moon is new or full (lunation),\n"
-    "exact to the second, with the body's longitude and speed then. The six\n"
-    "fields after --from and --to are integers, converted and checked as the\n"
-    "report's fields.\n"
+    "exact to the second, with the body's longitude and speed then. A MOMENT is\n"
+    "`now`, one ISO 8601 argument or six fields (MONTH DAY YEAR HOUR MINUTE\n"
+    "SECOND), read and checked as the report's moment.\n"
     "\n"
-    "  --from M D Y h m s  the start of the span\n"
-    "  --to M D Y h m s    its end\n"
+    "  --from MOMENT   the start of the span\n"
+    "  --to MOMENT     its end\n"
     + Wrapped("bodies by number or name, apart by commas (the default: all): " + BodyNumbersText() + ", or " +
                   BodyNamesText(),
               "  --bodies LIST   ", "                  ", 77) +
@@ -46,13 +47,14 @@ const std::string kEventsUsage =
     "  --format csv    one record per event, with a header row\n"
     "  --format json   JSON Lines: one object per event\n"
     "  --threads T     threads searching the span (1 to 256; the default is the\n"
-    "                  number of processors); the output is the same\n"
+    "                  number of processors); the output is the same\n" +
+    std::string(kZoneOptionsHelp) +
     "\n"
     "Moments are in UT, in ISO 8601 (proleptic Gregorian calendar). Where the\n"
     "library has no positions for a body, one notice names the stretch whose\n"
     "events are missing.\n"
     "\n"
-    "Exit status: 0 events written, 1 date rejected or a field not an integer,\n"
+    "Exit status: 0 events written, 1 moment refused (the message names the field),\n"
     "2 usage error, 3 the output could not be written (or the run could not go on).\n"
     "A reader that leaves early (... | head) ends the run quietly, killed by\n"
     "SIGPIPE as other filters are (status 141 in a shell).\n";
@@ -62,13 +64,14 @@ constexpr double kMaxEventSpanDays = 365250.0;
 
 struct EventsOptions {
     bool help = false;
-    std::optional<ChartInput> from;
-    std::optional<ChartInput> to;
+    std::vector<std::string> from;  // `now`, one ISO 8601 text or six fields
+    std::vector<std::string> to;
     std::vector<std::size_t> bodies;
     std::vector<EventKind> kinds{EventKind::Ingress, EventKind::Station, EventKind::Lunation};
     ZodiacMode zodiac = ZodiacMode::Tropical;
     OutputFormat format = OutputFormat::Text;
     int threads = DefaultThreads();
+    ZoneOptions zone;
 };
 
 // argv[0] is "events"; throws UsageError.
@@ -83,21 +86,26 @@ EventsOptions ParseEventsArguments(int argc, char** argv)
             options.help = true;
             return options;
         }
-        if (ArgumentReader::IsFlag(argument, "--from") || ArgumentReader::IsFlag(argument, "--to")) {
-            // Six fields, taken as they are: a field may start with '-'.
+        if (argument.kind == ArgumentReader::Kind::Option && (argument.name == "--from" || argument.name == "--to")) {
+            // `now` or ISO 8601 alone, else six fields taken as they are: a
+            // field may start with '-'.
+            std::vector<std::string>& texts = argument.name == "--from" ? options.from : options.to;
+            texts.clear();
+            if (argument.inlineValue || (!arguments.Done() && IsSingleMomentText(arguments.Peek()))) {
+                texts.push_back(arguments.ValueOf(argument));
+                continue;
+            }
             if (arguments.Remaining() < 6)
-                throw UsageError(argument.text + " needs six fields: MONTH DAY YEAR HOUR MINUTE SECOND");
-            ChartInput input;
-            for (std::string* field : {&input.month, &input.day, &input.year, &input.hour, &input.minute,
-                                       &input.second})
-                *field = arguments.Take();
-            (argument.name == "--from" ? options.from : options.to) = input;
+                throw UsageError(argument.name +
+                                 " needs now, one ISO 8601 moment or six fields: MONTH DAY YEAR HOUR MINUTE SECOND");
+            for (int i = 0; i < 6; ++i) texts.push_back(arguments.Take());
             continue;
         }
         if (argument.kind == ArgumentReader::Kind::Positional)
             throw UsageError("unexpected argument '" + argument.text + "'");
         const std::string& name = argument.name;
-        if (name == "--bodies") {
+        if (options.zone.Take(argument, arguments)) {
+        } else if (name == "--bodies") {
             options.bodies = ParseBodies(arguments.ValueOf(argument));
         } else if (name == "--kinds") {
             options.kinds = ParseKinds(arguments.ValueOf(argument));
@@ -112,18 +120,8 @@ EventsOptions ParseEventsArguments(int argc, char** argv)
             UnknownOption(argument);
         }
     }
-    if (!options.from || !options.to) throw UsageError("events needs --from and --to");
+    if (options.from.empty() || options.to.empty()) throw UsageError("events needs --from and --to");
     return options;
-}
-
-// The UT day number of six field texts by sez-report's rules, or nothing
-// when the moment is refused. Throws ConversionError.
-std::optional<double> MomentOf(const ChartInput& input, Notices& notices, MomentFields& fields)
-{
-    const std::optional<MomentFields> read = ReadMomentFields(input, kStrictMomentRules, notices);
-    if (!read) return std::nullopt;
-    fields = *read;
-    return TjdUtOf(fields);
 }
 
 void CheckSpan(double from, double to)
@@ -131,11 +129,6 @@ void CheckSpan(double from, double to)
     if (to < from) throw UsageError("--to lies before --from");
     if (!(to > from)) throw UsageError("--from and --to are the same moment: the span is empty");
     if (to - from > kMaxEventSpanDays) throw UsageError("--from and --to are more than 1000 years apart");
-}
-
-bool OutsideAccurateDates(double tjdUt)
-{
-    return OutsideAccurateYears(DateTimeOfTjd(tjdUt, DateCalendar::ProlepticGregorian).year);
 }
 
 }  // namespace
@@ -148,9 +141,13 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
     };
     EventsJob job;
     EventsOptions options;
+    std::optional<TimeZone> zone;
     try {
         options = ParseEventsArguments(argc, argv);
-        if (!options.help) SelectEvents(options.bodies, options.kinds, job.query);
+        if (!options.help) {
+            SelectEvents(options.bodies, options.kinds, job.query);
+            zone = SelectZone(options.zone);
+        }
     } catch (const UsageError& error) {
         return usageError(error);
     }
@@ -158,21 +155,21 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
 
     StderrNotices notices(streams);
     try {
-        MomentFields fromFields;
-        MomentFields toFields;
-        const std::optional<double> from = MomentOf(*options.from, notices, fromFields);
-        if (!from) return 1;
-        const std::optional<double> to = MomentOf(*options.to, notices, toFields);
-        if (!to) return 1;
-        CheckSpan(*from, *to);
-        // Once, for the fields' years or the moments' dates; the span lies
+        const MomentArgument from = ReadMomentArgument(options.from, *zone, options.zone.fold);
+        if (!from.tjdUt) return MomentRefused(streams, from.refusal);
+        const MomentArgument to = ReadMomentArgument(options.to, *zone, options.zone.fold);
+        if (!to.tjdUt) return MomentRefused(streams, to.refusal);
+        if (from.localMeanTime || to.localMeanTime) notices.Notice(LocalMeanTimeNotice(*zone));
+        CheckSpan(*from.tjdUt, *to.tjdUt);
+        // Once, for the typed years or the moments' dates; the span lies
         // between the two.
-        if (OutsideAccurateYears(fromFields.year) || OutsideAccurateYears(toFields.year) ||
-            OutsideAccurateDates(*from) || OutsideAccurateDates(*to))
-            notices.ShowError(kAccuracyNotice);
+        const auto outside = [](const MomentArgument& moment) {
+            return (moment.typed && OutsideAccurateYears(moment.typed->year)) || OutsideAccurateDates(*moment.tjdUt);
+        };
+        if (outside(from) || outside(to)) notices.Notice(kAccuracyNotice);
 
-        job.query.fromTjdUt = *from;
-        job.query.toTjdUt = *to;
+        job.query.fromTjdUt = *from.tjdUt;
+        job.query.toTjdUt = *to.tjdUt;
         job.query.zodiac = options.zodiac;
         job.format = options.format;
         job.decimalSeparator = decimalSeparator;

@@ -1,7 +1,5 @@
 // sez-report's single report and series: the ephemeris table for one moment
-// or a series of moments. The six field texts go through the same
-// conversion and checks as the window's fields.
-#include <ctime>
+// or a series of moments from a moment given as `now`, ISO 8601 or six fields.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +7,9 @@
 
 #include "Arguments.h"
 #include "BodyTexts.h"
+#include "DateTime.h"
 #include "FieldConversion.h"
+#include "MomentArguments.h"
 #include "MomentInput.h"
 #include "SeriesRun.h"
 #include "SezReport.h"
@@ -22,16 +22,21 @@ namespace {
 
 const std::string kUsage =
     "Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
-    "                  [--threads T] [--] [MONTH DAY YEAR HOUR MINUTE SECOND]\n"
+    "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
+    "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n"
     "\n" +
     Wrapped("Prints the geocentric positions of " + CountWord(kBodyCount) + " bodies and " +
                 CountWord(kStarCount) +
                 " fixed stars for one moment in GMT, or for a series of moments from it, in the tropical "
                 "zodiac or, with --sidereal, in the sidereal zodiac (Fagan/Bradley).",
             "", "", 76) +
-    "Without the six fields the current local date and time are used. Fields\n"
-    "are integers: decimal, or hexadecimal after $, x or 0x. Use -- before a\n"
-    "first field that starts with '-'.\n"
+    "The moment is `now` (the current instant in UT, also when none is given),\n"
+    "one ISO 8601 argument (YYYY-MM-DD, YYYY-MM-DDThh:mm or YYYY-MM-DDThh:mm:ss,\n"
+    "optionally followed by Z or +hh:mm/-hh:mm; proleptic Gregorian calendar)\n"
+    "or six integer fields in GMT (decimal, or hexadecimal after $, x or 0x;\n"
+    "the Julian calendar before 15 October 1582). Years run from -9999 to 9999,\n"
+    "0 being 1 BC. Dates that do not exist, hour 24, minute or second 60 are\n"
+    "refused. A negative number is a value, not an option.\n"
     "\n"
     "  --format text   the report of each moment, reports apart by an empty line\n"
     "                  (the default); numbers with the locale's decimal point;\n"
@@ -46,25 +51,16 @@ const std::string kUsage =
     "  --count K       K moments from the given one (1 to 10000000); above 1\n"
     "                  needs --step\n"
     "  --threads T     threads computing the moments (1 to 256; the default is\n"
-    "                  the number of processors); the output is the same\n"
+    "                  the number of processors); the output is the same\n" +
+    std::string(kZoneOptionsHelp) +
     "\n"
     "sez-report events --help tells how to list the moments of ingresses,\n"
     "stations and lunations over a span.\n"
     "\n"
-    "Exit status: 0 report written, 1 date rejected or a field not an integer,\n"
+    "Exit status: 0 report written, 1 moment refused (the message names the field),\n"
     "2 usage error, 3 the output could not be written (or the run could not go on).\n"
     "A reader that leaves early (... | head) ends the run quietly, killed by\n"
     "SIGPIPE as other filters are (status 141 in a shell).\n";
-
-std::string LocalClockText()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%d.%m.%Y %H.%M.%S", &local);
-    return text;
-}
 
 struct Options {
     bool help = false;
@@ -74,6 +70,7 @@ struct Options {
     std::optional<std::int64_t> count;
     int threads = DefaultThreads();
     std::vector<std::string> fields;
+    ZoneOptions zone;
 };
 
 // The options and fields of the command line; throws UsageError.
@@ -92,6 +89,7 @@ Options ParseArguments(int argc, char** argv)
         const std::string& name = argument.name;
         if (ArgumentReader::IsFlag(argument, "--sidereal")) {
             options.zodiac = ZodiacMode::Sidereal;
+        } else if (options.zone.Take(argument, arguments)) {
         } else if (name == "--format") {
             options.format = ParseFormat(arguments.ValueOf(argument));
         } else if (name == "--step") {
@@ -104,29 +102,13 @@ Options ParseArguments(int argc, char** argv)
             UnknownOption(argument);
         }
     }
-    if (options.fields.size() != 0 && options.fields.size() != 6)
-        throw UsageError("expected six fields, got " + std::to_string(options.fields.size()));
+    if (options.fields.size() > 1 && options.fields.size() != 6)
+        throw UsageError("expected now, one ISO 8601 moment or six fields, got " +
+                         std::to_string(options.fields.size()) + " arguments");
     if (options.step && !options.count) throw UsageError("--step needs --count");
     if (options.count.value_or(1) > 1 && !options.step)
         throw UsageError("--count " + std::to_string(*options.count) + " needs --step");
     return options;
-}
-
-ChartInput InputOf(const Options& options)
-{
-    ChartInput input;
-    input.zodiac = options.zodiac;
-    if (options.fields.empty()) {
-        FillFromClockText(LocalClockText(), input);
-    } else {
-        input.month = options.fields[0];
-        input.day = options.fields[1];
-        input.year = options.fields[2];
-        input.hour = options.fields[3];
-        input.minute = options.fields[4];
-        input.second = options.fields[5];
-    }
-    return input;
 }
 
 }  // namespace
@@ -138,33 +120,37 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
     StandardStreams streams;
     Options options;
     Step step;
+    std::optional<TimeZone> zone;
     try {
         options = ParseArguments(argc, argv);
         if (options.step) {
             step = ParseStep(*options.step);
             CheckSpan(*options.step, step, *options.count);
         }
+        if (!options.help) zone = SelectZone(options.zone);
     } catch (const UsageError& error) {
         return UsageFailure(streams, "sez-report", error, kUsage);
     }
     if (options.help) return HelpShown(streams, kUsage);
 
-    const ChartInput input = InputOf(options);
     StderrNotices notices(streams);
     try {
-        MomentFields fields;
-        if (!ConvertDate(input, kStrictMomentRules, notices, fields)) return 1;
-        const bool outsideYears = OutsideAccurateYears(fields.year);
-        if (outsideYears) notices.ShowError(kAccuracyNotice);
-        if (!ConvertTime(input, kStrictMomentRules, notices, fields)) return 1;
+        // No moment given: now, in UT.
+        const MomentArgument moment =
+            ReadMomentArgument(options.fields.empty() ? std::vector<std::string>{"now"} : options.fields, *zone,
+                               options.zone.fold);
+        if (!moment.tjdUt) return MomentRefused(streams, moment.refusal);
+        if (moment.localMeanTime) notices.Notice(LocalMeanTimeNotice(*zone));
+        // One typed moment is judged by its year as typed; `now` and the
+        // moments of a series by their dates.
+        const bool outsideYears = moment.typed ? OutsideAccurateYears(moment.typed->year)
+                                               : OutsideAccurateDates(*moment.tjdUt);
+        if (outsideYears) notices.Notice(kAccuracyNotice);
 
-        const MomentSeries moments(TjdUtOf(fields), step, options.count.value_or(1));
-        // One moment is judged by its year field alone, as in the window; the
-        // moments of a series by their dates as well.
-        if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears())
-            notices.ShowError(kAccuracyNotice);
+        const MomentSeries moments(*moment.tjdUt, step, options.count.value_or(1));
+        if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears()) notices.Notice(kAccuracyNotice);
 
-        const SeriesJob job{moments, input.zodiac, options.format, decimalSeparator, options.threads};
+        const SeriesJob job{moments, options.zodiac, options.format, decimalSeparator, options.threads};
         const RunOutcome outcome = RunSeries(job, [] { return std::make_unique<SwissEphemeris>(); }, streams);
         return outcome.complete ? 0 : StoppedRunStatus(streams, outcome.failure);
     } catch (const std::exception& failure) {

@@ -1,5 +1,6 @@
-// The notices of every sez-report command: "Error: <text>" lines on standard
-// error, whole (a field's text may hold zero characters).
+// The notices of every sez-report command on standard error, whole lines (a
+// field's text may hold zero characters): "Error: <text>" for what failed,
+// "Notice: <text>" for what is only worth knowing (the data's accuracy).
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ public:
     void ShowMessage(const std::string& text) override { Say(text); }
 
     void Say(const std::string& text) { streams_.Err("Error: " + text + "\n"); }
+    void Notice(const std::string& text) { streams_.Err("Notice: " + text + "\n"); }
 
 private:
     OutputStreams& streams_;

@@ -399,8 +399,8 @@ TEST(FillFromClockText, CopiesTheFieldsWithLeadingZeros)
 
 // ---- The moment reader's rule sets -----------------------------------------
 
-// What each rule set does with six fields. sez-report's strict set behaves
-// as the window's for now, so both meet the same table.
+// What the window's rule set does with six fields. sez-report's strict
+// reading is tested in test_strict_moment and through the program.
 struct ReadCase {
     const char* name;
     ChartInput input;
@@ -425,9 +425,9 @@ TEST_P(MomentReader, TakesOrRefusesWithTheNotices)
 const char* const kHourOutOfRange = "The GMT hour should be between 0 and 24.";
 
 INSTANTIATE_TEST_SUITE_P(
-    BothRuleSets, MomentReader,
+    WindowRules, MomentReader,
     testing::Combine(
-        testing::Values(&qsez::kWindowMomentRules, &qsez::kStrictMomentRules),
+        testing::Values(&qsez::kWindowMomentRules),
         testing::Values(
             ReadCase{"Plain", Input("10", "30", "1999", "22", "45", "0"), true, {}},
             ReadCase{"LeapDay2000", Input("2", "29", "2000", "0", "0", "0"), true, {}},
@@ -445,16 +445,13 @@ INSTANTIATE_TEST_SUITE_P(
             ReadCase{"Hour24Silent", Input("1", "1", "2000", "24", "0", "0"), true, {}},
             ReadCase{"HourMinus1", Input("1", "1", "2000", "-1", "0", "0"), true, {kHourOutOfRange}},
             ReadCase{"Minute90AndSecond99999Taken", Input("1", "1", "2000", "0", "90", "99999"), true, {}})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param) == &qsez::kWindowMomentRules ? "Window" : "Strict") +
-               std::get<1>(info.param).name;
-    });
+    [](const auto& info) { return std::string("Window") + std::get<1>(info.param).name; });
 
 // The hour's notice comes before the minute is converted, so a minute that
 // is not an integer still follows the notice.
 TEST(MomentReaderOrder, HourNoticeBeforeAMinuteThatIsNoInteger)
 {
-    for (const qsez::MomentRules* rules : {&qsez::kWindowMomentRules, &qsez::kStrictMomentRules}) {
+    for (const qsez::MomentRules* rules : {&qsez::kWindowMomentRules}) {
         RecordingNotices notices;
         EXPECT_THROW(qsez::ReadMomentFields(Input("1", "1", "2000", "25", "x", "0"), *rules, notices),
                      qsez::ConversionError);

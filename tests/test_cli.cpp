@@ -1,7 +1,9 @@
 // sez-report end to end: the real program, its output streams and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <set>
 #include <sstream>
 #include <string>
@@ -56,7 +58,7 @@ TEST(SezReport, SiderealOptionAndFieldsThatLookLikeOptions)
     // After --, a field may start with a minus sign.
     const ProcessRun negative = RunReport({"--", "-5", "30", "1999", "22", "45", "0"});
     EXPECT_EQ(negative.status, 1);
-    EXPECT_EQ(negative.err, "Error: The date entered:-5/30/1999 is not a valid date, cannot proceed.\n");
+    EXPECT_EQ(negative.err, "sez-report: month -5 does not exist (1 to 12)\n");
 }
 
 TEST(SezReport, RejectedDateWritesNoReport)
@@ -64,7 +66,7 @@ TEST(SezReport, RejectedDateWritesNoReport)
     const ProcessRun run = RunReport({"2", "31", "2001", "12", "0", "0"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Error: The date entered:2/31/2001 is not a valid date, cannot proceed.\n");
+    EXPECT_EQ(run.err, "sez-report: day 31 does not exist in February 2001 of the Gregorian calendar\n");
 }
 
 TEST(SezReport, ConversionFailureEndsWithTheMessageAndAFullStop)
@@ -72,24 +74,29 @@ TEST(SezReport, ConversionFailureEndsWithTheMessageAndAFullStop)
     const ProcessRun run = RunReport({"10", "30", "1999", "12a", "0", "0"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Error: '12a' is not a valid integer value.\n");
+    EXPECT_EQ(run.err, "sez-report: hour: '12a' is not a valid integer value\n");
 }
 
 TEST(SezReport, NoticesGoToStandardErrorAndTheReportIsStillWritten)
 {
-    const ProcessRun run = RunReport({"10", "30", "2400", "25", "90", "-5"});
+    // Outside the accurate years is a notice, not an error; hour 25 is no
+    // longer taken with a notice but refused.
+    const ProcessRun run = RunReport({"10", "30", "2400", "22", "45", "0"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Lines(run.out).size(), kLineCount);
     const std::vector<std::string> err = Lines(run.err);
-    ASSERT_GE(err.size(), 2u);
-    EXPECT_EQ(err[0], "Error: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.");
-    EXPECT_EQ(err[1], "Error: The GMT hour should be between 0 and 24.");
+    ASSERT_GE(err.size(), 1u);
+    EXPECT_EQ(err[0], "Notice: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.");
+    const ProcessRun hour25 = RunReport({"10", "30", "2400", "25", "90", "-5"});
+    EXPECT_EQ(hour25.status, 1);
+    EXPECT_EQ(hour25.out, "");
+    EXPECT_EQ(hour25.err, "sez-report: hour 25 does not exist (0 to 23)\n");
 }
 
 TEST(SezReport, UsageErrorsAndHelp)
 {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"10", "30", "1999"}, {"--zodiac", "10", "30", "1999", "22", "45", "0"},
+         {std::vector<std::string>{"10", "30", "1999"}, {"10", "30"}, {"--zodiac", "10", "30", "1999", "22", "45", "0"},
           {"1", "2", "3", "4", "5", "6", "7"}}) {
         const ProcessRun run = RunReport(args);
         EXPECT_EQ(run.status, 2) << args[0];
@@ -99,7 +106,8 @@ TEST(SezReport, UsageErrorsAndHelp)
     const ProcessRun help = RunReport({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
-                             "                  [--threads T] [--] [MONTH DAY YEAR HOUR MINUTE SECOND]\n",
+                             "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
+                             "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n",
                              0),
               0u);
 }
@@ -187,5 +195,233 @@ TEST(SezReport, BenchmarkBaselineMakesTheSameLibraryCalls)
     EXPECT_EQ(baseline, report);
 }
 #endif
+
+// ---- Moments: the strict fields, ISO 8601 and now ---------------------------
+
+struct StrictCase {
+    std::vector<std::string> moment;
+    int status;
+    const char* field;  // the word the refusal starts with; "" when taken
+};
+
+// Each date that does not exist in the calendar it is read in is refused
+// with status 1, naming the field; nothing wraps or rolls over.
+TEST(SezReportMoment, StrictFieldsAreRefusedNamingTheField)
+{
+    for (const StrictCase& c : {
+             StrictCase{{"2", "29", "1500", "0", "0", "0"}, 0, ""},  // a Julian leap day
+             StrictCase{{"2", "29", "1700", "0", "0", "0"}, 1, "day"},
+             StrictCase{{"10", "4", "1582", "0", "0", "0"}, 0, ""},
+             StrictCase{{"10", "5", "1582", "0", "0", "0"}, 1, "day"},
+             StrictCase{{"10", "14", "1582", "0", "0", "0"}, 1, "day"},
+             StrictCase{{"10", "15", "1582", "0", "0", "0"}, 0, ""},
+             StrictCase{{"13", "1", "2027", "0", "0", "0"}, 1, "month"},
+             StrictCase{{"65537", "1", "2027", "0", "0", "0"}, 1, "month"},
+             StrictCase{{"1", "0", "2027", "0", "0", "0"}, 1, "day"},
+             StrictCase{{"1", "1", "2027", "24", "0", "0"}, 1, "hour"},
+             StrictCase{{"1", "1", "2027", "25", "0", "0"}, 1, "hour"},
+             StrictCase{{"1", "1", "2027", "23", "60", "0"}, 1, "minute"},
+             StrictCase{{"1", "1", "2027", "23", "0", "60"}, 1, "second"},
+             StrictCase{{"1", "1", "2027", "23", "0", "99999"}, 1, "second"},
+             StrictCase{{"1", "1", "10000", "0", "0", "0"}, 1, "year"},
+             StrictCase{{"2027-02-29"}, 1, "day"},
+             StrictCase{{"1500-02-29"}, 1, "day"},  // ISO 8601 is proleptic Gregorian
+             StrictCase{{"2027-01-01T24:00"}, 1, "hour"},
+             StrictCase{{"2027-01-01T23:60"}, 1, "minute"},
+             StrictCase{{"2027-01-01T23:59:60"}, 1, "second"},
+             StrictCase{{"2027-13-01"}, 1, "month"},
+             StrictCase{{"2027-01-01T12:00+24:00"}, 1, "offset"},
+             StrictCase{{"2027-1-1"}, 1, "moment"},
+             StrictCase{{"-0500-03-01T12:00Z"}, 0, ""},
+         }) {
+        const std::string shown = c.moment[0] + (c.moment.size() > 1 ? " " + c.moment[1] + " " + c.moment[2] : "");
+        std::vector<std::string> args{"--format", "json", "--"};
+        args.insert(args.end(), c.moment.begin(), c.moment.end());
+        const ProcessRun run = RunReport(args);
+        EXPECT_EQ(run.status, c.status) << shown << ": " << run.err;
+        if (c.status == 0) {
+            EXPECT_EQ(Lines(run.out).size(), 1u) << shown;
+            continue;
+        }
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_TRUE(run.err.starts_with(std::string("sez-report: ") + c.field + " ")) << shown << ": " << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << shown << ": " << run.err;
+    }
+}
+
+// The jd_ut of the one JSON object a run writes.
+double JdUtOf(const ProcessRun& run)
+{
+    const std::string key = "\"jd_ut\":";
+    const std::size_t at = run.out.find(key);
+    if (at == std::string::npos) return -1e9;
+    return std::stod(run.out.substr(at + key.size()));
+}
+
+struct SameInstantCase {
+    std::vector<std::string> moment;
+    double julianDay;  // from the calendars' known day numbers
+};
+
+// ISO 8601 is read in the proleptic Gregorian calendar, the six fields in
+// the Julian one before 15 October 1582: 4 October 1582 (Julian) was
+// followed by 15 October 1582 (Gregorian), whose midnight is JD 2299160.5;
+// JD 0 is noon of 1 January 4713 BC (Julian), year -4712, which is
+// 24 November -4713 in the proleptic Gregorian calendar.
+TEST(SezReportMoment, IsoAndSixFieldsOnBothSidesOf1582)
+{
+    for (const SameInstantCase& c : {
+             SameInstantCase{{"10", "15", "1582", "0", "0", "0"}, 2299160.5},
+             SameInstantCase{{"1582-10-15"}, 2299160.5},
+             SameInstantCase{{"1582-10-15T00:00:00Z"}, 2299160.5},
+             SameInstantCase{{"10", "4", "1582", "0", "0", "0"}, 2299159.5},
+             SameInstantCase{{"1582-10-14"}, 2299159.5},
+             SameInstantCase{{"1582-10-04"}, 2299149.5},
+             SameInstantCase{{"1", "1", "-4712", "12", "0", "0"}, 0.0},
+             SameInstantCase{{"-4713-11-24T12:00"}, 0.0},
+             SameInstantCase{{"1", "1", "2000", "12", "0", "0"}, 2451545.0},
+             SameInstantCase{{"2000-01-01T12:00"}, 2451545.0},
+             SameInstantCase{{"2000-01-01T13:30+01:30"}, 2451545.0},
+             SameInstantCase{{"2000-01-01T06:00-06:00"}, 2451545.0},
+         }) {
+        std::vector<std::string> args{"--format", "json", "--"};
+        args.insert(args.end(), c.moment.begin(), c.moment.end());
+        const ProcessRun run = RunReport(args);
+        EXPECT_EQ(run.status, 0) << c.moment[0] << ": " << run.err;
+        EXPECT_EQ(JdUtOf(run), c.julianDay) << c.moment[0];
+    }
+}
+
+// `now`, and no moment at all, are the current instant in UT whatever the
+// local zone: never the local clock labelled as UT.
+TEST(SezReportMoment, NowIsTheSystemClockInUt)
+{
+    for (const std::vector<std::string>& moment : {std::vector<std::string>{"now"}, std::vector<std::string>{}}) {
+        std::vector<std::string> args{"--format", "json"};
+        args.insert(args.end(), moment.begin(), moment.end());
+        const auto julianDayNow = [] { return 2440587.5 + static_cast<double>(std::time(nullptr)) / 86400.0; };
+        const double before = julianDayNow();
+        const ProcessRun run = qsez::test::RunProgram(SEZ_REPORT, args, {{"LC_ALL", "C"}, {"TZ", "Asia/Tokyo"}});
+        const double after = julianDayNow() + 1.0 / 86400.0;
+        EXPECT_EQ(run.status, 0) << run.err;
+        const double jd = JdUtOf(run);
+        EXPECT_GE(jd, before - 1.0 / 86400.0) << std::fixed << jd << " " << before;
+        EXPECT_LE(jd, after) << std::fixed << jd << " " << after;
+    }
+}
+
+// Negative numbers are values: only --... is an option.
+TEST(SezReportMoment, NegativeFieldsAreValuesWithoutDoubleDash)
+{
+    const ProcessRun run = RunReport({"--format", "json", "1", "1", "-4712", "12", "0", "0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(JdUtOf(run), 0.0);
+}
+
+// ---- --tz and --fold ---------------------------------------------------------
+
+// The Julian day of a UT date and time, by the C library's timegm.
+double JulianDayOfUt(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return 2440587.5 + static_cast<double>(timegm(&tm)) / 86400.0;
+}
+
+struct ZoneCase {
+    const char* zone;
+    std::vector<std::string> moment;
+    const char* fold;     // nullptr: no --fold
+    double julianDay;     // 0: refused
+    const char* readings; // in the refusal: both readings in UT
+};
+
+// Transitions as `zdump -v -c 2027,2028` lists them: Berlin puts its clocks
+// forward at 01:00Z on 28 March 2027 (01:59:59 CET to 03:00:00 CEST) and back
+// at 01:00Z on 31 October; New York forward at 07:00Z on 14 March (EST to
+// EDT) and back at 06:00Z on 7 November. Before 1 April 1893 Berlin keeps
+// LMT, gmtoff 3208 s (+00:53:28).
+TEST(SezReportZone, TypedMomentsAreReadInTheZoneAndTwoReadingsNeedFold)
+{
+    for (const ZoneCase& c : {
+             ZoneCase{"Europe/Berlin", {"2027-07-01T14:00"}, nullptr, JulianDayOfUt(2027, 7, 1, 12, 0, 0), ""},
+             ZoneCase{"Europe/Berlin", {"7", "1", "2027", "14", "0", "0"}, nullptr, JulianDayOfUt(2027, 7, 1, 12, 0, 0), ""},
+             ZoneCase{"Europe/Berlin", {"2027-07-01T14:00Z"}, nullptr, JulianDayOfUt(2027, 7, 1, 14, 0, 0), ""},
+             ZoneCase{"America/New_York", {"2027-01-15T07:00"}, nullptr, JulianDayOfUt(2027, 1, 15, 12, 0, 0), ""},
+             ZoneCase{"+05:30", {"2027-01-15T17:30"}, nullptr, JulianDayOfUt(2027, 1, 15, 12, 0, 0), ""},
+             ZoneCase{"-03:00", {"2027-01-15"}, nullptr, JulianDayOfUt(2027, 1, 15, 3, 0, 0), ""},
+             // Skipped hours.
+             ZoneCase{"Europe/Berlin", {"2027-03-28T02:30"}, nullptr, 0,
+                      "2027-03-28T00:30:00Z or 2027-03-28T01:30:00Z"},
+             ZoneCase{"Europe/Berlin", {"2027-03-28T02:30"}, "earlier", JulianDayOfUt(2027, 3, 28, 0, 30, 0), ""},
+             ZoneCase{"Europe/Berlin", {"2027-03-28T02:30"}, "later", JulianDayOfUt(2027, 3, 28, 1, 30, 0), ""},
+             ZoneCase{"America/New_York", {"3", "14", "2027", "2", "30", "0"}, nullptr, 0,
+                      "2027-03-14T06:30:00Z or 2027-03-14T07:30:00Z"},
+             ZoneCase{"America/New_York", {"2027-03-14T02:30"}, "later", JulianDayOfUt(2027, 3, 14, 7, 30, 0), ""},
+             // Repeated hours.
+             ZoneCase{"Europe/Berlin", {"2027-10-31T02:30"}, nullptr, 0,
+                      "2027-10-31T00:30:00Z or 2027-10-31T01:30:00Z"},
+             ZoneCase{"Europe/Berlin", {"2027-10-31T02:30"}, "earlier", JulianDayOfUt(2027, 10, 31, 0, 30, 0), ""},
+             ZoneCase{"Europe/Berlin", {"2027-10-31T02:30"}, "later", JulianDayOfUt(2027, 10, 31, 1, 30, 0), ""},
+             ZoneCase{"America/New_York", {"2027-11-07T01:30"}, nullptr, 0,
+                      "2027-11-07T05:30:00Z or 2027-11-07T06:30:00Z"},
+             ZoneCase{"America/New_York", {"2027-11-07T01:30"}, "later", JulianDayOfUt(2027, 11, 7, 6, 30, 0), ""},
+         }) {
+        std::vector<std::string> args{"--format", "json", "--tz", c.zone};
+        if (c.fold != nullptr) args.insert(args.end(), {"--fold", c.fold});
+        args.push_back("--");
+        args.insert(args.end(), c.moment.begin(), c.moment.end());
+        const std::string shown = std::string(c.zone) + " " + c.moment[0] + " " + (c.fold ? c.fold : "");
+        const ProcessRun run = RunReport(args);
+        if (c.julianDay == 0) {
+            EXPECT_EQ(run.status, 1) << shown;
+            EXPECT_EQ(run.out, "") << shown;
+            EXPECT_NE(run.err.find(c.readings), std::string::npos) << shown << ": " << run.err;
+            EXPECT_NE(run.err.find("--fold earlier or --fold later"), std::string::npos) << shown << ": " << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << shown << ": " << run.err;
+        EXPECT_NEAR(JdUtOf(run), c.julianDay, 1e-9) << shown;
+    }
+}
+
+// Before its standard time a zone keeps its city's local mean time: one
+// notice says so, and the moment is read with that offset.
+TEST(SezReportZone, LocalMeanTimeIsUsedWithOneNotice)
+{
+    const ProcessRun run = RunReport({"--format", "json", "--tz", "Europe/Berlin", "1000-01-01T12:00"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NEAR(JdUtOf(run), JulianDayOfUt(1000, 1, 1, 12, 0, 0) - 3208.0 / 86400.0, 1e-9);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;  // accuracy and LMT
+    EXPECT_NE(run.err.find("Notice: before its standard time, Europe/Berlin keeps the local mean time"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
+}
+
+// A zone name picks a file: a name that is a path, or no name, is a usage
+// error naming --tz, also when `local` reads it from TZ.
+TEST(SezReportZone, ZoneNamesThatArePathsAreRefused)
+{
+    for (const char* zone : {"../../etc/passwd", "/etc/localtime", "", "Europe/../../../etc/passwd", "Europe/Nowhere",
+                             "--fold"}) {
+        const ProcessRun run = RunReport({"--tz", zone, "2027-01-01"});
+        EXPECT_EQ(run.status, 2) << zone;
+        EXPECT_EQ(run.out, "") << zone;
+        EXPECT_TRUE(run.err.starts_with("sez-report: --tz")) << zone << ": " << run.err;
+    }
+    const ProcessRun fromTz =
+        qsez::test::RunProgram(SEZ_REPORT, {"--tz", "local", "2027-01-01"}, {{"LC_ALL", "C"}, {"TZ", "/etc/passwd"}});
+    EXPECT_EQ(fromTz.status, 2);
+    EXPECT_TRUE(fromTz.err.starts_with("sez-report: --tz")) << fromTz.err;
+    const ProcessRun fold = RunReport({"--fold", "middle", "2027-01-01"});
+    EXPECT_EQ(fold.status, 2);
+    EXPECT_TRUE(fold.err.starts_with("sez-report: --fold")) << fold.err;
+}
 
 }  // namespace

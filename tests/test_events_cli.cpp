@@ -26,7 +26,7 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 
 constexpr double kSecond = 1.0 / 86400;
 const std::string kAccuracyNoticeLine =
-    "Error: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
+    "Notice: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
 
 ProcessRun RunEvents(const Args& args, Env env = {})
 {
@@ -399,7 +399,7 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
              BadInput{span({"1999"}), "unexpected argument '1999'"},
              BadInput{from, "events needs --from and --to"},
              BadInput{{"--to", "1", "1", "2000", "0", "0"},
-                      "--to needs six fields: MONTH DAY YEAR HOUR MINUTE SECOND"},
+                      "--to needs now, one ISO 8601 moment or six fields: MONTH DAY YEAR HOUR MINUTE SECOND"},
          }) {
         const ProcessRun run = RunEvents(c.args);
         EXPECT_EQ(run.status, 2) << c.reason;
@@ -430,24 +430,50 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
 }
 
 // The fields are converted and checked as the report's: a field that is not
-// an integer, or a date that does not exist, ends the run with status 1.
+// an integer, a date that does not exist or an hour out of range ends the run
+// with status 1 and a message naming the field.
 TEST(EventsUsage, FieldsAreCheckedAsTheReportsFields)
 {
     const ProcessRun notInteger =
         RunEvents({"--from", "1", "1", "2000", "0", "0", "0", "--to", "1", "1", "20x1", "0", "0", "0"});
     EXPECT_EQ(notInteger.status, 1);
-    EXPECT_EQ(notInteger.err, "Error: '20x1' is not a valid integer value.\n");
+    EXPECT_EQ(notInteger.err, "sez-report: year: '20x1' is not a valid integer value\n");
     const ProcessRun noDate =
         RunEvents({"--from", "2", "30", "2000", "0", "0", "0", "--to", "1", "1", "2001", "0", "0", "0"});
     EXPECT_EQ(noDate.status, 1);
-    EXPECT_EQ(noDate.err, "Error: The date entered:2/30/2000 is not a valid date, cannot proceed.\n");
+    EXPECT_EQ(noDate.err, "sez-report: day 30 does not exist in February 2000 of the Gregorian calendar\n");
     EXPECT_EQ(notInteger.out + noDate.out, "");
-    // Hexadecimal and negative fields as in the report: hour -24 is the day before.
-    const ProcessRun fields = RunEvents({"--from", "$C", "1", "2026", "-24", "0", "0", "--to", "1", "1", "2027", "0",
-                                         "0", "0", "--bodies", "moon", "--kinds", "lunation"});
-    EXPECT_EQ(fields.status, 0);
-    EXPECT_EQ(fields.err, "Error: The GMT hour should be between 0 and 24.\n");
-    EXPECT_TRUE(fields.out.starts_with("2026-12-")) << fields.out;
+    // Hexadecimal fields as in the report; hour -24 no longer rolls back a day.
+    const ProcessRun hex = RunEvents({"--from", "$C", "1", "2026", "0", "0", "0", "--to", "1", "1", "2027", "0", "0",
+                                      "0", "--bodies", "moon", "--kinds", "lunation"});
+    EXPECT_EQ(hex.status, 0);
+    EXPECT_EQ(hex.err, "");
+    EXPECT_TRUE(hex.out.starts_with("2026-12-")) << hex.out;
+    const ProcessRun negativeHour = RunEvents({"--from", "$C", "1", "2026", "-24", "0", "0", "--to", "1", "1", "2027",
+                                               "0", "0", "0", "--bodies", "moon", "--kinds", "lunation"});
+    EXPECT_EQ(negativeHour.status, 1);
+    EXPECT_EQ(negativeHour.err, "sez-report: hour -24 does not exist (0 to 23)\n");
+}
+
+// --from and --to take one argument when it is ISO 8601 or `now`: the same
+// span as six fields gives the same events.
+TEST(EventsUsage, IsoMomentsGiveTheSpanOfTheSixFields)
+{
+    const std::vector<std::string> kinds{"--bodies", "moon", "--kinds", "lunation", "--format", "csv"};
+    const auto run = [&kinds](std::vector<std::string> args) {
+        args.insert(args.end(), kinds.begin(), kinds.end());
+        return RunEvents(args);
+    };
+    const ProcessRun six = run({"--from", "1", "1", "2027", "0", "0", "0", "--to", "3", "1", "2027", "0", "0", "0"});
+    const ProcessRun iso = run({"--from", "2027-01-01", "--to=2027-03-01T01:00+01:00"});
+    EXPECT_EQ(six.status, 0) << six.err;
+    EXPECT_EQ(iso.status, 0) << iso.err;
+    EXPECT_EQ(iso.out, six.out);
+    EXPECT_GE(Lines(six.out).size(), 5u);  // a header and four lunations
+    // A refused ISO moment names its field.
+    const ProcessRun refused = run({"--from", "2027-02-30", "--to", "now"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "sez-report: day 30 does not exist in February 2027 of the proleptic Gregorian calendar\n");
 }
 
 TEST(EventsUsage, HelpAndUnwritableOutput)

@@ -43,7 +43,7 @@ Args With(Args options, const Args& fields)
 
 const Args kDesignTime = {"10", "30", "1999", "22", "45", "0"};
 const std::string kAccuracyNoticeLine =
-    "Error: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
+    "Notice: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
 
 // Writes text to a temporary file and reads it with tests/support/read_series.py in
 // the mode given (its arguments before the file).
@@ -509,11 +509,12 @@ TEST(SeriesText, AMessageOfEveryMomentIsGivenOnceWithTheCount)
 
 // The same bytes from one thread and from several, in each format: a series
 // across 1800, where rows start to fail, and one across the change of sign
-// of the year (1 BC is year 0), both with Sun changing sign.
+// of the year (1 BC is year 0, from 2 January 3 BC, year -2), both with Sun
+// changing sign.
 TEST(SeriesThreads, OutputDoesNotDependOnTheThreads)
 {
     for (const Args& series : {With({"--step", "5d", "--count", "40"}, {"12", "1", "1799", "6", "0", "0"}),
-                               With({"--step", "30d", "--count", "60"}, {"1", "1", "1", "-26280", "0", "0"})}) {
+                               With({"--step", "30d", "--count", "60"}, {"1", "2", "-2", "0", "0", "0"})}) {
         for (const char* format : {"text", "csv", "json"}) {
             SCOPED_TRACE(series[5] + "/" + series[6] + " " + format);
             const ProcessRun one = RunReport(With({"--format", format, "--threads", "1"}, series));
@@ -755,14 +756,15 @@ struct NoticeCase {
 };
 
 // Once for a series that reaches outside 1800 to 2399 by any of its moments;
-// a single moment by its year field, as in the window.
+// a single typed moment by its year as typed (an hour that rolled the day
+// back is refused now, so an offset takes its place).
 TEST(SeriesNotices, AccuracyNoticeOnceWhenAnyMomentIsOutside)
 {
     for (const NoticeCase& c : {
              NoticeCase{"Inside", {"--step", "1d", "--count", "3", "1", "1", "2000", "0", "0", "0"}, 0},
              NoticeCase{"LastMomentIn2400", {"--step", "30d", "--count", "3", "12", "1", "2399", "0", "0", "0"}, 1},
-             NoticeCase{"FirstMomentIn1799", {"--step", "1h", "--count", "3", "1", "1", "1800", "-2", "0", "0"}, 1},
-             NoticeCase{"SingleMomentByItsYearField", {"1", "1", "1800", "-2", "0", "0"}, 0},
+             NoticeCase{"FirstMomentIn1799", {"--step", "1h", "--count", "3", "12", "31", "1799", "22", "0", "0"}, 1},
+             NoticeCase{"SingleMomentByItsYearField", {"1800-01-01T00:30+02:00"}, 0},
              NoticeCase{"YearFieldOutside", {"--step", "1d", "--count", "3", "1", "1", "1700", "0", "0", "0"}, 1},
          }) {
         const ProcessRun run = RunReport(With({"--format", "csv"}, c.args));
@@ -818,20 +820,22 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
         << err[3];
 }
 
-// Day numbers far beyond the library's range, up to the largest the fields
-// allow: every row fails with a reason, nothing else goes wrong.
+// Moments far beyond the library's range, at both ends of the years a moment
+// may have (fields that wrapped or rolled over are refused now): every row
+// but the mean node's, whose formula the library computes at any date, fails
+// with a reason; nothing else goes wrong.
 TEST(SeriesMissingData, MomentsBeyondTheLibrarysRangeGiveRowsWithStatusAndError)
 {
     for (const Args& series :
-         {Args{"--step", "100000000d", "--count", "10", "1", "1", "1", "-2147483648", "0", "0"},
-          Args{"--step", "1d", "--count", "2", "$7FFF000C", "$7FFF001F", "$7FFF270F", "$7FFFFFFF", "$7FFFFFFF",
-               "$7FFFFFFF"}}) {
+         {Args{"--step", "1000d", "--count", "10", "1", "1", "-9999", "0", "0", "0"},
+          Args{"--step", "1s", "--count", "2", "12", "31", "9999", "23", "59", "58"}}) {
         const ProcessRun run = RunReport(With({"--format", "json"}, series));
         ASSERT_EQ(run.status, 0) << series[5];
         const std::vector<ReadMoment> moments = ReadJson(run.out);
         ASSERT_EQ(moments.size(), static_cast<std::size_t>(std::stoi(series[3])));
         for (const ReadMoment& moment : moments) {
             for (const ReadRow& row : moment.rows) {
+                if (row.name == "mean Node") continue;
                 EXPECT_LT(row.status, 0) << moment.moment << " " << row.name;
                 EXPECT_NE(row.error, "");
             }
