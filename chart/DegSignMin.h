@@ -10,6 +10,12 @@ namespace qsez {
 inline constexpr std::array<const char*, 12> SignAbbr = {"AR", "TA", "GE", "CN", "LE", "VI",
                                                          "LI", "SC", "SA", "CP", "AQ", "PI"};
 
+// The signs' names, in the same order.
+inline constexpr std::array<const char*, 12> SignName = {"Aries", "Taurus",  "Gemini",      "Cancer",
+                                                         "Leo",   "Virgo",   "Libra",       "Scorpio",
+                                                         "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+static_assert(SignName.size() == SignAbbr.size());
+
 // The sign of a longitude in degrees, 0 (Aries) to 11 (Pisces); any finite
 // value is taken modulo 360.
 int SignOf(double longitude);

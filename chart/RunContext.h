@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "Ephemeris.h"
@@ -17,7 +18,8 @@ namespace qsez {
 // slice alone.
 using EphemerisFactory = std::function<std::unique_ptr<Ephemeris>()>;
 
-enum class OutputFormat { Text, Csv, Json };
+// Ics, an iCalendar file, is written for events alone.
+enum class OutputFormat { Text, Csv, Json, Ics };
 
 // The zodiac as CSV and JSON name it: "tropical" or "sidereal".
 inline const char* ZodiacWord(ZodiacMode zodiac)
@@ -41,6 +43,7 @@ std::unique_ptr<Base> MakeFormat(OutputFormat kind, const RunContext& context)
     switch (kind) {
     case OutputFormat::Csv: return std::make_unique<Csv>(context);
     case OutputFormat::Json: return std::make_unique<Json>(context);
+    case OutputFormat::Ics: throw std::invalid_argument("an iCalendar file holds events only");
     case OutputFormat::Text: break;
     }
     return std::make_unique<Text>(context);

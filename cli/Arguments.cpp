@@ -186,12 +186,18 @@ void CheckSpan(std::string_view stepText, const Step& step, std::int64_t count)
                          " spans more than " + std::to_string(kMaxSpanDays) + " days");
 }
 
-OutputFormat ParseFormat(std::string_view text)
+OutputFormat ParseFormat(std::string_view text, FormatsOf command)
 {
+    const bool events = command == FormatsOf::Events;
     if (text == "text") return OutputFormat::Text;
     if (text == "csv") return OutputFormat::Csv;
     if (text == "json") return OutputFormat::Json;
-    throw UsageError("--format '" + std::string(text) + "': expected text, csv or json");
+    if (text == "ics") {
+        if (events) return OutputFormat::Ics;
+        throw UsageError("--format ics: a calendar file holds events, and a report has none "
+                         "(sez-report events --format ics writes them)");
+    }
+    throw UsageError("--format " + Quoted(text) + ": expected text, csv" + (events ? ", json or ics" : " or json"));
 }
 
 }  // namespace qsez

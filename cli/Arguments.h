@@ -121,7 +121,9 @@ std::int64_t ParseCount(std::string_view text);
 int ParseThreads(std::string_view text);
 // Throws when the step, or the whole series, spans more than kMaxSpanDays.
 void CheckSpan(std::string_view stepText, const Step& step, std::int64_t count);
-// "text", "csv" or "json".
-OutputFormat ParseFormat(std::string_view text);
+// Events alone write a calendar file (ics).
+enum class FormatsOf { Report, Events };
+// "text", "csv" or "json", and for events "ics".
+OutputFormat ParseFormat(std::string_view text, FormatsOf command);
 
 }  // namespace qsez

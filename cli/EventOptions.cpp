@@ -6,6 +6,8 @@
 
 #include "Arguments.h"
 #include "BodyTexts.h"
+#include "DateTime.h"
+#include "ICalendar.h"
 
 namespace qsez {
 
@@ -104,6 +106,15 @@ void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<Even
         throw UsageError(
             "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node have no "
             "stations, and lunations are the Moon's");
+}
+
+void CheckCalendarYears(double fromTjdUt, double toTjdUt)
+{
+    for (const double moment : {fromTjdUt, toTjdUt}) {
+        if (!ical::WritableYear(DateTimeOfTjd(moment, DateCalendar::ProlepticGregorian).year))
+            throw UsageError("--format ics: a calendar file holds the years 0000 to 9999 alone, and " +
+                             IsoDateTime(moment, DateCalendar::ProlepticGregorian) + " lies outside them");
+    }
 }
 
 }  // namespace qsez

@@ -24,4 +24,9 @@ ZodiacMode ParseZodiac(std::string_view text);
 // throws UsageError when no pair has any.
 void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<EventKind>& kinds, EventQuery& query);
 
+// A calendar file (--format ics) writes the years 0000 to 9999 alone, in the
+// proleptic Gregorian calendar: throws UsageError when the span from one UT
+// day number to the other starts or ends outside them.
+void CheckCalendarYears(double fromTjdUt, double toTjdUt);
+
 }  // namespace qsez

@@ -11,6 +11,7 @@
 #include "EventRun.h"
 #include "FieldConversion.h"
 #include "MomentArguments.h"
+#include "ICalendar.h"
 #include "MomentInput.h"
 #include "SezReport.h"
 #include "StderrNotices.h"
@@ -23,7 +24,7 @@ namespace {
 const std::string kEventsUsage =
     "Usage: sez-report events --from MOMENT --to MOMENT\n"
     "                         [--bodies LIST] [--kinds LIST] [--zodiac tropical|sidereal]\n"
-    "                         [--format text|csv|json] [--threads T]\n"
+    "                         [--format text|csv|json|ics] [--threads T]\n"
     "                         [--tz ZONE] [--fold earlier|later]\n"
     "\n"
     "Prints, in time order, each moment from --from to --to (GMT, at most 1000\n"
@@ -46,6 +47,9 @@ const std::string kEventsUsage =
     "                  locale's decimal point\n"
     "  --format csv    one record per event, with a header row\n"
     "  --format json   JSON Lines: one object per event\n"
+    "  --format ics    an iCalendar file (RFC 5545) for a calendar program: one\n"
+    "                  event each, at its moment in UT; the span lies within\n"
+    "                  the years 0000 to 9999\n"
     "  --threads T     threads searching the span (1 to 256; the default is the\n"
     "                  number of processors); the output is the same\n" +
     std::string(kZoneOptionsHelp) +
@@ -112,7 +116,7 @@ EventsOptions ParseEventsArguments(int argc, char** argv)
         } else if (name == "--zodiac") {
             options.zodiac = ParseZodiac(arguments.ValueOf(argument));
         } else if (name == "--format") {
-            options.format = ParseFormat(arguments.ValueOf(argument));
+            options.format = ParseFormat(arguments.ValueOf(argument), FormatsOf::Events);
         } else if (name == "--threads") {
             options.threads = ParseThreads(arguments.ValueOf(argument));
         } else {
@@ -161,6 +165,12 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
         if (!to.tjdUt) return MomentRefused(streams, to.refusal);
         if (from.localMeanTime || to.localMeanTime) notices.Notice(LocalMeanTimeNotice(*zone));
         CheckSpan(*from.tjdUt, *to.tjdUt);
+        if (options.format == OutputFormat::Ics) {
+            CheckCalendarYears(*from.tjdUt, *to.tjdUt);
+            // Read now, before any thread starts: every event's DTSTAMP.
+            const std::string& stampNotice = ical::RunStamp().notice;
+            if (!stampNotice.empty()) notices.Notice(stampNotice);
+        }
         // Once, for the typed years or the moments' dates; the span lies
         // between the two.
         const auto outside = [](const MomentArgument& moment) {

@@ -91,7 +91,7 @@ Options ParseArguments(int argc, char** argv)
             options.zodiac = ZodiacMode::Sidereal;
         } else if (options.zone.Take(argument, arguments)) {
         } else if (name == "--format") {
-            options.format = ParseFormat(arguments.ValueOf(argument));
+            options.format = ParseFormat(arguments.ValueOf(argument), FormatsOf::Report);
         } else if (name == "--step") {
             options.step = arguments.ValueOf(argument);
         } else if (name == "--count") {

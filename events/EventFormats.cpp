@@ -1,11 +1,14 @@
 #include "EventFormats.h"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "DateTime.h"
 #include "DegSignMin.h"
 #include "FieldWriters.h"
+#include "ICalendar.h"
 #include "NumberFormat.h"
 
 namespace qsez {
@@ -149,10 +152,72 @@ private:
     RunContext context_;
 };
 
+// ---------------------------------------------------------------- iCalendar
+
+// A position as a calendar shows it: degrees within the sign, arcminutes
+// rounded to the nearest (as DegSignMin rounds them), and the sign's name,
+// "21°51′ Aries".
+std::string PositionInSign(double longitude)
+{
+    constexpr long kMinutesInCircle = 360 * 60;
+    long minutes = std::lround(longitude * 60.0) % kMinutesInCircle;
+    if (minutes < 0) minutes += kMinutesInCircle;
+    const long sign = minutes / (30 * 60);
+    const long withinSign = minutes % (30 * 60);
+    char text[48];
+    std::snprintf(text, sizeof text, "%ld\u00b0%02ld\u2032 %s", withinSign / 60, withinSign % 60,
+                  SignName[static_cast<std::size_t>(sign)]);
+    return text;
+}
+
+// What a person reads in the calendar: "Mercury turns retrograde at 21°51′
+// Aries", "Full Moon in Libra", "Sun enters Aries".
+std::string Summary(const Event& event, const std::string& body)
+{
+    const char* sign = SignName[static_cast<std::size_t>(event.sign)];
+    switch (event.kind) {
+    case EventKind::Station:
+        return body + " turns " + MotionWord(event) + " at " + PositionInSign(event.longitude);
+    case EventKind::Lunation: return std::string(event.full ? "Full" : "New") + " Moon in " + sign;
+    case EventKind::Ingress: break;
+    }
+    return body + " enters " + sign + (event.retrograde ? " (retrograde)" : "");
+}
+
+// One VEVENT an event, at its moment, between the calendar's beginning and
+// end. Every event of the run has the run's DTSTAMP.
+class IcsEvents final : public EventFormat {
+public:
+    explicit IcsEvents(const RunContext& context) : context_(context), stamp_(ical::RunStamp().time) {}
+
+    void Begin(std::string& out) const override { out += ical::CalendarBegin(); }
+    void Write(const Event& event, std::string& out) const override
+    {
+        const UtDateTime moment = DateTimeOfTjd(event.tjdUt, DateCalendar::ProlepticGregorian);
+        const ical::UtcTime start{moment.year, moment.month, moment.day, moment.hour, moment.minute, moment.second};
+        const std::string& body = context_.bodyNames[event.body];
+        const std::string happening = event.kind == EventKind::Ingress
+                                          ? std::string("enters ") + SignName[static_cast<std::size_t>(event.sign)]
+                                          : std::string(EventWord(event));
+        const ical::EventIdentity identity{KindWord(event.kind), {body}, happening, ZodiacWord(context_.zodiac), start};
+        ical::Event calendarEvent{ical::EventUid(identity), start, std::nullopt, Summary(event, body), std::nullopt};
+        calendarEvent.description = std::string(ZodiacWord(context_.zodiac)) + " zodiac; longitude " +
+                                    FormatFixed(event.longitude, 0, 4, '.') + "\u00b0, speed " +
+                                    FormatFixed(event.speed, 0, 4, '.') + "\u00b0 a day";
+        out += ical::EventText(calendarEvent, stamp_);
+    }
+    void End(std::string& out) const override { out += ical::CalendarEnd(); }
+
+private:
+    RunContext context_;
+    ical::UtcTime stamp_;
+};
+
 }  // namespace
 
 std::unique_ptr<EventFormat> MakeEventFormat(OutputFormat kind, const RunContext& context)
 {
+    if (kind == OutputFormat::Ics) return std::make_unique<IcsEvents>(context);
     return MakeFormat<EventFormat, TextEvents, CsvEvents, JsonEvents>(kind, context);
 }
 

@@ -1,4 +1,5 @@
-// How events are written: a line of text each, or CSV records, or JSON Lines.
+// How events are written: a line of text each, CSV records, JSON Lines, or
+// the VEVENTs of an iCalendar file.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,8 @@ public:
     virtual void Begin(std::string& /*out*/) const {}
     // One event. Called from several threads at once: keeps no state.
     virtual void Write(const Event& event, std::string& out) const = 0;
+    // What comes after the last event: a calendar's end.
+    virtual void End(std::string& /*out*/) const {}
 };
 
 // The context's names are those of the bodies asked, in the order of

@@ -118,8 +118,11 @@ public:
     }
     std::string Closing() override
     {
+        std::string end;
+        format_.End(end);
+        const bool written = streams_.Out(end);
         streams_.Err(gaps_.Notices(context_));
-        return {};
+        return written ? std::string() : streams_.Failure();
     }
 
 private:

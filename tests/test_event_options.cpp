@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <swephexp.h>
@@ -91,6 +92,29 @@ TEST(EventOptions, KindsAndTheirBodies)
     EXPECT_TRUE(query.Wants(mercury, EventKind::Station));
     EXPECT_FALSE(query.Wants(mercury, EventKind::Ingress));
     EXPECT_THROW(qsez::SelectEvents({sun, node}, {EventKind::Station, EventKind::Lunation}, query), qsez::UsageError);
+}
+
+// A calendar file takes a span within 0000-01-01 and 9999-12-31 (proleptic
+// Gregorian, UT), the day numbers counted by the library.
+TEST(EventOptions, CalendarYears)
+{
+    const auto at = [](int year, int month, int day, int hour, int minute, int second) {
+        return swe_julday(year, month, day, hour + minute / 60.0 + second / 3600.0, SE_GREG_CAL);
+    };
+    const double lastBefore = at(-1, 12, 31, 23, 59, 59), first = at(0, 1, 1, 0, 0, 0);
+    const double last = at(9999, 12, 31, 23, 59, 59), firstAfter = at(10000, 1, 1, 0, 0, 0);
+    const double inside = at(2027, 1, 1, 0, 0, 0);
+    EXPECT_NO_THROW(qsez::CheckCalendarYears(first, last));
+    for (const auto& [from, to] : {std::pair{lastBefore, inside}, std::pair{inside, firstAfter},
+                                   std::pair{lastBefore, firstAfter}}) {
+        EXPECT_THROW(qsez::CheckCalendarYears(from, to), qsez::UsageError) << from << " " << to;
+    }
+    try {
+        qsez::CheckCalendarYears(inside, firstAfter);
+    } catch (const qsez::UsageError& error) {
+        EXPECT_STREQ(error.what(), "--format ics: a calendar file holds the years 0000 to 9999 alone, and "
+                                   "+10000-01-01T00:00:00Z lies outside them");
+    }
 }
 
 }  // namespace

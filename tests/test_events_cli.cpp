@@ -6,6 +6,8 @@
 #include <cmath>
 #include <regex>
 #include <cstdio>
+#include <ctime>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <swephexp.h>
 
 #include "Bodies.h"
+#include "DataFolder.h"
 #include "ProcessRun.h"
 
 namespace {
@@ -201,6 +204,208 @@ TEST(EventsLunations, ElongationCrossesNewAndFull)
 }
 
 // ---------------------------------------------------------------------------
+// Calendar files, read by real calendar programs.
+
+const char* const kSignNames[] = {"Aries", "Taurus",      "Gemini",    "Cancer",   "Leo",      "Virgo",
+                                  "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+
+// The seconds since 1970 of a UT moment as python3-icalendar writes it,
+// 2027-01-07T20:24:24Z.
+std::time_t UnixSecondsOf(const std::string& moment)
+{
+    std::tm tm{};
+    EXPECT_NE(strptime(moment.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm), nullptr) << moment;
+    return timegm(&tm);
+}
+
+// The local time of a moment in a zone, to the minute, by the C library's
+// own zone code: "2027-01-07 21:24".
+std::string LocalMinute(std::time_t seconds, const char* zone)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    setenv("TZ", zone, 1);
+    tzset();
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    if (saved) setenv("TZ", before.c_str(), 1); else unsetenv("TZ");
+    tzset();
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+// khal with a configuration, a database and a calendar folder of its own in
+// a temporary folder, never the user's, in its own local zone.
+class Khal {
+public:
+    explicit Khal(const std::string& zone)
+    {
+        folder_.Write("config", "[calendars]\n[[sky]]\npath = " + folder_.Path() + "/sky\ntype = calendar\n"
+                                "[locale]\nlocal_timezone = " + zone + "\ndefault_timezone = " + zone + "\n"
+                                "timeformat = %H:%M\ndateformat = %Y-%m-%d\nlongdateformat = %Y-%m-%d\n"
+                                "datetimeformat = %Y-%m-%d %H:%M\nlongdatetimeformat = %Y-%m-%d %H:%M\n"
+                                "[sqlite]\npath = " + folder_.Path() + "/khal.db\n");
+        std::filesystem::create_directory(folder_.Path() + "/sky");
+    }
+    ProcessRun Run(const Args& args) const
+    {
+        Args all{"-c", folder_.Path() + "/config"};
+        all.insert(all.end(), args.begin(), args.end());
+        const std::string home = folder_.Path();
+        return qsez::test::RunProgram(
+            KHAL, all, {{"HOME", home}, {"XDG_CONFIG_HOME", home}, {"XDG_DATA_HOME", home}, {"LC_ALL", "C.UTF-8"}});
+    }
+    std::string Write(const std::string& calendar) const
+    {
+        folder_.Write("events.ics", calendar);
+        return folder_.Path() + "/events.ics";
+    }
+
+private:
+    qsez::test::DataFolder folder_;
+};
+
+// A year of lunations as a calendar file: python3-icalendar reads every event
+// at the moment the library's elongation crosses 0 or 180 degrees, with a
+// summary naming the Moon's sign then; khal imports it and lists each at its
+// local time in Berlin (by the C library's zone code), and a second import
+// of the same file leaves it with as many events as before.
+TEST(EventsCalendar, AYearOfLunationsInPythonIcalendarAndKhal)
+{
+    const ProcessRun run = RunEvents(Years(2027, 2028, {"--kinds", "lunation", "--format", "ics"}),
+                                     {{"SOURCE_DATE_EPOCH", "1800000000"}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const Khal khal("Europe/Berlin");
+    const std::string file = khal.Write(run.out);
+
+    const ProcessRun read = qsez::test::RunProgram(PYTHON3, {READ_ICALENDAR, file}, {});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const nlohmann::json calendar = nlohmann::json::parse(read.out);
+    EXPECT_EQ(calendar.at("version"), "2.0");
+    EXPECT_EQ(calendar.at("errors"), nlohmann::json::array());
+    const nlohmann::json& events = calendar.at("events");
+    ASSERT_EQ(events.size(), 25u);  // 13 new and 12 full Moons in 2027
+    const auto elongation = [](double t) { return LibraryAt(t, 1).longitude - LibraryAt(t, 0).longitude; };
+    std::vector<std::string> expectedListing;
+    std::set<std::string> uids;
+    for (const nlohmann::json& event : events) {
+        const std::string start = event.at("dtstart");
+        const double t = DayNumberOf(start);
+        const bool full = std::abs(Wrapped(elongation(t) - 180)) < 1;
+        const double target = full ? 180 : 0;
+        EXPECT_LT(Wrapped(elongation(t - kSecond) - target), 0) << event.dump();
+        EXPECT_GT(Wrapped(elongation(t + kSecond) - target), 0) << event.dump();
+        const std::string summary = std::string(full ? "Full" : "New") + " Moon in " +
+                                    kSignNames[static_cast<int>(LibraryAt(t, 1).longitude / 30) % 12];
+        EXPECT_EQ(event.at("summary"), summary);
+        EXPECT_EQ(event.at("dtstamp"), "2027-01-15T08:00:00Z");  // date -u -d @1800000000
+        // The moment to the minute, what happened and where it is written:
+        // 2027-01-07T20:24:24Z gives 20270107T2024Z-...@quorvane.example.
+        const std::string minute = start.substr(0, 4) + start.substr(5, 2) + start.substr(8, 5) + start.substr(14, 2);
+        EXPECT_EQ(event.at("uid"), minute + "Z-lunation-moon-" + (full ? "full" : "new") +
+                                       "-tropical@quorvane.example");
+        uids.insert(event.at("uid").get<std::string>());
+        expectedListing.push_back(LocalMinute(UnixSecondsOf(start), "Europe/Berlin") + " " + summary);
+    }
+    EXPECT_EQ(uids.size(), events.size());
+
+    const Args list{"list", "--format", "{start} {title}", "--day-format", "", "2027-01-01", "2028-01-01"};
+    for (int import = 1; import <= 2; ++import) {
+        const ProcessRun imported = khal.Run({"import", "--batch", "-a", "sky", file});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        const ProcessRun listed = khal.Run(list);
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(listed.out))
+            if (!line.empty()) lines.push_back(line);
+        EXPECT_EQ(lines, expectedListing) << "after import " << import;
+    }
+}
+
+// Mercury's year as a calendar: the same events as its JSON Lines, each
+// summary saying what happened in words and, for a station, where, to the
+// arcminute, with the sign's name; each UID the moment to the minute.
+TEST(EventsCalendar, StationsAndIngressesInWords)
+{
+    const Args span = Years(2027, 2028, {"--bodies", "Mercury"});
+    Args asJson = span, asIcs = span;
+    asJson.insert(asJson.end(), {"--format", "json"});
+    asIcs.insert(asIcs.end(), {"--format", "ics"});
+    const ProcessRun json = RunEvents(asJson);
+    const ProcessRun ics = RunEvents(asIcs);
+    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(ics.status, 0) << ics.err;
+    qsez::test::DataFolder folder;
+    folder.Write("mercury.ics", ics.out);
+    const ProcessRun read = qsez::test::RunProgram(PYTHON3, {READ_ICALENDAR, folder.Path() + "/mercury.ics"}, {});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const nlohmann::json calendar = nlohmann::json::parse(read.out);
+    const nlohmann::json& events = calendar.at("events");
+    const std::vector<nlohmann::json> expected = JsonLines(json.out);
+    ASSERT_EQ(events.size(), expected.size());
+    const std::vector<std::string> abbreviations = {"AR", "TA", "GE", "CN", "LE", "VI",
+                                                    "LI", "SC", "SA", "CP", "AQ", "PI"};
+    int stations = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const nlohmann::json& event = events[i];
+        const nlohmann::json& fields = expected[i];
+        EXPECT_EQ(event.at("dtstart"), fields.at("moment"));
+        const std::size_t sign =
+            std::find(abbreviations.begin(), abbreviations.end(), fields.at("sign")) - abbreviations.begin();
+        ASSERT_LT(sign, 12u) << fields.dump();
+        const std::string summary = event.at("summary");
+        const std::string uidStart = event.at("uid").get<std::string>().substr(0, 14);
+        const std::string moment = fields.at("moment");
+        EXPECT_EQ(uidStart, moment.substr(0, 4) + moment.substr(5, 2) + moment.substr(8, 5) + moment.substr(14, 2) +
+                                "Z")
+            << event.dump();
+        if (fields.at("kind") == "ingress") {
+            EXPECT_EQ(summary, std::string("Mercury enters ") + kSignNames[sign] +
+                                   (fields.at("motion") == "retrograde" ? " (retrograde)" : ""));
+            continue;
+        }
+        ++stations;
+        int degrees = -1, minutes = -1;
+        char name[16] = {};
+        const std::string prefix = "Mercury turns " + fields.at("event").get<std::string>() + " at ";
+        ASSERT_TRUE(summary.starts_with(prefix)) << summary;
+        ASSERT_EQ(std::sscanf(summary.c_str() + prefix.size(), "%d\u00B0%d\u2032 %15s", &degrees, &minutes, name), 3)
+            << summary;
+        EXPECT_STREQ(name, kSignNames[sign]) << summary;
+        const double arcminutes = (fields.at("longitude").get<double>() - 30.0 * sign) * 60.0;
+        EXPECT_LE(std::abs(degrees * 60 + minutes - arcminutes), 0.5) << summary << " " << fields.dump();
+        EXPECT_LT(minutes, 60);
+    }
+    EXPECT_GE(stations, 6);  // Mercury turns retrograde three or four times a year, and direct as often
+}
+
+// A calendar needs events: a report or series refuses it with the reason,
+// and a calendar file that meets the file-size limit ends at a whole line.
+TEST(EventsCalendar, ReportRefusesItAndALimitedFileEndsAtAWholeLine)
+{
+    const ProcessRun report = qsez::test::RunProgram(SEZ_REPORT, {"--format", "ics", "1", "1", "2027", "0", "0", "0"},
+                                                     {{"LC_ALL", "C"}});
+    EXPECT_EQ(report.status, 2);
+    EXPECT_EQ(report.out, "");
+    EXPECT_TRUE(report.err.starts_with("sez-report: --format ics: a calendar file holds events")) << report.err;
+
+    char path[] = "/tmp/qsez-events-ics-XXXXXX";
+    close(mkstemp(path));
+    const std::string script = "ulimit -f 8; \"$0\" events --from 1 1 1900 0 0 0 --to 1 1 2000 0 0 0 "
+                               "--format ics >\"$1\"; echo $?";
+    const ProcessRun run = qsez::test::RunProgram("/bin/bash", {"-c", script, SEZ_REPORT, path}, {});
+    const std::string written = qsez::test::Slurp(path);
+    unlink(path);
+    EXPECT_TRUE(run.out.ends_with("3\n")) << run.out << run.err;
+    EXPECT_GT(written.size(), 1000u);
+    EXPECT_LE(written.size(), 8u * 1024);
+    EXPECT_TRUE(written.ends_with("\r\n")) << written.substr(written.size() - 80);
+    EXPECT_TRUE(written.starts_with("BEGIN:VCALENDAR\r\n"));
+}
+
+// ---------------------------------------------------------------------------
 // The formats and the threads.
 
 // The same bytes on standard output and error from one thread and from
@@ -208,18 +413,21 @@ TEST(EventsLunations, ElongationCrossesNewAndFull)
 // have no data until 1800.
 TEST(EventsThreads, OutputDoesNotDependOnTheThreads)
 {
-    for (const char* format : {"text", "csv", "json"}) {
+    // A calendar's DTSTAMP is fixed by SOURCE_DATE_EPOCH; the run's start
+    // would do as well, were the runs certain to start in the same second.
+    const Env stamp{{"SOURCE_DATE_EPOCH", "1800000000"}};
+    for (const char* format : {"text", "csv", "json", "ics"}) {
         const Args span = Years(1798, 1802, {"--format", format});
         Args oneThread = span;
         oneThread.insert(oneThread.end(), {"--threads", "1"});
-        const ProcessRun one = RunEvents(oneThread);
+        const ProcessRun one = RunEvents(oneThread, stamp);
         ASSERT_EQ(one.status, 0) << one.err;
         EXPECT_GT(Lines(one.out).size(), 1000u);
         EXPECT_EQ(Occurrences(one.err, kAccuracyNoticeLine), 1u);
         for (const char* threads : {"2", "3"}) {
             Args more = span;
             more.insert(more.end(), {"--threads", threads});
-            const ProcessRun run = RunEvents(more);
+            const ProcessRun run = RunEvents(more, stamp);
             EXPECT_EQ(run.status, 0);
             EXPECT_TRUE(run.out == one.out) << format << " on " << threads << " threads differs";
             EXPECT_EQ(run.err, one.err);
@@ -392,7 +600,7 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
                       "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node "
                       "have no stations, and lunations are the Moon's"},
              BadInput{span({"--zodiac", "draconic"}), "--zodiac 'draconic': expected tropical or sidereal"},
-             BadInput{span({"--format", "xml"}), "--format 'xml': expected text, csv or json"},
+             BadInput{span({"--format", "xml"}), "--format 'xml': expected text, csv, json or ics"},
              BadInput{span({"--threads", "0"}), "--threads '0': expected a whole number from 1 to 256"},
              BadInput{span({"--kinds"}), "--kinds needs a value"},
              BadInput{span({"--step", "1d"}), "unknown option --step"},

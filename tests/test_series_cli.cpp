@@ -900,6 +900,9 @@ TEST(SeriesUsage, BadInputIsAUsageErrorWithItsReason)
     for (const BadInput& c : {
              BadInput{{"--format", "xml"}, "--format 'xml': expected text, csv or json"},
              BadInput{{"--format"}, "--format needs a value"},
+             BadInput{{"--format", "ics", "--step", "1d", "--count", "2"},
+                      "--format ics: a calendar file holds events, and a report has none "
+                      "(sez-report events --format ics writes them)"},
              BadInput{{"--step", "1x", "--count", "2"},
                       "--step '1x': expected a whole number of at least 1 followed by d, h, m or s "
                       "(for example 1d or 6h)"},
