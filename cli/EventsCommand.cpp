@@ -42,7 +42,8 @@ const std::string kEventsUsage =
     "  --kinds LIST    any of ingress, station, lunation (the default: all);\n"
     "                  the Sun, the Moon and the node have no stations, and\n"
     "                  lunations are the Moon's\n"
-    "  --zodiac Z      tropical (the default) or sidereal (Fagan/Bradley)\n"
+    "  --zodiac Z      tropical (the default) or sidereal (Fagan/Bradley);\n"
+    "                  --sidereal is --zodiac sidereal\n"
     "  --format text   one line per event (the default); numbers with the\n"
     "                  locale's decimal point\n"
     "  --format csv    one record per event, with a header row\n"
@@ -113,6 +114,8 @@ EventsOptions ParseEventsArguments(int argc, char** argv)
             options.bodies = ParseBodies(arguments.ValueOf(argument));
         } else if (name == "--kinds") {
             options.kinds = ParseKinds(arguments.ValueOf(argument));
+        } else if (ArgumentReader::IsFlag(argument, "--sidereal")) {
+            options.zodiac = ZodiacMode::Sidereal;
         } else if (name == "--zodiac") {
             options.zodiac = ParseZodiac(arguments.ValueOf(argument));
         } else if (name == "--format") {

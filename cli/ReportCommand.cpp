@@ -8,6 +8,7 @@
 #include "Arguments.h"
 #include "BodyTexts.h"
 #include "DateTime.h"
+#include "EventOptions.h"
 #include "FieldConversion.h"
 #include "MomentArguments.h"
 #include "MomentInput.h"
@@ -38,6 +39,9 @@ const std::string kUsage =
     "0 being 1 BC. Dates that do not exist, hour 24, minute or second 60 are\n"
     "refused. A negative number is a value, not an option.\n"
     "\n"
+    "  --version       the program's name and version\n"
+    "  --zodiac Z      tropical (the default) or sidereal: --sidereal is\n"
+    "                  --zodiac sidereal\n"
     "  --format text   the report of each moment, reports apart by an empty line\n"
     "                  (the default); numbers with the locale's decimal point;\n"
     "                  a series gives each of the library's messages once\n"
@@ -90,6 +94,7 @@ Options ParseArguments(int argc, char** argv)
         if (ArgumentReader::IsFlag(argument, "--sidereal")) {
             options.zodiac = ZodiacMode::Sidereal;
         } else if (options.zone.Take(argument, arguments)) {
+            options.zodiac = ParseZodiac(arguments.ValueOf(argument));
         } else if (name == "--format") {
             options.format = ParseFormat(arguments.ValueOf(argument), FormatsOf::Report);
         } else if (name == "--step") {

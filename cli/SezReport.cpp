@@ -4,7 +4,9 @@
 #include <csignal>
 #include <string_view>
 
+#include "Arguments.h"
 #include "NumberFormat.h"
+#include "OutputStreams.h"
 
 namespace qsez {
 
@@ -32,6 +34,10 @@ int RunSezReport(int argc, char** argv)
     // process: the run ends with its reason and status 3, the file at its
     // last whole record (WholeRecords).
     std::signal(SIGXFSZ, SIG_IGN);
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        StandardStreams streams;
+        return HelpShown(streams, "sez-report " QSEZ_VERSION "\n");
+    }
     if (argc > 1 && std::string_view(argv[1]) == "events")
         return RunEventsCommand(argc - 1, argv + 1, UserDecimalSeparator());
     return RunReportCommand(argc, argv, UserDecimalSeparator());

@@ -42,7 +42,10 @@ RowValues ValuesOf(const RunContext& context, std::size_t index, const RowReadin
     RowValues values;
     values.star = index >= kBodyCount;
     if (values.star) {
+        // The name asked, without the spaces that pad it in the report's
+        // column: "Aldebaran".
         values.starAsked = kStars[index - kBodyCount];
+        values.starAsked = values.starAsked.substr(0, values.starAsked.find_last_not_of(' ') + 1);
         values.name = row.star;
     } else {
         values.body = kBodies[index];

@@ -637,6 +637,35 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
     }
 }
 
+// Both commands take the zodiac as --sidereal and as --zodiac, with its value
+// after a space or an '='; the sidereal output differs from the tropical.
+TEST(EventsUsage, EveryCommandTakesBothZodiacOptions)
+{
+    const Args report{"--format", "json", "1", "1", "2027", "0", "0", "0"};
+    const Args events = {"events", "--from", "1", "1", "2027", "0", "0", "0", "--to", "1", "1", "2028", "0", "0", "0",
+                         "--bodies", "sun", "--kinds", "ingress", "--format", "csv"};
+    for (const Args& command : {report, events}) {
+        const auto run = [&command](const Args& zodiac) {
+            Args all = zodiac;
+            all.insert(all.end(), command.begin(), command.end());
+            if (command[0] == "events") std::rotate(all.begin(), all.begin() + zodiac.size(), all.begin() + zodiac.size() + 1);
+            const ProcessRun done = qsez::test::RunProgram(SEZ_REPORT, all, {{"LC_ALL", "C"}});
+            EXPECT_EQ(done.status, 0) << done.err;
+            return done.out;
+        };
+        const std::string sidereal = run({"--sidereal"});
+        EXPECT_NE(sidereal.find("sidereal"), std::string::npos) << command[0];
+        EXPECT_EQ(run({"--zodiac", "sidereal"}), sidereal) << command[0];
+        EXPECT_EQ(run({"--zodiac=sidereal"}), sidereal) << command[0];
+        EXPECT_EQ(run({"--zodiac", "tropical"}), run({})) << command[0];
+        EXPECT_NE(run({}), sidereal) << command[0];
+    }
+    const ProcessRun version = qsez::test::RunProgram(SEZ_REPORT, {"--version"}, {});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "sez-report " QSEZ_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+}
+
 // The fields are converted and checked as the report's: a field that is not
 // an integer, a date that does not exist or an hour out of range ends the run
 // with status 1 and a message naming the field.

@@ -299,7 +299,9 @@ void ExpectLibraryNumbers(const ReadMoment& moment, bool sidereal)
         if (star) {
             std::snprintf(name, sizeof name, "%s", qsez::kStars[i - qsez::kBodyCount]);
             status = swe_fixstar(name, moment.jdEt, sidereal ? SEFLG_SIDEREAL : 0, xx, serr);
-            EXPECT_EQ(row.id, qsez::kStars[i - qsez::kBodyCount]);
+            // The star's name as asked, never padded.
+            const char* const ids[] = {"Arcturus", "Spica", "Aldebaran", "Antares", "Gal. Center"};
+            EXPECT_EQ(row.id, ids[i - qsez::kBodyCount]);
         } else {
             status = swe_calc(moment.jdEt, qsez::kBodies[i], SEFLG_SPEED | (sidereal ? SEFLG_SIDEREAL : 0), xx,
                               serr);

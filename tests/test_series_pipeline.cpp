@@ -348,8 +348,9 @@ std::int64_t WholeMomentsInOrder(const std::string& csv)
         const std::vector<std::string> f = Fields(records[r]);
         double jdUt = 0;
         std::from_chars(f.at(1).data(), f.at(1).data() + f.at(1).size(), jdUt);
+        const char* const starIds[] = {"Arcturus", "Spica", "Aldebaran", "Antares", "Gal. Center"};
         const std::string id =
-            row < qsez::kBodyCount ? std::to_string(qsez::kBodies[row]) : qsez::kStars[row - qsez::kBodyCount];
+            row < qsez::kBodyCount ? std::to_string(qsez::kBodies[row]) : starIds[row - qsez::kBodyCount];
         if (f.size() != 18 || f[0] != IsoOfDay(day) || jdUt != kFirstMoment + static_cast<double>(day) ||
             f[6] != id) {
             ADD_FAILURE() << "record " << r << " is not row " << row << " of day " << day << ": " << records[r];
