@@ -68,10 +68,10 @@ void UnknownOption(const ArgumentReader::Argument& argument)
     throw UsageError("unknown option " + argument.text);
 }
 
-int UsageFailure(StandardStreams& streams, std::string_view command, const UsageError& error,
-                 std::string_view usage)
+int UsageFailure(StandardStreams& streams, std::string_view command, const UsageError& error)
 {
-    streams.Err(std::string(command) + ": " + error.what() + "\n\n" + std::string(usage));
+    streams.Err(std::string(command) + ": " + error.what() + "\n" + "Run '" + std::string(command) +
+                " --help' for the usage.\n");
     return 2;
 }
 

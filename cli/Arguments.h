@@ -72,9 +72,9 @@ private:
 // Throws UsageError "unknown option ARG".
 [[noreturn]] void UnknownOption(const ArgumentReader::Argument& argument);
 
-// "COMMAND: REASON", an empty line and the usage on standard error; status 2.
-int UsageFailure(StandardStreams& streams, std::string_view command, const UsageError& error,
-                 std::string_view usage);
+// "COMMAND: REASON" and a line that points to "COMMAND --help" on standard
+// error, not the whole usage; status 2.
+int UsageFailure(StandardStreams& streams, std::string_view command, const UsageError& error);
 // The usage on standard output for -h or --help; status 0, or that of a
 // stopped run when it cannot be written.
 int HelpShown(StandardStreams& streams, std::string_view usage);

@@ -144,7 +144,7 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
 {
     StandardStreams streams;
     const auto usageError = [&streams](const UsageError& error) {
-        return UsageFailure(streams, "sez-report events", error, kEventsUsage);
+        return UsageFailure(streams, "sez-report events", error);
     };
     EventsJob job;
     EventsOptions options;

@@ -94,6 +94,7 @@ Options ParseArguments(int argc, char** argv)
         if (ArgumentReader::IsFlag(argument, "--sidereal")) {
             options.zodiac = ZodiacMode::Sidereal;
         } else if (options.zone.Take(argument, arguments)) {
+        } else if (name == "--zodiac") {
             options.zodiac = ParseZodiac(arguments.ValueOf(argument));
         } else if (name == "--format") {
             options.format = ParseFormat(arguments.ValueOf(argument), FormatsOf::Report);
@@ -134,7 +135,7 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         }
         if (!options.help) zone = SelectZone(options.zone);
     } catch (const UsageError& error) {
-        return UsageFailure(streams, "sez-report", error, kUsage);
+        return UsageFailure(streams, "sez-report", error);
     }
     if (options.help) return HelpShown(streams, kUsage);
 

@@ -76,13 +76,19 @@ void Padded(std::string& out, std::string_view text, std::size_t width)
 
 // ---------------------------------------------------------------- text
 
-// One line an event: the moment, the body, the kind, the longitude and speed
+// A heading that names the zodiac, then one line an event: the moment, the body, the kind, the longitude and speed
 // in degrees and degrees per day, and what happened, for example
 // 2027-03-20T20:24:42Z  Sun        ingress    0.0000   0.9933  enters AR from PI, direct
 class TextEvents final : public EventFormat {
 public:
     explicit TextEvents(const RunContext& context) : context_(context) {}
 
+    // The zodiac's heading, the report's, so that a text kept for later says
+    // which zodiac its longitudes and signs are in.
+    void Begin(std::string& out) const override
+    {
+        out.append(context_.zodiac == ZodiacMode::Sidereal ? kSiderealHeader : kTropicalHeader).append("\n");
+    }
     void Write(const Event& event, std::string& out) const override
     {
         out += Moment(event);

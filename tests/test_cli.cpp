@@ -101,7 +101,9 @@ TEST(SezReport, UsageErrorsAndHelp)
         const ProcessRun run = RunReport(args);
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("Usage: sez-report"), std::string::npos);
+        // One line of reason and one that points to the help, as the issue asks.
+        EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\nRun 'sez-report --help' for the usage.\n")) << run.err;
     }
     const ProcessRun help = RunReport({"--help"});
     EXPECT_EQ(help.status, 0);

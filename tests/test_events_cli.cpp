@@ -461,7 +461,9 @@ TEST(EventsFormats, TextCsvAndJsonHoldTheSameEvents)
         const std::vector<nlohmann::json> events = JsonLines(json.out);
         ASSERT_GT(events.size(), 10u);
         ASSERT_EQ(csvLines.size(), events.size() + 1);
-        ASSERT_EQ(textLines.size(), events.size());
+        // The text's heading names the zodiac, as the issue asks.
+        ASSERT_EQ(textLines.size(), events.size() + 1);
+        EXPECT_EQ(textLines[0], "Geocentric Tropical Zodiac");
         EXPECT_EQ(csvLines[0], "moment,jd_ut,zodiac,id,body,kind,event,sign,from_sign,motion,longitude,speed\r");
         if (span[3] == "2027") {
             const char* equinox =
@@ -474,7 +476,7 @@ TEST(EventsFormats, TextCsvAndJsonHoldTheSameEvents)
             const nlohmann::json& e = events[i];
             const std::string moment = e.at("moment");
             EXPECT_NEAR(DayNumberOf(moment), e.at("jd_ut").get<double>(), 0.5 * kSecond + 1e-9) << moment;
-            EXPECT_EQ(textLines[i].substr(0, 20), moment);
+            EXPECT_EQ(textLines[i + 1].substr(0, 20), moment);
             EXPECT_EQ(csvLines[i + 1].substr(0, 21), moment + ",");
             EXPECT_EQ(e.at("zodiac"), "tropical");
             EXPECT_EQ(e.at("from_sign").is_null(), e.at("kind") != "ingress") << e.dump();
@@ -490,7 +492,8 @@ TEST(EventsFormats, TextCsvAndJsonHoldTheSameEvents)
             const std::string from = e.at("from_sign");
             EXPECT_EQ(sign, SignAt(jdUt + 60 * kSecond, e.at("id"))) << e.dump();
             EXPECT_EQ(from, SignAt(jdUt - 60 * kSecond, e.at("id"))) << e.dump();
-            EXPECT_NE(textLines[i].find("enters " + sign + " from " + from + ","), std::string::npos) << textLines[i];
+            EXPECT_NE(textLines[i + 1].find("enters " + sign + " from " + from + ","), std::string::npos)
+                << textLines[i + 1];
             const std::vector<std::string> record = CsvFields(csvLines[i + 1]);
             ASSERT_EQ(record.size(), 12u) << csvLines[i + 1];
             EXPECT_EQ(record[7], sign);
@@ -507,6 +510,9 @@ TEST(EventsFormats, DecimalCommaAndSiderealZodiac)
     const ProcessRun comma = RunEvents(span, {{"LC_ALL", "de_DE.UTF-8"}});
     ASSERT_EQ(comma.status, 0);
     EXPECT_NE(comma.out.find("    0,0000   0,9933  enters AR from PI"), std::string::npos) << comma.out;
+    Args siderealText = span;
+    siderealText.push_back("--sidereal");
+    EXPECT_TRUE(RunEvents(siderealText).out.starts_with("Geocentric Sidereal Zodiac (Fagan/Bradley ayan.)\n"));
 
     Args sidereal = span;
     sidereal.insert(sidereal.end(), {"--zodiac", "Sidereal", "--format", "json"});
@@ -613,18 +619,18 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
         EXPECT_EQ(run.status, 2) << c.reason;
         EXPECT_EQ(run.out, "");
         const std::vector<std::string> lines = Lines(run.err);
-        ASSERT_GE(lines.size(), 3u) << c.reason;
-        EXPECT_EQ(lines[0], "sez-report events: " + c.reason);
-        EXPECT_EQ(lines[1], "");
-        EXPECT_TRUE(lines[2].starts_with("Usage: sez-report events --from")) << lines[2];
+        // The reason and a pointer to the help, as the issue asks; not the
+        // whole usage.
+        EXPECT_EQ(lines, (std::vector<std::string>{"sez-report events: " + c.reason,
+                                                   "Run 'sez-report events --help' for the usage."}));
     }
-    // An unknown body: the reason, and the usage with it, name every body
-    // of the record by its number and its usual name.
+    // An unknown body: the reason, and the usage that --help shows, name
+    // every body of the record by its number and its usual name.
     const ProcessRun unknown = RunEvents(span({"--bodies", "sun,eris"}));
     EXPECT_EQ(unknown.status, 2);
     const std::string reason = Lines(unknown.err).at(0);
     EXPECT_TRUE(reason.starts_with("sez-report events: --bodies: unknown body 'eris'; expected ")) << reason;
-    std::string usage = unknown.err.substr(unknown.err.find("Usage:"));
+    std::string usage = RunEvents({"--help"}).out;
     std::ranges::replace(usage, '\n', ' ');
     for (const qsez::BodyRecord& record : qsez::kBodyRecords) {
         for (const std::string& said : {reason, usage}) {
@@ -685,7 +691,7 @@ TEST(EventsUsage, FieldsAreCheckedAsTheReportsFields)
                                       "0", "--bodies", "moon", "--kinds", "lunation"});
     EXPECT_EQ(hex.status, 0);
     EXPECT_EQ(hex.err, "");
-    EXPECT_TRUE(hex.out.starts_with("2026-12-")) << hex.out;
+    EXPECT_TRUE(hex.out.starts_with("Geocentric Tropical Zodiac\n2026-12-")) << hex.out;
     const ProcessRun negativeHour = RunEvents({"--from", "$C", "1", "2026", "-24", "0", "0", "--to", "1", "1", "2027",
                                                "0", "0", "0", "--bodies", "moon", "--kinds", "lunation"});
     EXPECT_EQ(negativeHour.status, 1);

@@ -932,7 +932,8 @@ TEST(SeriesUsage, BadInputIsAUsageErrorWithItsReason)
         const ProcessRun run = RunReport(With(kDesignTime, c.options));
         EXPECT_EQ(run.status, 2) << c.reason;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(Lines(run.err).at(0), "sez-report: " + c.reason);
+        // The reason and a pointer to the help, not the whole usage.
+        EXPECT_EQ(run.err, "sez-report: " + c.reason + "\nRun 'sez-report --help' for the usage.\n");
     }
 }
 
