@@ -1,7 +1,7 @@
-// The window's reader of a moment: the six date and time field texts,
-// converted and checked by the window's rule set. Calculate runs the
-// reader's two steps with its own work in between. sez-report reads its
-// moments strictly (StrictMoment.h).
+// The one reader of a moment's six date and time field texts, converted and
+// checked by one of two named rule sets, the window's and sez-report's.
+// Calculate runs the reader's two steps with its own work in between;
+// sez-report's ReadSixFields (StrictMoment.h) runs both with the strict set.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,12 @@ struct MomentRules {
 // The window's: a date whose low 16 bits of year, month and day form a valid
 // date (IsValidDate), and any time, an hour outside 0 to 24 with its notice.
 extern const MomentRules kWindowMomentRules;
+// sez-report's, for its single report, its series and its events: the date
+// exists in the Julian calendar before 15 October 1582 and the Gregorian from
+// then, the year within -9999 to 9999 (astronomical), hour 0 to 23, minute
+// and second 0 to 59. Each refusal's notice starts with its field's name.
+// Defined beside the strict checks in StrictMoment.cpp.
+extern const MomentRules kStrictMomentRules;
 
 // Converts day, month and year, in this order, and checks the date by the
 // rules. A refused date gets its notice and false. Throws ConversionError.

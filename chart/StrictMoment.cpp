@@ -4,6 +4,7 @@
 
 #include "Calendar.h"
 #include "FieldConversion.h"
+#include "MomentInput.h"
 
 namespace qsez {
 
@@ -41,30 +42,101 @@ MomentReading Refused(std::string field, std::string message)
     return {std::nullopt, std::move(field), std::move(message)};
 }
 
-// The first fault of the fields' values, in the order year, month, day, hour,
-// minute, second; empty when there is none.
-MomentReading CheckedMoment(const TypedMoment& m)
+MomentReading OutsideRange(const char* field, std::int32_t value, const char* range)
 {
-    const auto outside = [](const char* field, std::int32_t value, const char* range) {
-        return Refused(field, std::string(field) + " " + std::to_string(value) + " does not exist (" + range + ")");
-    };
-    if (m.year < kEarliestTypedYear || m.year > kLatestTypedYear)
-        return Refused("year", "year " + std::to_string(m.year) + " is outside -9999 to 9999");
-    if (m.month < 1 || m.month > 12) return outside("month", m.month, "1 to 12");
-    const std::string monthAndYear = std::string(kMonthNames[static_cast<std::size_t>(m.month - 1)]) + " " +
-                                     std::to_string(m.year);
-    if (m.day < 1 || m.day > DaysInMonth(m.month, IsLeapYearIn(m.year, m.calendar)))
-        return Refused("day", "day " + std::to_string(m.day) + " does not exist in " + monthAndYear + " of " +
-                                  CalendarName(m.calendar, m.year, m.month));
-    if (m.calendar == DateCalendar::OfDayNumbers && m.year == kReformYear && m.month == kReformMonth &&
-        m.day > kLastJulianDay && m.day < kFirstGregorianDay)
-        return Refused("day", "day " + std::to_string(m.day) +
+    return Refused(field, std::string(field) + " " + std::to_string(value) + " does not exist (" + range + ")");
+}
+
+// The first fault of a date in its calendar, in the order year, month, day.
+std::optional<MomentReading> DateFault(std::int32_t year, std::int32_t month, std::int32_t day, DateCalendar calendar)
+{
+    if (year < kEarliestTypedYear || year > kLatestTypedYear)
+        return Refused("year", "year " + std::to_string(year) + " is outside -9999 to 9999");
+    if (month < 1 || month > 12) return OutsideRange("month", month, "1 to 12");
+    const std::string monthAndYear =
+        std::string(kMonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
+    if (day < 1 || day > DaysInMonth(month, IsLeapYearIn(year, calendar)))
+        return Refused("day", "day " + std::to_string(day) + " does not exist in " + monthAndYear + " of " +
+                                  CalendarName(calendar, year, month));
+    if (calendar == DateCalendar::OfDayNumbers && year == kReformYear && month == kReformMonth &&
+        day > kLastJulianDay && day < kFirstGregorianDay)
+        return Refused("day", "day " + std::to_string(day) +
                                   " does not exist in October 1582: the Gregorian calendar follows 4 October "
                                   "with 15 October");
-    if (m.hour < 0 || m.hour > 23) return outside("hour", m.hour, "0 to 23");
-    if (m.minute < 0 || m.minute > 59) return outside("minute", m.minute, "0 to 59");
-    if (m.second < 0 || m.second > 59) return outside("second", m.second, "0 to 59");
+    return std::nullopt;
+}
+
+std::optional<MomentReading> HourFault(std::int32_t hour)
+{
+    if (hour < 0 || hour > 23) return OutsideRange("hour", hour, "0 to 23");
+    return std::nullopt;
+}
+
+std::optional<MomentReading> MinuteOrSecondFault(std::int32_t minute, std::int32_t second)
+{
+    if (minute < 0 || minute > 59) return OutsideRange("minute", minute, "0 to 59");
+    if (second < 0 || second > 59) return OutsideRange("second", second, "0 to 59");
+    return std::nullopt;
+}
+
+// The first fault of a whole moment's values; the moment when there is none.
+MomentReading CheckedMoment(const TypedMoment& m)
+{
+    if (auto fault = DateFault(m.year, m.month, m.day, m.calendar)) return *std::move(fault);
+    if (auto fault = HourFault(m.hour)) return *std::move(fault);
+    if (auto fault = MinuteOrSecondFault(m.minute, m.second)) return *std::move(fault);
     return {m, "", ""};
+}
+
+// The strict rule set's checks speak through the reader's notices: each
+// refusal's message starts with its field's name.
+bool StrictDate(const MomentFields& fields, Notices& notices)
+{
+    const auto fault = DateFault(fields.year, fields.month, fields.day, DateCalendar::OfDayNumbers);
+    if (fault) notices.ShowError(fault->message);
+    return !fault;
+}
+
+bool StrictHour(std::int32_t hour, Notices& notices)
+{
+    const auto fault = HourFault(hour);
+    if (fault) notices.ShowError(fault->message);
+    return !fault;
+}
+
+bool StrictMinuteAndSecond(const MomentFields& fields, Notices& notices)
+{
+    const auto fault = MinuteOrSecondFault(fields.minute, fields.second);
+    if (fault) notices.ShowError(fault->message);
+    return !fault;
+}
+
+// Keeps the first refusal the reader gives.
+class FirstRefusal final : public Notices {
+public:
+    void ShowError(const std::string& text) override { Keep(text); }
+    void ShowMessage(const std::string& text) override { Keep(text); }
+    const std::string& Text() const { return text_; }
+
+private:
+    void Keep(const std::string& text)
+    {
+        if (text_.empty()) text_ = text;
+    }
+    std::string text_;
+};
+
+const char* FieldName(MomentField field)
+{
+    switch (field) {
+    case MomentField::Day: return "day";
+    case MomentField::Month: return "month";
+    case MomentField::Year: return "year";
+    case MomentField::Hour: return "hour";
+    case MomentField::Minute: return "minute";
+    case MomentField::Second: return "second";
+    }
+    return "moment";
 }
 
 // ---------------------------------------------------------------- ISO 8601
@@ -107,31 +179,34 @@ MomentReading NotIsoShaped(std::string_view text)
 
 }  // namespace
 
+const MomentRules kStrictMomentRules{StrictDate, StrictHour, StrictMinuteAndSecond};
+
 MomentReading ReadSixFields(const SixFieldTexts& texts)
 {
+    const ChartInput input{std::string(texts.month), std::string(texts.day),    std::string(texts.year),
+                           std::string(texts.hour),  std::string(texts.minute), std::string(texts.second)};
+    FirstRefusal refusal;
+    std::optional<MomentFields> fields;
+    try {
+        fields = ReadMomentFields(input, kStrictMomentRules, refusal);
+    } catch (const ConversionError& error) {
+        const char* field = error.Field() ? FieldName(*error.Field()) : "moment";
+        return Refused(field, std::string(field) + ": " + error.Message());
+    }
+    if (!fields) {
+        // Every strict refusal starts with its field's name.
+        const std::string& text = refusal.Text();
+        return Refused(text.substr(0, text.find(' ')), text);
+    }
     TypedMoment moment;
     moment.calendar = DateCalendar::OfDayNumbers;
-    struct Field {
-        const char* name;
-        std::string_view text;
-        std::int32_t* value;
-    };
-    const std::array<Field, 6> fields = {{
-        {"month", texts.month, &moment.month},
-        {"day", texts.day, &moment.day},
-        {"year", texts.year, &moment.year},
-        {"hour", texts.hour, &moment.hour},
-        {"minute", texts.minute, &moment.minute},
-        {"second", texts.second, &moment.second},
-    }};
-    for (const Field& field : fields) {
-        try {
-            *field.value = StrToInt(field.text);
-        } catch (const ConversionError& error) {
-            return Refused(field.name, std::string(field.name) + ": " + error.Message());
-        }
-    }
-    return CheckedMoment(moment);
+    moment.year = fields->year;
+    moment.month = fields->month;
+    moment.day = fields->day;
+    moment.hour = fields->hour;
+    moment.minute = fields->minute;
+    moment.second = fields->second;
+    return {moment, "", ""};
 }
 
 MomentReading ReadIso8601(std::string_view text)
