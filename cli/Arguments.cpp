@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ComputedWatch.h"
 #include "OutputStreams.h"
 #include "RunInOrder.h"
+#include "SwissEphemeris.h"
 
 namespace qsez {
 
@@ -91,6 +93,19 @@ int MomentRefused(StandardStreams& streams, const std::string& why)
 {
     streams.Err("sez-report: " + why + "\n");
     return 1;
+}
+
+EphemerisFactory WatchedLibrary::Factory()
+{
+    return [this] { return std::make_unique<ComputedWatch>(std::make_unique<SwissEphemeris>(), anyComputed_); };
+}
+
+int RunEndStatus(StandardStreams& streams, const RunOutcome& outcome, const WatchedLibrary& library)
+{
+    if (!outcome.complete) return StoppedRunStatus(streams, outcome.failure);
+    if (library.AnyComputed()) return 0;
+    streams.Err("sez-report: nothing could be computed: every call to the ephemeris library failed\n");
+    return 4;
 }
 
 bool ZoneOptions::Take(const ArgumentReader::Argument& argument, ArgumentReader& arguments)

@@ -3,6 +3,7 @@
 // the help ends the command.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "RunContext.h"
+#include "RunInOrder.h"
 #include "SeriesMoments.h"
 #include "TimeZone.h"
 
@@ -85,6 +87,22 @@ int StoppedRunStatus(StandardStreams& streams, const std::string& why);
 
 // A moment that is refused: "sez-report: <why>" on standard error; status 1.
 int MomentRefused(StandardStreams& streams, const std::string& why);
+
+// The library's binding of one run, on every thread, watched for any call
+// that computes something.
+class WatchedLibrary {
+public:
+    EphemerisFactory Factory();
+    bool AnyComputed() const { return anyComputed_.load(); }
+
+private:
+    std::atomic<bool> anyComputed_{false};
+};
+
+// The status of a run that has ended: 0; the stopped run's (StoppedRunStatus);
+// or 4, with a message, when the library computed nothing at all in it, so
+// that every value is missing (finding no event is not that).
+int RunEndStatus(StandardStreams& streams, const RunOutcome& outcome, const WatchedLibrary& library);
 
 // The lines of --help on --tz and --fold.
 inline constexpr const char* kZoneOptionsHelp =

@@ -15,7 +15,6 @@
 #include "MomentInput.h"
 #include "SezReport.h"
 #include "StderrNotices.h"
-#include "SwissEphemeris.h"
 
 namespace qsez {
 
@@ -60,7 +59,8 @@ const std::string kEventsUsage =
     "events are missing.\n"
     "\n"
     "Exit status: 0 events written, 1 moment refused (the message names the field),\n"
-    "2 usage error, 3 the output could not be written (or the run could not go on).\n"
+    "2 usage error, 3 the output could not be written (or the run could not go on),\n"
+    "4 nothing could be computed (every call to the ephemeris library failed).\n"
     "A reader that leaves early (... | head) ends the run quietly, killed by\n"
     "SIGPIPE as other filters are (status 141 in a shell).\n";
 
@@ -187,8 +187,9 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
         job.format = options.format;
         job.decimalSeparator = decimalSeparator;
         job.threads = options.threads;
-        const RunOutcome outcome = RunEvents(job, [] { return std::make_unique<SwissEphemeris>(); }, streams);
-        return outcome.complete ? 0 : StoppedRunStatus(streams, outcome.failure);
+        WatchedLibrary library;
+        const RunOutcome outcome = RunEvents(job, library.Factory(), streams);
+        return RunEndStatus(streams, outcome, library);
     } catch (const UsageError& error) {
         return usageError(error);
     } catch (const std::exception& failure) {

@@ -15,7 +15,6 @@
 #include "SeriesRun.h"
 #include "SezReport.h"
 #include "StderrNotices.h"
-#include "SwissEphemeris.h"
 
 namespace qsez {
 
@@ -62,7 +61,8 @@ const std::string kUsage =
     "stations and lunations over a span.\n"
     "\n"
     "Exit status: 0 report written, 1 moment refused (the message names the field),\n"
-    "2 usage error, 3 the output could not be written (or the run could not go on).\n"
+    "2 usage error, 3 the output could not be written (or the run could not go on),\n"
+    "4 nothing could be computed (every call to the ephemeris library failed).\n"
     "A reader that leaves early (... | head) ends the run quietly, killed by\n"
     "SIGPIPE as other filters are (status 141 in a shell).\n";
 
@@ -157,8 +157,9 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears()) notices.Notice(kAccuracyNotice);
 
         const SeriesJob job{moments, options.zodiac, options.format, decimalSeparator, options.threads};
-        const RunOutcome outcome = RunSeries(job, [] { return std::make_unique<SwissEphemeris>(); }, streams);
-        return outcome.complete ? 0 : StoppedRunStatus(streams, outcome.failure);
+        WatchedLibrary library;
+        const RunOutcome outcome = RunSeries(job, library.Factory(), streams);
+        return RunEndStatus(streams, outcome, library);
     } catch (const std::exception& failure) {
         notices.Say(WithFullStop(FailureMessage(failure)));
         return 1;

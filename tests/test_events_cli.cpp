@@ -560,12 +560,38 @@ TEST(EventsNotices, AccuracyAndMissingData)
     // A stretch typed in the Julian calendar, named in the proleptic
     // Gregorian one: 1 January 1500 was its 10th, 1 January 1501 its 11th
     // (1500 was a leap year in the Julian calendar alone).
+    // Chiron has no data there at all: nothing could be computed, status 4.
     const ProcessRun julian = RunEvents(Years(1500, 1501, {"--bodies", "chiron"}));
-    EXPECT_EQ(julian.status, 0);
+    EXPECT_EQ(julian.status, 4);
     EXPECT_NE(julian.err.find("Error: ephemeris: Chiron (15): events from 1500-01-10T00:00:00Z to "
                               "1501-01-11T00:00:00Z are missing: "),
               std::string::npos)
         << julian.err;
+}
+
+// Status 4 is for a run in which the library computed nothing; a run that
+// computed and found no event, or found some beside a body without data,
+// ends with 0.
+TEST(EventsNotices, NothingComputedIsStatusFourNoEventFoundIsNot)
+{
+    struct Case {
+        const char* name;
+        Args args;
+        int status;
+    };
+    const std::string nothing = "sez-report: nothing could be computed: every call to the ephemeris library failed\n";
+    for (const Case& c : {
+             Case{"no data for the only body", Years(2500, 2501, {"--bodies", "chiron"}), 4},
+             Case{"no data for either body", Years(2500, 2501, {"--bodies", "chiron,pholus", "--format", "csv"}), 4},
+             Case{"one body with data", Years(2500, 2501, {"--bodies", "chiron,saturn", "--kinds", "ingress"}), 0},
+             Case{"computed, no event",
+                  {"--from", "2027-01-01", "--to", "2027-01-02", "--bodies", "saturn", "--kinds", "ingress"},
+                  0},
+         }) {
+        const ProcessRun run = RunEvents(c.args);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
+        EXPECT_EQ(run.err.ends_with(nothing), c.status == 4) << c.name << "\n" << run.err;
+    }
 }
 
 // Whether a text names a number on its own or within a run "A to B".

@@ -1,0 +1,71 @@
+// An ephemeris that passes every call on and notes, in a flag its run
+// shares between threads, whether any computation succeeded: a run in which
+// the library computed nothing at all ends differently from one that found
+// nothing to report.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <utility>
+
+#include "Ephemeris.h"
+
+namespace qsez {
+
+class ComputedWatch final : public Ephemeris {
+public:
+    ComputedWatch(std::unique_ptr<Ephemeris> inner, std::atomic<bool>& anyComputed)
+        : inner_(std::move(inner)), anyComputed_(anyComputed)
+    {
+    }
+
+    void SetEphePath(const char* path) override { inner_->SetEphePath(path); }
+    double DeltaT(double tjdUt) override { return inner_->DeltaT(tjdUt); }
+    std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, Position& xx,
+                      std::string& errorText) override
+    {
+        return Noted(inner_->Calc(tjdEt, body, flags, xx, errorText));
+    }
+    std::string PlanetName(std::int32_t body) override { return inner_->PlanetName(body); }
+    std::int32_t FixStar(std::string& star, double tjdEt, std::int32_t flags, Position& xx,
+                         std::string& errorText) override
+    {
+        return Noted(inner_->FixStar(star, tjdEt, flags, xx, errorText));
+    }
+    void Close() override { inner_->Close(); }
+    std::int32_t SolarEclipseWhenGlobal(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
+                                        EclipseTimes& tret, std::string& errorText) override
+    {
+        return Noted(inner_->SolarEclipseWhenGlobal(tjdStartUt, flags, types, backward, tret, errorText));
+    }
+    std::int32_t SolarEclipseWhere(double tjdUt, std::int32_t flags, EclipsePlace& place, EclipseAttributes& attr,
+                                   std::string& errorText) override
+    {
+        return Noted(inner_->SolarEclipseWhere(tjdUt, flags, place, attr, errorText));
+    }
+    std::int32_t LunarEclipseWhen(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
+                                  EclipseTimes& tret, std::string& errorText) override
+    {
+        return Noted(inner_->LunarEclipseWhen(tjdStartUt, flags, types, backward, tret, errorText));
+    }
+    std::int32_t LunarEclipseHow(double tjdUt, std::int32_t flags, const EclipsePlace& place,
+                                 EclipseAttributes& attr, std::string& errorText) override
+    {
+        return Noted(inner_->LunarEclipseHow(tjdUt, flags, place, attr, errorText));
+    }
+
+private:
+    std::int32_t Noted(std::int32_t status)
+    {
+        // Read before writing, so that threads do not contend for the flag's
+        // cache line once it is set.
+        if (status >= 0 && !anyComputed_.load(std::memory_order_relaxed))
+            anyComputed_.store(true, std::memory_order_relaxed);
+        return status;
+    }
+
+    std::unique_ptr<Ephemeris> inner_;
+    std::atomic<bool>& anyComputed_;
+};
+
+}  // namespace qsez
