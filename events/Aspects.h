@@ -17,6 +17,8 @@ namespace qsez {
 enum class AspectKind { Conjunction, Sextile, Square, Trine, Opposition };
 inline constexpr int kAspectDegrees[] = {0, 60, 90, 120, 180};
 inline constexpr std::size_t kAspectKindCount = std::size(kAspectDegrees);
+inline constexpr const char* kAspectNames[] = {"conjunction", "sextile", "square", "trine", "opposition"};
+static_assert(std::size(kAspectNames) == kAspectKindCount, "a name for every aspect");
 
 struct Aspect {
     double tjdUt = 0.0;
