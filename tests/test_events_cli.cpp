@@ -7,6 +7,7 @@
 #include <regex>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -494,6 +495,43 @@ TEST(EventsAlmanac, OutputDoesNotDependOnTheThreads)
             EXPECT_EQ(run.err, one->err);
         }
     }
+}
+
+// The README's examples of the almanac's kinds run as shown, with
+// sez-report and jq found on the PATH, in a folder of their own: each ends
+// with status 0 and nothing on standard error, and its output starts with
+// the lines shown under it ("# ..." stands for the rest).
+TEST(EventsAlmanac, ReadmeExamplesRunAsShown)
+{
+    const std::vector<std::string> readme = Lines(qsez::test::Slurp(README_MD));
+    const std::regex almanacKind("--kinds [a-z,]*(aspect|quarter|eclipse|retrograde|void)");
+    qsez::test::DataFolder folder;
+    std::filesystem::create_directory(folder.Path() + "/bin");
+    std::filesystem::create_symlink(SEZ_REPORT, folder.Path() + "/bin/sez-report");
+    const std::string path = folder.Path() + "/bin:" + std::getenv("PATH");
+    int examples = 0;
+    for (std::size_t i = 0; i < readme.size(); ++i) {
+        if (!readme[i].starts_with("    sez-report events")) continue;
+        std::string command = readme[i].substr(4);
+        while ((command.ends_with("\\") || command.ends_with("|")) && i + 1 < readme.size())
+            command += "\n" + readme[++i].substr(4);
+        if (!std::regex_search(command, almanacKind)) continue;
+        std::vector<std::string> shown;
+        while (i + 1 < readme.size() && readme[i + 1].starts_with("    # ") && readme[i + 1] != "    # ...")
+            shown.push_back(readme[++i].substr(6));
+        SCOPED_TRACE(command);
+        const ProcessRun run = qsez::test::RunProgram(
+            "/bin/bash", {"-c", "cd \"$1\" && set -o pipefail && " + command, "example", folder.Path()},
+            {{"PATH", path}, {"LC_ALL", "C.UTF-8"}});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> out = Lines(run.out);
+        if (command.find(">") == std::string::npos) EXPECT_GT(out.size(), shown.size());
+        for (std::size_t line = 0; line < shown.size() && line < out.size(); ++line)
+            EXPECT_EQ(out[line], shown[line]);
+        ++examples;
+    }
+    EXPECT_GE(examples, 5);
 }
 
 // ---------------------------------------------------------------------------
