@@ -712,6 +712,88 @@ TEST(EventsCalendar, StationsAndIngressesInWords)
     EXPECT_GE(stations, 6);  // Mercury turns retrograde three or four times a year, and direct as often
 }
 
+// The almanac's kinds of 2025 as a calendar, read by python3-icalendar: the
+// same events as the JSON Lines, a period from DTSTART at its start to
+// DTEND at its end and any other at its moment alone, summaries in words
+// made of the JSON's fields, and a UID of its own each.
+TEST(EventsCalendar, AlmanacPeriodsAndSummariesInWords)
+{
+    const Args span = Span("2025-01-01", "2026-01-01",
+                           {"--kinds", "aspect,quarter,eclipse,retrograde,void", "--bodies", "moon,mercury,venus",
+                            "--aspects", "conjunction"});
+    Args asJson = span, asIcs = span;
+    asJson.insert(asJson.end(), {"--format", "json"});
+    asIcs.insert(asIcs.end(), {"--format", "ics"});
+    const ProcessRun json = RunEvents(asJson);
+    const ProcessRun ics = RunEvents(asIcs);
+    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(ics.status, 0) << ics.err;
+    qsez::test::DataFolder folder;
+    folder.Write("almanac.ics", ics.out);
+    const ProcessRun read = qsez::test::RunProgram(PYTHON3, {READ_ICALENDAR, folder.Path() + "/almanac.ics"}, {});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const nlohmann::json calendar = nlohmann::json::parse(read.out);
+    EXPECT_EQ(calendar.at("errors"), nlohmann::json::array());
+    const nlohmann::json& events = calendar.at("events");
+    const std::vector<nlohmann::json> expected = JsonLines(json.out);
+    ASSERT_EQ(events.size(), expected.size());
+    const std::vector<std::string> abbreviations = {"AR", "TA", "GE", "CN", "LE", "VI",
+                                                    "LI", "SC", "SA", "CP", "AQ", "PI"};
+    const auto signName = [&abbreviations](const nlohmann::json& abbreviation) {
+        const auto at = std::ranges::find(abbreviations, abbreviation.get<std::string>());
+        EXPECT_NE(at, abbreviations.end()) << abbreviation;
+        return std::string(kSignNames[(at - abbreviations.begin()) % 12]);
+    };
+    // "21°51′ Aries" read back and held to the longitude, to half an arcminute.
+    const auto expectPosition = [](const std::string& text, double longitude) {
+        int degrees = -1, minutes = -1;
+        char name[16] = {};
+        ASSERT_EQ(std::sscanf(text.c_str(), "%d\u00B0%d\u2032 %15s", &degrees, &minutes, name), 3) << text;
+        const int sign = static_cast<int>(std::ranges::find(kSignNames, std::string(name)) - std::begin(kSignNames));
+        ASSERT_LT(sign, 12) << text;
+        EXPECT_LE(std::abs(Wrapped((sign * 30 + degrees + minutes / 60.0) - longitude) * 60), 0.5) << text;
+    };
+    std::set<std::string> uids, kinds;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const nlohmann::json& event = events[i];
+        const nlohmann::json& fields = expected[i];
+        const std::string kind = fields.at("kind");
+        const std::string summary = event.at("summary");
+        kinds.insert(kind);
+        uids.insert(event.at("uid").get<std::string>());
+        EXPECT_EQ(event.at("dtstart"), fields.at("moment"));
+        const bool period = kind == "retrograde" || kind == "void";
+        EXPECT_EQ(event.at("dtend"), period ? fields.at("end") : nlohmann::json()) << fields.dump();
+        if (kind == "aspect") {
+            EXPECT_EQ(summary, fields.at("body").get<std::string>() + " conjunction " +
+                                   fields.at("other_body").get<std::string>());
+        } else if (kind == "quarter") {
+            EXPECT_EQ(summary, std::string(fields.at("event") == "first" ? "First" : "Last") + " quarter Moon in " +
+                                   signName(fields.at("sign")));
+        } else if (kind == "void") {
+            EXPECT_EQ(summary, "Moon void of course until it enters " + signName(fields.at("next_sign")));
+        } else if (kind == "retrograde") {
+            const std::string prefix = fields.at("body").get<std::string>() + " retrograde from ";
+            ASSERT_TRUE(summary.starts_with(prefix)) << summary;
+            const std::size_t to = summary.find(" to ");
+            ASSERT_NE(to, std::string::npos) << summary;
+            expectPosition(summary.substr(prefix.size(), to - prefix.size()), fields.at("longitude"));
+            expectPosition(summary.substr(to + 4), fields.at("end_longitude"));
+        }
+    }
+    EXPECT_EQ(uids.size(), events.size());
+    EXPECT_EQ(kinds, (std::set<std::string>{"aspect", "quarter", "eclipse", "retrograde", "void"}));
+    // The eclipses of 2025, in words.
+    std::vector<std::string> eclipses;
+    for (const nlohmann::json& event : events) {
+        const std::string summary = event.at("summary");
+        if (summary.ends_with(" eclipse")) eclipses.push_back(event.at("dtstart").get<std::string>().substr(0, 10) + " " + summary);
+    }
+    EXPECT_EQ(eclipses, (std::vector<std::string>{"2025-03-14 Total lunar eclipse", "2025-03-29 Partial solar eclipse",
+                                                  "2025-09-07 Total lunar eclipse",
+                                                  "2025-09-21 Partial solar eclipse"}));
+}
+
 // A calendar needs events: a report or series refuses it with the reason,
 // and a calendar file that meets the file-size limit ends at a whole line.
 TEST(EventsCalendar, ReportRefusesItAndALimitedFileEndsAtAWholeLine)
