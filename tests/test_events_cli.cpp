@@ -655,29 +655,47 @@ TEST(EventsCalendar, AYearOfLunationsInPythonIcalendarAndKhal)
     }
 }
 
+const std::vector<std::string> kSignAbbreviations = {"AR", "TA", "GE", "CN", "LE", "VI",
+                                                     "LI", "SC", "SA", "CP", "AQ", "PI"};
+
+// A run's events as JSON Lines, and as a calendar file read back by
+// python3-icalendar (read_icalendar.py's JSON).
+struct CalendarBesideJson {
+    nlohmann::json calendar = {{"events", nlohmann::json::array()}, {"errors", nlohmann::json::array()}};
+    std::vector<nlohmann::json> json;
+};
+
+CalendarBesideJson ReadCalendarBesideJson(const Args& span)
+{
+    CalendarBesideJson read;
+    Args asJson = span, asIcs = span;
+    asJson.insert(asJson.end(), {"--format", "json"});
+    asIcs.insert(asIcs.end(), {"--format", "ics"});
+    const ProcessRun json = RunEvents(asJson);
+    const ProcessRun ics = RunEvents(asIcs);
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(ics.status, 0) << ics.err;
+    qsez::test::DataFolder folder;
+    folder.Write("events.ics", ics.out);
+    const ProcessRun calendar = qsez::test::RunProgram(PYTHON3, {READ_ICALENDAR, folder.Path() + "/events.ics"}, {});
+    EXPECT_EQ(calendar.status, 0) << calendar.err;
+    if (json.status != 0 || ics.status != 0 || calendar.status != 0) return read;
+    read.calendar = nlohmann::json::parse(calendar.out);
+    read.json = JsonLines(json.out);
+    return read;
+}
+
 // Mercury's year as a calendar: the same events as its JSON Lines, each
 // summary saying what happened in words and, for a station, where, to the
 // arcminute, with the sign's name; each UID the moment to the minute.
 TEST(EventsCalendar, StationsAndIngressesInWords)
 {
     const Args span = Years(2027, 2028, {"--bodies", "Mercury"});
-    Args asJson = span, asIcs = span;
-    asJson.insert(asJson.end(), {"--format", "json"});
-    asIcs.insert(asIcs.end(), {"--format", "ics"});
-    const ProcessRun json = RunEvents(asJson);
-    const ProcessRun ics = RunEvents(asIcs);
-    ASSERT_EQ(json.status, 0) << json.err;
-    ASSERT_EQ(ics.status, 0) << ics.err;
-    qsez::test::DataFolder folder;
-    folder.Write("mercury.ics", ics.out);
-    const ProcessRun read = qsez::test::RunProgram(PYTHON3, {READ_ICALENDAR, folder.Path() + "/mercury.ics"}, {});
-    ASSERT_EQ(read.status, 0) << read.err;
-    const nlohmann::json calendar = nlohmann::json::parse(read.out);
-    const nlohmann::json& events = calendar.at("events");
-    const std::vector<nlohmann::json> expected = JsonLines(json.out);
+    const CalendarBesideJson read = ReadCalendarBesideJson(span);
+    const nlohmann::json& events = read.calendar.at("events");
+    const std::vector<nlohmann::json>& expected = read.json;
     ASSERT_EQ(events.size(), expected.size());
-    const std::vector<std::string> abbreviations = {"AR", "TA", "GE", "CN", "LE", "VI",
-                                                    "LI", "SC", "SA", "CP", "AQ", "PI"};
+    const std::vector<std::string>& abbreviations = kSignAbbreviations;
     int stations = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const nlohmann::json& event = events[i];
@@ -721,28 +739,15 @@ TEST(EventsCalendar, AlmanacPeriodsAndSummariesInWords)
     const Args span = Span("2025-01-01", "2026-01-01",
                            {"--kinds", "aspect,quarter,eclipse,retrograde,void", "--bodies", "moon,mercury,venus",
                             "--aspects", "conjunction"});
-    Args asJson = span, asIcs = span;
-    asJson.insert(asJson.end(), {"--format", "json"});
-    asIcs.insert(asIcs.end(), {"--format", "ics"});
-    const ProcessRun json = RunEvents(asJson);
-    const ProcessRun ics = RunEvents(asIcs);
-    ASSERT_EQ(json.status, 0) << json.err;
-    ASSERT_EQ(ics.status, 0) << ics.err;
-    qsez::test::DataFolder folder;
-    folder.Write("almanac.ics", ics.out);
-    const ProcessRun read = qsez::test::RunProgram(PYTHON3, {READ_ICALENDAR, folder.Path() + "/almanac.ics"}, {});
-    ASSERT_EQ(read.status, 0) << read.err;
-    const nlohmann::json calendar = nlohmann::json::parse(read.out);
-    EXPECT_EQ(calendar.at("errors"), nlohmann::json::array());
-    const nlohmann::json& events = calendar.at("events");
-    const std::vector<nlohmann::json> expected = JsonLines(json.out);
+    const CalendarBesideJson read = ReadCalendarBesideJson(span);
+    EXPECT_EQ(read.calendar.at("errors"), nlohmann::json::array());
+    const nlohmann::json& events = read.calendar.at("events");
+    const std::vector<nlohmann::json>& expected = read.json;
     ASSERT_EQ(events.size(), expected.size());
-    const std::vector<std::string> abbreviations = {"AR", "TA", "GE", "CN", "LE", "VI",
-                                                    "LI", "SC", "SA", "CP", "AQ", "PI"};
-    const auto signName = [&abbreviations](const nlohmann::json& abbreviation) {
-        const auto at = std::ranges::find(abbreviations, abbreviation.get<std::string>());
-        EXPECT_NE(at, abbreviations.end()) << abbreviation;
-        return std::string(kSignNames[(at - abbreviations.begin()) % 12]);
+    const auto signName = [](const nlohmann::json& abbreviation) {
+        const auto at = std::ranges::find(kSignAbbreviations, abbreviation.get<std::string>());
+        EXPECT_NE(at, kSignAbbreviations.end()) << abbreviation;
+        return std::string(kSignNames[(at - kSignAbbreviations.begin()) % 12]);
     };
     // "21°51′ Aries" read back and held to the longitude, to half an arcminute.
     const auto expectPosition = [](const std::string& text, double longitude) {
