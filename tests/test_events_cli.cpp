@@ -344,11 +344,12 @@ TEST(EventsAlmanac, RetrogradePeriodsAreWholeAndOnce)
     swe_close();
 }
 
-// The Moon's void periods of a month, rebuilt from the ingress and aspect
-// rows of the same run: each starts at the Moon's last aspect to one of the
-// void bodies in a sign and ends at the next ingress after which the Moon
-// makes such an aspect again. --void-bodies adds Uranus, Neptune and Pluto,
-// which changes some periods of this month.
+// The Moon's void periods of half a year, rebuilt from the ingress and
+// aspect rows of the same run: each starts at the Moon's last aspect to one
+// of the void bodies in a sign and ends at the next ingress after which the
+// Moon makes such an aspect again; each comes once, also where two slices
+// of the span meet. --void-bodies adds Uranus, Neptune and Pluto, which
+// changes some periods of these months.
 TEST(EventsAlmanac, VoidPeriodsFollowTheAspectAndIngressRows)
 {
     const std::string classical = "moon,sun,mercury,venus,mars,jupiter,saturn";
@@ -358,7 +359,8 @@ TEST(EventsAlmanac, VoidPeriodsFollowTheAspectAndIngressRows)
         Args options{"--kinds", "ingress,aspect,void", "--format", "json", "--bodies",
                      outer ? classical + ",uranus,neptune,pluto" : classical};
         if (outer) options.push_back("--void-bodies");
-        const ProcessRun run = RunEvents(Span("2027-03-01", "2027-04-01", options));
+        // Slices meet 180 days after the start, on 16 March 2027.
+        const ProcessRun run = RunEvents(Span("2026-09-17", "2027-04-01", options));
         ASSERT_EQ(run.status, 0) << run.err;
         struct Ingress { double t; std::string sign; };
         struct MoonAspect { double t; std::string body, aspect, sign; };
@@ -392,10 +394,12 @@ TEST(EventsAlmanac, VoidPeriodsFollowTheAspectAndIngressRows)
             std::size_t end = k + 1;
             while (end < last.size() && !last[end]) ++end;
             if (end == last.size()) break;  // its end lies past the run's rows
-            const auto found = std::ranges::find_if(periods, [&](const nlohmann::json& p) {
+            const auto starts = [&](const nlohmann::json& p) {
                 return std::abs(p.at("jd_ut").get<double>() - last[k]->t) < kSecond;
-            });
-            ASSERT_NE(found, periods.end()) << "no period from the aspect at " << last[k]->t;
+            };
+            EXPECT_EQ(std::ranges::count_if(periods, starts), 1) << "periods from the aspect at " << last[k]->t;
+            const auto found = std::ranges::find_if(periods, starts);
+            ASSERT_NE(found, periods.end());
             EXPECT_NEAR(found->at("end_jd_ut").get<double>(), ingresses[end].t, kSecond) << found->dump();
             EXPECT_EQ(found->at("other_body"), last[k]->body);
             EXPECT_EQ(found->at("aspect"), last[k]->aspect);
@@ -403,7 +407,7 @@ TEST(EventsAlmanac, VoidPeriodsFollowTheAspectAndIngressRows)
             EXPECT_EQ(found->at("next_sign"), ingresses[end].sign);
             ++checked;
         }
-        EXPECT_GE(checked, 10u);
+        EXPECT_GE(checked, 60u);
         // And no period the rows do not show: each starts at one of the
         // last aspects, or before the first ingress of the run.
         for (const nlohmann::json& p : periods) {
@@ -463,16 +467,17 @@ TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
                          "2025-09-07 total lunar", "2025-09-21 partial solar"}));
 }
 
-// Every almanac kind over a span whose first months lack Chiron's data:
-// the same bytes on standard output and error from one thread and from
-// several, in each format, and one notice for each search the gap stopped.
+// Every almanac kind over a span whose first months lack Chiron's and
+// Pholus' data: the same bytes on standard output and error from one thread
+// and from several, in each format, and one notice for each search the gap
+// stopped, over the slices it spans.
 TEST(EventsAlmanac, OutputDoesNotDependOnTheThreads)
 {
     const Env stamp{{"SOURCE_DATE_EPOCH", "1800000000"}};
     for (const char* format : {"text", "csv", "json", "ics"}) {
         const Args span = Span("1799-07-01", "1801-01-01",
                                {"--kinds", "aspect,quarter,eclipse,retrograde,void", "--bodies",
-                                "sun,moon,mercury,chiron", "--format", format});
+                                "sun,moon,mercury,chiron,pholus", "--format", format});
         std::optional<ProcessRun> one;
         for (const char* threads : {"1", "2", "3"}) {
             Args args = span;
@@ -484,6 +489,8 @@ TEST(EventsAlmanac, OutputDoesNotDependOnTheThreads)
                 EXPECT_GT(Lines(run.out).size(), 100u);
                 for (const char* search : {"Sun (0) and Chiron (15): aspects from 1799-07-01T00:00:00Z to 1800-",
                                            "Moon (1) and Chiron (15): aspects from 1799-07-01T00:00:00Z to 1800-",
+                                           "Moon (1) and Pholus (16): aspects from 1799-07-01T00:00:00Z to 1800-",
+                                           "Chiron (15) and Pholus (16): aspects from 1799-07-01T00:00:00Z to 1800-",
                                            "Chiron (15): retrograde periods from 1799-07-01T00:00:00Z to 1800-"}) {
                     EXPECT_EQ(Occurrences(run.err, search), 1u) << search << "\n" << run.err;
                 }
@@ -769,6 +776,7 @@ TEST(EventsCalendar, AlmanacPeriodsAndSummariesInWords)
         EXPECT_EQ(event.at("dtstart"), fields.at("moment"));
         const bool period = kind == "retrograde" || kind == "void";
         EXPECT_EQ(event.at("dtend"), period ? fields.at("end") : nlohmann::json()) << fields.dump();
+        if (period) EXPECT_GT(event.at("dtend").get<std::string>(), event.at("dtstart").get<std::string>());
         if (kind == "aspect") {
             EXPECT_EQ(summary, fields.at("body").get<std::string>() + " conjunction " +
                                    fields.at("other_body").get<std::string>());
