@@ -149,7 +149,7 @@ void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<Even
         throw UsageError("--kinds aspect needs two bodies or more in --bodies: an aspect is between two");
     if (almanac.aspects) query.aspects = *almanac.aspects;
     query.voidOuterBodies = almanac.voidOuterBodies;
-    query.orbDegrees = almanac.orbDegrees.value_or(0.0);
+    query.orbDegrees = almanac.orbDegrees;
 
     bool any = false;
     for (const std::size_t body : bodies) {

@@ -158,7 +158,8 @@ void WriteEventFields(FieldWriter& fields, const EventColumns& columns, const Ru
     }
     if (columns.Has(EventKind::Retrograde) || columns.Has(EventKind::Void)) {
         const std::optional<double> end = EndOf(event);
-        fields.Text("end", end ? std::optional<std::string>(Moment(*end)) : std::nullopt);
+        const std::string endText = end ? Moment(*end) : std::string();
+        fields.Text("end", Maybe(end.has_value(), endText));
         MaybeNumber(fields, "end_jd_ut", end);
     }
     if (columns.Has(EventKind::Retrograde)) {

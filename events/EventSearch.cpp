@@ -222,6 +222,10 @@ void AddGaps(const std::vector<DataGap>& gaps, EventKind kind, std::size_t track
     for (const DataGap& gap : gaps) found.gaps.push_back({track, kind, other, gap.fromTjdUt, gap.toTjdUt, gap.reason});
 }
 
+// The exact aspects between the bodies asked. Their periods within
+// query.orbDegrees, when asked, join here: each exact row carries its
+// period's start and end, and a period belongs to the slice holding its
+// start, as retrograde and void periods do.
 void SearchAspects(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
 {
     AspectQuery aspects{span.from, span.to, query.zodiac, {}, query.aspects};

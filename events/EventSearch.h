@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,7 +27,8 @@ namespace qsez {
 // The kinds, in the order of their names: the names --kinds takes and the
 // rows show.
 enum class EventKind { Ingress, Station, Lunation, Aspect, Quarter, Eclipse, Retrograde, Void };
-inline constexpr const char* kEventKindNames[] = {"ingress", "station", "lunation", "aspect", "quarter", "eclipse", "retrograde", "void"};
+inline constexpr const char* kEventKindNames[] = {"ingress", "station", "lunation", "aspect",
+                                                  "quarter", "eclipse", "retrograde", "void"};
 inline constexpr std::size_t kEventKindCount = std::size(kEventKindNames);
 static_assert(static_cast<std::size_t>(EventKind::Void) + 1 == kEventKindCount, "a name for every kind");
 
@@ -78,12 +80,12 @@ struct EventQuery {
     std::array<std::array<bool, kEventKindCount>, kEventBodyCount> wanted{};
 
     // The aspects asked, between every two bodies that want aspects.
-    std::array<bool, kAspectKindCount> aspects{true, true, true, true, true};
+    std::array<bool, kAspectKindCount> aspects = kAllAspects;
     // Void periods reckon Uranus, Neptune and Pluto's aspects too.
     bool voidOuterBodies = false;
-    // Above 0, each exact aspect's period within this orb (degrees) is asked
-    // too; the period search takes it from here.
-    double orbDegrees = 0.0;
+    // When set, each exact aspect's period within this orb (degrees) is
+    // asked too; the period search takes it from here.
+    std::optional<double> orbDegrees;
 
     bool Wants(std::size_t body, EventKind kind) const { return wanted[body][static_cast<std::size_t>(kind)]; }
     bool WantsKind(EventKind kind) const;
