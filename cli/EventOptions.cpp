@@ -1,6 +1,8 @@
 #include "EventOptions.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -12,8 +14,6 @@
 namespace qsez {
 
 namespace {
-
-constexpr const char* kKindNames[kEventKindCount] = {"ingress", "station", "lunation"};
 
 std::string Lower(std::string_view text)
 {
@@ -42,6 +42,38 @@ std::vector<std::string_view> Items(std::string_view option, std::string_view te
         if (comma == std::string_view::npos) return items;
         start = comma + 1;
     }
+}
+
+// "a, b or c" of a table of names.
+template <std::size_t N>
+std::string OneOf(const char* const (&names)[N])
+{
+    std::string text;
+    for (std::size_t i = 0; i < N; ++i) text += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i]);
+    return text;
+}
+
+// The items of a list option, each one of the names; throws UsageError
+// naming the option and the one unknown.
+template <std::size_t N>
+std::vector<std::size_t> NamedItems(std::string_view option, std::string_view what, std::string_view text,
+                                    const char* const (&names)[N])
+{
+    std::vector<std::size_t> found;
+    for (const std::string_view item : Items(option, text)) {
+        const std::string name = Lower(item);
+        const auto* known = std::ranges::find(names, name);
+        if (known == std::end(names))
+            throw UsageError(std::string(option) + ": unknown " + std::string(what) + " '" + std::string(item) +
+                             "'; expected " + OneOf(names));
+        found.push_back(static_cast<std::size_t>(known - std::begin(names)));
+    }
+    return found;
+}
+
+bool Asks(const std::vector<EventKind>& kinds, EventKind kind)
+{
+    return std::ranges::find(kinds, kind) != kinds.end();
 }
 
 std::size_t BodyIndex(std::int32_t body)
@@ -74,14 +106,27 @@ std::vector<std::size_t> ParseBodies(std::string_view text)
 std::vector<EventKind> ParseKinds(std::string_view text)
 {
     std::vector<EventKind> kinds;
-    for (const std::string_view item : Items("--kinds", text)) {
-        const std::string name = Lower(item);
-        const auto* known = std::ranges::find(kKindNames, name);
-        if (known == std::end(kKindNames))
-            throw UsageError("--kinds: unknown kind '" + std::string(item) + "'; expected ingress, station or lunation");
-        kinds.push_back(static_cast<EventKind>(known - std::begin(kKindNames)));
-    }
+    for (const std::size_t kind : NamedItems("--kinds", "kind", text, kEventKindNames))
+        kinds.push_back(static_cast<EventKind>(kind));
     return kinds;
+}
+
+std::array<bool, kAspectKindCount> ParseAspects(std::string_view text)
+{
+    std::array<bool, kAspectKindCount> aspects{};
+    for (const std::size_t aspect : NamedItems("--aspects", "aspect", text, kAspectNames)) aspects[aspect] = true;
+    return aspects;
+}
+
+double ParseOrb(std::string_view text)
+{
+    constexpr double kMaxOrbDegrees = 15.0;
+    double degrees = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(degrees) ||
+        degrees < 0.0 || degrees > kMaxOrbDegrees)
+        throw UsageError("--orb '" + std::string(text) + "': expected degrees from 0 to 15");
+    return degrees;
 }
 
 ZodiacMode ParseZodiac(std::string_view text)
@@ -92,8 +137,20 @@ ZodiacMode ParseZodiac(std::string_view text)
     throw UsageError("--zodiac '" + std::string(text) + "': expected tropical or sidereal");
 }
 
-void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<EventKind>& kinds, EventQuery& query)
+void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<EventKind>& kinds, EventQuery& query,
+                  const AlmanacOptions& almanac)
 {
+    const bool aspects = Asks(kinds, EventKind::Aspect);
+    if (almanac.aspects && !aspects) throw UsageError("--aspects goes with --kinds aspect");
+    if (almanac.orbDegrees && !aspects) throw UsageError("--orb goes with --kinds aspect");
+    if (almanac.voidOuterBodies && !Asks(kinds, EventKind::Void))
+        throw UsageError("--void-bodies goes with --kinds void");
+    if (aspects && bodies.size() < 2)
+        throw UsageError("--kinds aspect needs two bodies or more in --bodies: an aspect is between two");
+    if (almanac.aspects) query.aspects = *almanac.aspects;
+    query.voidOuterBodies = almanac.voidOuterBodies;
+    query.orbDegrees = almanac.orbDegrees;
+
     bool any = false;
     for (const std::size_t body : bodies) {
         for (const EventKind kind : kinds) {
@@ -102,10 +159,14 @@ void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<Even
             any = any || has;
         }
     }
+    // The Sun's and the Moon's by nature, whatever the bodies asked.
+    for (const EventKind kind : {EventKind::Quarter, EventKind::Eclipse}) {
+        if (Asks(kinds, kind)) query.wanted[kMoonIndex][static_cast<std::size_t>(kind)] = any = true;
+    }
     if (!any)
         throw UsageError(
             "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node have no "
-            "stations, and lunations are the Moon's");
+            "stations nor retrograde periods, and lunations and void periods are the Moon's");
 }
 
 void CheckCalendarYears(double fromTjdUt, double toTjdUt)

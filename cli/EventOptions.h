@@ -1,7 +1,9 @@
 // The options of sez-report events that say which events to search.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,15 +16,33 @@ namespace qsez {
 // indices in kBodies, in that order; throws UsageError.
 std::vector<std::size_t> ParseBodies(std::string_view text);
 
-// A comma-separated list of ingress, station and lunation; throws UsageError.
+// A comma-separated list of the kinds' names (kEventKindNames); throws
+// UsageError.
 std::vector<EventKind> ParseKinds(std::string_view text);
+
+// A comma-separated list of the aspects' names (kAspectNames); throws
+// UsageError.
+std::array<bool, kAspectKindCount> ParseAspects(std::string_view text);
+
+// An orb in degrees, 0 to 15; throws UsageError.
+double ParseOrb(std::string_view text);
+
+// The options that shape the almanac's kinds, as given.
+struct AlmanacOptions {
+    std::optional<std::array<bool, kAspectKindCount>> aspects;  // --aspects
+    bool voidOuterBodies = false;                               // --void-bodies
+    std::optional<double> orbDegrees;                           // --orb
+};
 
 // tropical or sidereal; throws UsageError.
 ZodiacMode ParseZodiac(std::string_view text);
 
 // Wants each pair of a body and a kind that has events (see HasEvents);
-// throws UsageError when no pair has any.
-void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<EventKind>& kinds, EventQuery& query);
+// quarters and eclipses whatever the bodies. Throws UsageError when no pair
+// has any, when aspects are asked with fewer than two bodies, or when an
+// option of the almanac comes without its kind.
+void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<EventKind>& kinds, EventQuery& query,
+                  const AlmanacOptions& almanac = {});
 
 // A calendar file (--format ics) writes the years 0000 to 9999 alone, in the
 // proleptic Gregorian calendar: throws UsageError when the span from one UT

@@ -23,13 +23,17 @@ namespace {
 const std::string kEventsUsage =
     "Usage: sez-report events --from MOMENT --to MOMENT\n"
     "                         [--bodies LIST] [--kinds LIST] [--zodiac tropical|sidereal]\n"
+    "                         [--aspects LIST] [--orb D] [--void-bodies]\n"
     "                         [--format text|csv|json|ics] [--threads T]\n"
     "                         [--tz ZONE] [--fold earlier|later]\n"
     "\n"
     "Prints, in time order, each moment from --from to --to (GMT, at most 1000\n"
     "years apart) when a body enters a sign (ingress), stands still and turns\n"
     "retrograde or direct (station), or the Moon is new or full (lunation),\n"
-    "exact to the second, with the body's longitude and speed then. A MOMENT is\n"
+    "exact to the second, with the body's longitude and speed then. Asked\n"
+    "for, also two bodies' exact aspects (aspect), the Moon's first and last\n"
+    "quarters (quarter), solar and lunar eclipses (eclipse), and retrograde\n"
+    "and void-of-course periods (retrograde, void), each period whole. A MOMENT is\n"
     "`now`, one ISO 8601 argument or six fields (MONTH DAY YEAR HOUR MINUTE\n"
     "SECOND), read and checked as the report's moment.\n"
     "\n"
@@ -38,9 +42,16 @@ const std::string kEventsUsage =
     + Wrapped("bodies by number or name, apart by commas (the default: all): " + BodyNumbersText() + ", or " +
                   BodyNamesText(),
               "  --bodies LIST   ", "                  ", 77) +
-    "  --kinds LIST    any of ingress, station, lunation (the default: all);\n"
-    "                  the Sun, the Moon and the node have no stations, and\n"
-    "                  lunations are the Moon's\n"
+    "  --kinds LIST    any of ingress, station, lunation (the default), aspect,\n"
+    "                  quarter, eclipse, retrograde, void; the Sun, the Moon\n"
+    "                  and the node have no stations nor retrograde periods,\n"
+    "                  lunations and void periods are the Moon's; quarters and\n"
+    "                  eclipses ignore --bodies\n"
+    "  --aspects LIST  with aspect: any of conjunction, sextile, square, trine,\n"
+    "                  opposition (the default: all)\n"
+    "  --orb D         with aspect: also each aspect's period within D degrees\n"
+    "                  (0 to 15)\n"
+    "  --void-bodies   with void: Uranus, Neptune and Pluto's aspects count too\n"
     "  --zodiac Z      tropical (the default) or sidereal (Fagan/Bradley);\n"
     "                  --sidereal is --zodiac sidereal\n"
     "  --format text   one line per event (the default); numbers with the\n"
@@ -73,6 +84,7 @@ struct EventsOptions {
     std::vector<std::string> to;
     std::vector<std::size_t> bodies;
     std::vector<EventKind> kinds{EventKind::Ingress, EventKind::Station, EventKind::Lunation};
+    AlmanacOptions almanac;
     ZodiacMode zodiac = ZodiacMode::Tropical;
     OutputFormat format = OutputFormat::Text;
     int threads = DefaultThreads();
@@ -114,6 +126,12 @@ EventsOptions ParseEventsArguments(int argc, char** argv)
             options.bodies = ParseBodies(arguments.ValueOf(argument));
         } else if (name == "--kinds") {
             options.kinds = ParseKinds(arguments.ValueOf(argument));
+        } else if (name == "--aspects") {
+            options.almanac.aspects = ParseAspects(arguments.ValueOf(argument));
+        } else if (name == "--orb") {
+            options.almanac.orbDegrees = ParseOrb(arguments.ValueOf(argument));
+        } else if (ArgumentReader::IsFlag(argument, "--void-bodies")) {
+            options.almanac.voidOuterBodies = true;
         } else if (ArgumentReader::IsFlag(argument, "--sidereal")) {
             options.zodiac = ZodiacMode::Sidereal;
         } else if (name == "--zodiac") {
@@ -152,7 +170,7 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
     try {
         options = ParseEventsArguments(argc, argv);
         if (!options.help) {
-            SelectEvents(options.bodies, options.kinds, job.query);
+            SelectEvents(options.bodies, options.kinds, job.query, options.almanac);
             zone = SelectZone(options.zone);
         }
     } catch (const UsageError& error) {

@@ -17,6 +17,14 @@ namespace qsez {
 enum class AspectKind { Conjunction, Sextile, Square, Trine, Opposition };
 inline constexpr int kAspectDegrees[] = {0, 60, 90, 120, 180};
 inline constexpr std::size_t kAspectKindCount = std::size(kAspectDegrees);
+inline constexpr const char* kAspectNames[] = {"conjunction", "sextile", "square", "trine", "opposition"};
+static_assert(std::size(kAspectNames) == kAspectKindCount, "a name for every aspect");
+// Every aspect asked, as the searches take them by default.
+inline constexpr std::array<bool, kAspectKindCount> kAllAspects = [] {
+    std::array<bool, kAspectKindCount> all{};
+    all.fill(true);
+    return all;
+}();
 
 struct Aspect {
     double tjdUt = 0.0;
@@ -46,7 +54,7 @@ struct AspectQuery {
     double toTjdUt = 0.0;
     ZodiacMode zodiac = ZodiacMode::Tropical;
     std::vector<std::size_t> bodies;  // indexes in kBodies; every pair of them
-    std::array<bool, kAspectKindCount> wanted{true, true, true, true, true};
+    std::array<bool, kAspectKindCount> wanted = kAllAspects;
 };
 
 struct AspectSearch {

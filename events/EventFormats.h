@@ -2,6 +2,7 @@
 // the VEVENTs of an iCalendar file.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,17 @@ public:
     virtual void End(std::string& /*out*/) const {}
 };
 
-// The context's names are those of the bodies asked, in the order of
-// kBodies; its decimal separator is the text's (CSV and JSON use '.').
-std::unique_ptr<EventFormat> MakeEventFormat(OutputFormat kind, const RunContext& context);
+// The kinds a run asks, whose columns CSV and JSON hold.
+struct EventColumns {
+    std::array<bool, kEventKindCount> kinds{};
+
+    static EventColumns Of(const EventQuery& query);
+    bool Has(EventKind kind) const { return kinds[static_cast<std::size_t>(kind)]; }
+};
+
+// The context's names are those of the bodies, in the order of kBodies; its
+// decimal separator is the text's (CSV and JSON use '.').
+std::unique_ptr<EventFormat> MakeEventFormat(OutputFormat kind, const RunContext& context,
+                                             const EventColumns& columns);
 
 }  // namespace qsez

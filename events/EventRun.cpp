@@ -1,7 +1,9 @@
 #include "EventRun.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <tuple>
 
 #include "DateTime.h"
 #include "EventFormats.h"
@@ -62,11 +64,11 @@ public:
     void Add(const std::vector<SearchGap>& gaps)
     {
         for (const SearchGap& gap : gaps) {
-            std::optional<std::size_t>& last = last_[gap.track];
-            if (last && all_[*last].toTjdUt == gap.fromTjdUt) {
-                all_[*last].toTjdUt = gap.toTjdUt;
+            const auto last = last_.find(Key(gap));
+            if (last != last_.end() && all_[last->second].toTjdUt == gap.fromTjdUt) {
+                all_[last->second].toTjdUt = gap.toTjdUt;
             } else {
-                last = all_.size();
+                last_[Key(gap)] = all_.size();
                 all_.push_back(gap);
             }
         }
@@ -79,13 +81,8 @@ public:
                          [](const SearchGap& x, const SearchGap& y) { return x.fromTjdUt < y.fromTjdUt; });
         std::string text;
         for (const SearchGap& gap : all_) {
-            text += "Error: ephemeris: ";
-            if (gap.track == kLunationTrack) {
-                text += "lunations";
-            } else {
-                text += context.bodyNames[gap.track] + " (" + std::to_string(kBodies[gap.track]) + ")";
-            }
-            text += ": events from " + IsoDateTime(gap.fromTjdUt, DateCalendar::ProlepticGregorian) + " to " +
+            text += "Error: ephemeris: " + Subject(gap, context) + " from " +
+                    IsoDateTime(gap.fromTjdUt, DateCalendar::ProlepticGregorian) + " to " +
                     IsoDateTime(gap.toTjdUt, DateCalendar::ProlepticGregorian) + " are missing: " + gap.reason +
                     "\n";
         }
@@ -93,8 +90,34 @@ public:
     }
 
 private:
+    // The search a stretch belongs to.
+    using SearchKey = std::tuple<EventKind, std::size_t, std::size_t>;
+    static SearchKey Key(const SearchGap& gap) { return {gap.kind, gap.track, gap.other}; }
+
+    static std::string Body(std::size_t body, const RunContext& context)
+    {
+        return context.bodyNames[body] + " (" + std::to_string(kBodies[body]) + ")";
+    }
+
+    // What is missing: "Mars (4): events", "lunations: events", "Sun (0) and
+    // Moon (1): aspects".
+    static std::string Subject(const SearchGap& gap, const RunContext& context)
+    {
+        switch (gap.kind) {
+        case EventKind::Ingress:
+        case EventKind::Station: break;
+        case EventKind::Lunation: return "lunations: events";
+        case EventKind::Aspect: return Body(gap.track, context) + " and " + Body(gap.other, context) + ": aspects";
+        case EventKind::Quarter: return "quarters: events";
+        case EventKind::Eclipse: return "eclipses: events";
+        case EventKind::Retrograde: return Body(gap.track, context) + ": retrograde periods";
+        case EventKind::Void: return "void-of-course Moon: periods";
+        }
+        return Body(gap.track, context) + ": events";
+    }
+
     std::vector<SearchGap> all_;
-    std::array<std::optional<std::size_t>, kLunationTrack + 1> last_;
+    std::map<SearchKey, std::size_t> last_;
 };
 
 // The slices' events on standard output, then the gaps' notices.
@@ -137,15 +160,13 @@ private:
 RunOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
     RunContext context{job.query.zodiac, {}, job.decimalSeparator};
-    // The names of the bodies asked are looked up once, on this thread; its
-    // binding goes on to search when this thread alone does.
+    // The bodies' names are looked up once, on this thread: an aspect or an
+    // eclipse may name a body beside those asked. Its binding goes on to
+    // search when this thread alone does.
     auto ephemeris = makeEphemeris();
     ephemeris->SetEphePath(kEphePath);
-    for (std::size_t i = 0; i < kEventBodyCount; ++i) {
-        if (std::ranges::any_of(job.query.wanted[i], [](bool wanted) { return wanted; }))
-            context.bodyNames[i] = ephemeris->PlanetName(kBodies[i]);
-    }
-    const std::unique_ptr<EventFormat> format = MakeEventFormat(job.format, context);
+    for (std::size_t i = 0; i < kEventBodyCount; ++i) context.bodyNames[i] = ephemeris->PlanetName(kBodies[i]);
+    const std::unique_ptr<EventFormat> format = MakeEventFormat(job.format, context, EventColumns::Of(job.query));
     auto here = std::make_unique<SliceMaker>(job, *format, std::move(ephemeris));
 
     SliceWriter writer(*format, context, streams);

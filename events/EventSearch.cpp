@@ -116,7 +116,7 @@ private:
         if (!found.gaps.empty() && found.gaps.back().track == trackNumber_ && found.gaps.back().toTjdUt == from) {
             found.gaps.back().toTjdUt = to;
         } else {
-            found.gaps.push_back({trackNumber_, from, to, reason});
+            found.gaps.push_back({trackNumber_, track_.Lunation() ? EventKind::Lunation : EventKind::Ingress, 0, from, to, reason});
         }
     }
 
@@ -184,18 +184,158 @@ private:
     std::vector<Event> stepEvents_;
 };
 
+// ---------------------------------------------------------------------------
+// The almanac's kinds, searched by their own cores over the slice. Their
+// grids start at the slice's start, which lies on every track's grid, so a
+// slice's events do not depend on which thread searched it.
+
+// The slice's stretch of the span.
+struct SliceSpan {
+    double from = 0.0;
+    double to = 0.0;
+    bool first = false;  // the span's first slice
+    // A period belongs to the slice that holds its start; the first slice
+    // takes those that started before the span too.
+    bool Holds(double start) const { return start < to && (first || start >= from); }
+};
+
+SliceSpan SpanOf(const EventQuery& query, std::int64_t slice)
+{
+    const auto at = [&query](std::int64_t hours) {
+        return std::min(query.fromTjdUt + static_cast<double>(hours) / 24.0, query.toTjdUt);
+    };
+    return {at(slice * kSliceHours), at((slice + 1) * kSliceHours), slice == 0};
+}
+
+Event AlmanacEvent(double tjdUt, std::size_t body, EventKind kind)
+{
+    Event event;
+    event.tjdUt = tjdUt;
+    event.body = body;
+    event.kind = kind;
+    return event;
+}
+
+void AddGaps(const std::vector<DataGap>& gaps, EventKind kind, std::size_t track, std::size_t other,
+             SliceEvents& found)
+{
+    for (const DataGap& gap : gaps) found.gaps.push_back({track, kind, other, gap.fromTjdUt, gap.toTjdUt, gap.reason});
+}
+
+// The exact aspects between the bodies asked. Their periods within
+// query.orbDegrees, when asked, join here: each exact row carries its
+// period's start and end, and a period belongs to the slice holding its
+// start, as retrograde and void periods do.
+void SearchAspects(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
+{
+    AspectQuery aspects{span.from, span.to, query.zodiac, {}, query.aspects};
+    for (std::size_t body = 0; body < kEventBodyCount; ++body) {
+        if (query.Wants(body, EventKind::Aspect)) aspects.bodies.push_back(body);
+    }
+    if (aspects.bodies.size() < 2) return;
+    AspectSearch search = FindAspects(ephemeris, aspects);
+    for (Aspect& aspect : search.aspects) {
+        Event event = AlmanacEvent(aspect.tjdUt, aspect.first, EventKind::Aspect);
+        event.longitude = aspect.firstLongitude;
+        event.sign = SignOf(aspect.firstLongitude);
+        event.retrograde = aspect.firstRetrograde;
+        event.almanac = aspect;
+        found.events.push_back(std::move(event));
+    }
+    for (const AspectGap& gap : search.gaps) AddGaps({gap.gap}, EventKind::Aspect, gap.first, gap.second, found);
+}
+
+void SearchQuarters(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
+{
+    const QuarterSearch search = FindQuarters(ephemeris, span.from, span.to, query.zodiac);
+    for (const Quarter& quarter : search.quarters) {
+        Event event = AlmanacEvent(quarter.tjdUt, kMoonIndex, EventKind::Quarter);
+        event.longitude = quarter.moonLongitude;
+        event.sign = SignOf(quarter.moonLongitude);
+        event.almanac = quarter;
+        found.events.push_back(std::move(event));
+    }
+    AddGaps(search.gaps, EventKind::Quarter, kMoonIndex, 0, found);
+}
+
+void SearchEclipses(Ephemeris& ephemeris, const SliceSpan& span, SliceEvents& found)
+{
+    const EclipseSearch search = FindEclipses(ephemeris, span.from, span.to);
+    for (const Eclipse& eclipse : search.eclipses) {
+        // A solar eclipse is the Sun's; a lunar one the Moon's.
+        Event event = AlmanacEvent(eclipse.tjdUt, eclipse.solar ? RowOfBody(kSunNumber) : kMoonIndex,
+                                   EventKind::Eclipse);
+        event.almanac = eclipse;
+        found.events.push_back(std::move(event));
+    }
+    AddGaps(search.gaps, EventKind::Eclipse, kMoonIndex, 0, found);
+}
+
+void SearchRetrograde(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
+{
+    for (std::size_t body = 0; body < kEventBodyCount; ++body) {
+        if (!query.Wants(body, EventKind::Retrograde)) continue;
+        const RetrogradeSearch search = FindRetrogradePeriods(ephemeris, body, span.from, span.to, query.zodiac);
+        for (const RetrogradePeriod& period : search.periods) {
+            if (!span.Holds(period.startTjdUt)) continue;
+            Event event = AlmanacEvent(period.startTjdUt, body, EventKind::Retrograde);
+            event.longitude = period.startLongitude;
+            event.sign = SignOf(period.startLongitude);
+            event.retrograde = true;
+            event.almanac = period;
+            found.events.push_back(std::move(event));
+        }
+        AddGaps(search.gaps, EventKind::Retrograde, body, 0, found);
+    }
+}
+
+void SearchVoid(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
+{
+    const VoidSearch search =
+        FindVoidOfCourse(ephemeris, VoidQuery{span.from, span.to, query.zodiac, query.voidOuterBodies});
+    for (const VoidPeriod& period : search.periods) {
+        if (!span.Holds(period.startTjdUt)) continue;
+        Event event = AlmanacEvent(period.startTjdUt, kMoonIndex, EventKind::Void);
+        event.sign = period.sign;
+        event.almanac = period;
+        found.events.push_back(std::move(event));
+    }
+    AddGaps(search.gaps, EventKind::Void, kMoonIndex, 0, found);
+}
+
+void SearchAlmanac(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found)
+{
+    const SliceSpan span = SpanOf(query, slice);
+    if (!(span.to > span.from)) return;
+    if (query.WantsKind(EventKind::Aspect)) SearchAspects(ephemeris, query, span, found);
+    if (query.WantsKind(EventKind::Quarter)) SearchQuarters(ephemeris, query, span, found);
+    if (query.WantsKind(EventKind::Eclipse)) SearchEclipses(ephemeris, span, found);
+    if (query.WantsKind(EventKind::Retrograde)) SearchRetrograde(ephemeris, query, span, found);
+    if (query.WantsKind(EventKind::Void)) SearchVoid(ephemeris, query, span, found);
+}
+
 }  // namespace
 
 bool HasEvents(std::int32_t body, EventKind kind)
 {
     switch (kind) {
-    case EventKind::Ingress: return true;
-    case EventKind::Station: return std::ranges::any_of(kBodyRecords, [body](const BodyRecord& record) {
+    case EventKind::Ingress:
+    case EventKind::Aspect: return true;
+    case EventKind::Station:
+    case EventKind::Retrograde: return std::ranges::any_of(kBodyRecords, [body](const BodyRecord& record) {
             return record.number == body && record.stations;
         });
-    case EventKind::Lunation: return body == kMoonNumber;
+    case EventKind::Lunation:
+    case EventKind::Quarter:
+    case EventKind::Eclipse:
+    case EventKind::Void: return body == kMoonNumber;
     }
     return false;
+}
+
+bool EventQuery::WantsKind(EventKind kind) const
+{
+    return std::ranges::any_of(wanted, [kind](const auto& kinds) { return kinds[static_cast<std::size_t>(kind)]; });
 }
 
 std::int64_t SliceCount(const EventQuery& query)
@@ -222,8 +362,10 @@ void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t sli
                                 : query.Wants(track, EventKind::Ingress) || query.Wants(track, EventKind::Station);
         if (wanted) TrackSearch(ephemeris, query, track).Run(slice, found);
     }
-    // Each track's events are in time order already; ties between tracks go
-    // in the order of the bodies, lunations last.
+    SearchAlmanac(ephemeris, query, slice, found);
+    // Each search's events are in time order already; ties between them go
+    // in the order of the bodies, lunations after them, then the almanac's
+    // kinds in the order of their names.
     std::stable_sort(found.events.begin(), found.events.end(),
                      [](const Event& x, const Event& y) { return x.tjdUt < y.tjdUt; });
 }

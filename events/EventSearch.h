@@ -1,26 +1,41 @@
 // The moments when a body enters a sign or stands still, or the Moon is new
 // or full, found on the library's own positions: the span is scanned at a
 // step that cannot miss an event, and each event is refined to a fraction of
-// a second.
+// a second. Beside them the almanac's kinds: aspects, quarter Moons,
+// eclipses, and retrograde and void-of-course periods.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "Aspects.h"
 #include "Chart.h"
+#include "Eclipses.h"
 #include "Ephemeris.h"
+#include "Quarters.h"
+#include "Retrograde.h"
+#include "SearchTracks.h"
+#include "VoidOfCourse.h"
 
 namespace qsez {
 
-enum class EventKind { Ingress, Station, Lunation };
-inline constexpr std::size_t kEventKindCount = 3;
-inline constexpr std::size_t kEventBodyCount = std::size(kBodies);
+// The kinds, in the order of their names: the names --kinds takes and the
+// rows show.
+enum class EventKind { Ingress, Station, Lunation, Aspect, Quarter, Eclipse, Retrograde, Void };
+inline constexpr const char* kEventKindNames[] = {"ingress", "station", "lunation", "aspect",
+                                                  "quarter", "eclipse", "retrograde", "void"};
+inline constexpr std::size_t kEventKindCount = std::size(kEventKindNames);
+static_assert(static_cast<std::size_t>(EventKind::Void) + 1 == kEventKindCount, "a name for every kind");
 
-// Ingresses for every body; stations for all but the Sun, the Moon and the
-// mean node, whose motion never turns; lunations for the Moon.
+// Ingresses and aspects for every body; stations and retrograde periods for
+// all but the Sun, the Moon and the mean node, whose motion never turns;
+// lunations, quarters and void periods for the Moon. Eclipses are the Sun's
+// and the Moon's: the query marks them the Moon's.
 bool HasEvents(std::int32_t body, EventKind kind);
 
 struct Event {
@@ -38,17 +53,20 @@ struct Event {
     // The body's longitude (degrees) and speed (degrees per day) at the moment.
     double longitude = 0.0;
     double speed = 0.0;
+    // The almanac's kinds keep what their search found; for a period
+    // (retrograde, void) tjdUt is its start. The kind says which one is set.
+    std::variant<std::monostate, Aspect, Quarter, Eclipse, RetrogradePeriod, VoidPeriod> almanac;
 };
-
-// The lunations are searched as a track of their own beside the bodies',
-// at a step of their own (the rules of a step: EventSearch.cpp).
-inline constexpr std::size_t kLunationTrack = kEventBodyCount;
-inline constexpr std::int64_t kLunationStepHours = 36;
 
 // A stretch of the span in which a track's events could not be searched,
 // because the library gave no position there.
 struct SearchGap {
     std::size_t track = 0;  // body index, or kLunationTrack
+    // Ingress for a body's track (its stations too), lunation for the
+    // lunations'; else the search of another kind: an aspect's pair is
+    // track and other, a retrograde body's is track, the rest are the Moon's.
+    EventKind kind = EventKind::Ingress;
+    std::size_t other = 0;
     double fromTjdUt = 0.0;
     double toTjdUt = 0.0;
     std::string reason;  // the library's error text at the first failure
@@ -61,7 +79,16 @@ struct EventQuery {
     // wanted[body index][kind]; only pairs for which HasEvents holds.
     std::array<std::array<bool, kEventKindCount>, kEventBodyCount> wanted{};
 
+    // The aspects asked, between every two bodies that want aspects.
+    std::array<bool, kAspectKindCount> aspects = kAllAspects;
+    // Void periods reckon Uranus, Neptune and Pluto's aspects too.
+    bool voidOuterBodies = false;
+    // When set, each exact aspect's period within this orb (degrees) is
+    // asked too; the period search takes it from here.
+    std::optional<double> orbDegrees;
+
     bool Wants(std::size_t body, EventKind kind) const { return wanted[body][static_cast<std::size_t>(kind)]; }
+    bool WantsKind(EventKind kind) const;
 };
 
 struct SliceEvents {
@@ -76,10 +103,5 @@ std::int64_t SliceCount(const EventQuery& query);
 // The events of one slice, with a binding used by this thread alone; its
 // data path must be set. Replaces what `found` held.
 void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found);
-
-// The step (hours) at which a track is sampled; for a body it cannot hide a
-// station, nor an ingress, and its motion over one is less than 30 degrees
-// (the Moon's elongation's, for lunations).
-std::int64_t SearchStepHours(std::size_t track);
 
 }  // namespace qsez

@@ -13,7 +13,7 @@
 
 #include "Chart.h"
 #include "Ephemeris.h"
-#include "EventSearch.h"
+#include "SearchTracks.h"
 
 namespace qsez {
 

@@ -79,7 +79,8 @@ TEST(EventOptions, BodiesByNumberOrNameInAnyCase)
 TEST(EventOptions, KindsAndTheirBodies)
 {
     EXPECT_EQ(qsez::ParseKinds("Lunation,ingress"), (std::vector<EventKind>{EventKind::Lunation, EventKind::Ingress}));
-    EXPECT_THROW(qsez::ParseKinds("ingress,eclipse"), qsez::UsageError);
+    EXPECT_EQ(qsez::ParseKinds("VOID,eclipse"), (std::vector<EventKind>{EventKind::Void, EventKind::Eclipse}));
+    EXPECT_THROW(qsez::ParseKinds("ingress,eclipses"), qsez::UsageError);
 
     using qsez::RowOfBody;
     const std::size_t sun = RowOfBody(0), moon = RowOfBody(1), mercury = RowOfBody(2), node = RowOfBody(10);
@@ -92,6 +93,17 @@ TEST(EventOptions, KindsAndTheirBodies)
     EXPECT_TRUE(query.Wants(mercury, EventKind::Station));
     EXPECT_FALSE(query.Wants(mercury, EventKind::Ingress));
     EXPECT_THROW(qsez::SelectEvents({sun, node}, {EventKind::Station, EventKind::Lunation}, query), qsez::UsageError);
+
+    // Quarters and eclipses whatever the bodies; retrograde periods as
+    // stations go, void periods the Moon's alone.
+    qsez::EventQuery almanac;
+    qsez::SelectEvents({sun, mercury},
+                       {EventKind::Quarter, EventKind::Eclipse, EventKind::Retrograde, EventKind::Void}, almanac);
+    EXPECT_TRUE(almanac.WantsKind(EventKind::Quarter));
+    EXPECT_TRUE(almanac.WantsKind(EventKind::Eclipse));
+    EXPECT_FALSE(almanac.Wants(sun, EventKind::Retrograde));
+    EXPECT_TRUE(almanac.Wants(mercury, EventKind::Retrograde));
+    EXPECT_FALSE(almanac.WantsKind(EventKind::Void));
 }
 
 // A calendar file takes a span within 0000-01-01 and 9999-12-31 (proleptic

@@ -7,6 +7,9 @@
 #include <regex>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -204,6 +207,341 @@ TEST(EventsLunations, ElongationCrossesNewAndFull)
 }
 
 // ---------------------------------------------------------------------------
+// The almanac's kinds against the library, the other kinds' rows and
+// published figures.
+
+// --from FROM --to TO, then the options.
+Args Span(const std::string& from, const std::string& to, const Args& options)
+{
+    Args args{"--from", from, "--to", to};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
+
+// The aspects of Sun, Moon, Mars and Saturn and the quarter Moons of three
+// months: the first body's longitude minus the second's, asked of the
+// library a second before and after the moment, lies on either side of the
+// angle written, whose name is that of its aspect; the motion of each body
+// is the sign of its speed then. The quarters are where the elongation
+// passes 90 (first) and 270 degrees (last), one between each two lunations
+// of the same run. Asking squares alone gives the same square rows, and an
+// orb of 0 or 15 degrees is taken.
+TEST(EventsAlmanac, AspectsAndQuartersBracketTheirAngles)
+{
+    const Args span = Span("2027-01-01", "2027-04-01", {"--bodies", "sun,moon,mars,saturn", "--format", "json"});
+    const auto with = [&span](const Args& options) {
+        Args args = span;
+        args.insert(args.end(), options.begin(), options.end());
+        const ProcessRun run = RunEvents(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        return JsonLines(run.out);
+    };
+    const std::vector<nlohmann::json> events = with({"--kinds", "aspect,quarter,lunation"});
+    std::string phases;  // N, 1, F, 3 in the order they come
+    const std::map<int, std::string> aspectOfAngle = {{0, "conjunction"}, {60, "sextile"}, {300, "sextile"},
+                                                      {90, "square"},     {270, "square"}, {120, "trine"},
+                                                      {240, "trine"},     {180, "opposition"}};
+    std::map<std::string, int> count;
+    std::vector<nlohmann::json> squares;
+    for (const nlohmann::json& event : events) {
+        const std::string kind = event.at("kind");
+        const double t = DayNumberOf(event.at("moment"));
+        ++count[kind];
+        if (kind == "lunation") phases += event.at("event") == "new" ? "N" : "F";
+        if (kind == "lunation") continue;
+        if (kind == "quarter") {
+            phases += event.at("event") == "first" ? "1" : "3";
+            EXPECT_EQ(event.at("body"), "Moon");
+            const double target = event.at("event") == "first" ? 90 : 270;
+            const auto elongation = [](double at) { return LibraryAt(at, 1).longitude - LibraryAt(at, 0).longitude; };
+            EXPECT_LT(Wrapped(elongation(t - kSecond) - target), 0) << event.dump();
+            EXPECT_GT(Wrapped(elongation(t + kSecond) - target), 0) << event.dump();
+            continue;
+        }
+        ASSERT_EQ(kind, "aspect");
+        const int first = event.at("id"), second = event.at("other_id");
+        const int angle = event.at("angle");
+        ASSERT_TRUE(aspectOfAngle.contains(angle)) << event.dump();
+        EXPECT_EQ(event.at("aspect"), aspectOfAngle.at(angle));
+        EXPECT_EQ(event.at("event"), event.at("aspect"));
+        const auto separation = [&](double at) {
+            return Wrapped(LibraryAt(at, first).longitude - LibraryAt(at, second).longitude - angle);
+        };
+        EXPECT_LT(separation(t - kSecond) * separation(t + kSecond), 0) << event.dump();
+        EXPECT_NEAR(Wrapped(event.at("longitude").get<double>() - LibraryAt(t, first).longitude), 0, 1e-3);
+        EXPECT_NEAR(Wrapped(event.at("other_longitude").get<double>() - LibraryAt(t, second).longitude), 0, 1e-3);
+        EXPECT_EQ(event.at("motion"), LibraryAt(t, first).speed < 0 ? "retrograde" : "direct") << event.dump();
+        EXPECT_EQ(event.at("other_motion"), LibraryAt(t, second).speed < 0 ? "retrograde" : "direct")
+            << event.dump();
+        if (event.at("aspect") == "square") squares.push_back(event);
+    }
+    ASSERT_GE(phases.size(), 12u);
+    const std::string cycle = "N1F3N1F3";
+    EXPECT_EQ(phases, (cycle + cycle + cycle).substr(cycle.find(phases.substr(0, 4)), phases.size()));
+    EXPECT_GT(count["aspect"], 50);
+    EXPECT_EQ(with({"--kinds", "aspect", "--aspects", "Square"}), squares);
+    for (const char* orb : {"0", "15"}) EXPECT_EQ(with({"--kinds", "aspect", "--orb", orb}).size(), static_cast<std::size_t>(count["aspect"]));
+    swe_close();
+}
+
+// Mercury's retrograde periods, each whole and once: a span that starts
+// inside one gives it with both its stations, outside the span; a span whose
+// slices meet inside one gives it once. Each period runs from a station row
+// turning retrograde to the next turning direct, of the same run; the
+// library's speed changes sign a minute either side of both ends.
+TEST(EventsAlmanac, RetrogradePeriodsAreWholeAndOnce)
+{
+    constexpr double kMinute = 60 * kSecond;
+    // 1 April to 25 April 2024 is one; slices are 180 days long, and the
+    // second span's first slice ends on 10 April.
+    const ProcessRun inside =
+        RunEvents(Span("2024-04-10", "2024-04-12", {"--kinds", "retrograde", "--bodies", "mercury", "--format", "json"}));
+    ASSERT_EQ(inside.status, 0) << inside.err;
+    const std::vector<nlohmann::json> one = JsonLines(inside.out);
+    ASSERT_EQ(one.size(), 1u) << inside.out;
+    EXPECT_EQ(one[0].at("moment").get<std::string>().substr(0, 13), "2024-04-01T22");
+    EXPECT_EQ(one[0].at("end").get<std::string>().substr(0, 13), "2024-04-25T12");
+
+    const ProcessRun across = RunEvents(Span("2023-10-13T00:00:00Z", "2026-01-01",
+                                             {"--kinds", "station,retrograde", "--bodies", "mercury,mars", "--format",
+                                              "json", "--threads", "2"}));
+    ASSERT_EQ(across.status, 0) << across.err;
+    std::map<int, std::vector<nlohmann::json>> stations;  // by body
+    std::vector<nlohmann::json> periods;
+    for (const nlohmann::json& event : JsonLines(across.out)) {
+        (event.at("kind") == "station" ? stations[event.at("id").get<int>()] : periods).push_back(event);
+    }
+    ASSERT_TRUE(std::ranges::any_of(periods, [&](const nlohmann::json& p) { return p.at("moment") == one[0].at("moment"); }));
+    // Every retrograde station of the run with its direct one after it in the
+    // run starts exactly one period.
+    std::size_t paired = 0;
+    for (auto& [body, rows] : stations) {
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+            if (rows[i].at("event") != "retrograde") continue;
+            ++paired;
+            const auto match = std::ranges::count_if(periods, [&](const nlohmann::json& p) {
+                return p.at("id") == body && std::abs(p.at("jd_ut").get<double>() - rows[i].at("jd_ut").get<double>()) < kSecond &&
+                       std::abs(p.at("end_jd_ut").get<double>() - rows[i + 1].at("jd_ut").get<double>()) < kSecond;
+            });
+            EXPECT_EQ(match, 1) << rows[i].dump();
+        }
+    }
+    EXPECT_GE(paired, 8u);
+    // Mars turns direct on 24 February 2025 after a station in December
+    // 2024; Mercury's periods of the span, 7 in all, and Mars' one.
+    EXPECT_EQ(periods.size(), 8u) << across.out;
+    for (const nlohmann::json& period : periods) {
+        const int body = period.at("id");
+        const double start = period.at("jd_ut"), end = period.at("end_jd_ut");
+        EXPECT_EQ(period.at("motion"), "retrograde");
+        EXPECT_GT(LibraryAt(start - kMinute, body).speed, 0) << period.dump();
+        EXPECT_LT(LibraryAt(start + kMinute, body).speed, 0) << period.dump();
+        EXPECT_LT(LibraryAt(end - kMinute, body).speed, 0) << period.dump();
+        EXPECT_GT(LibraryAt(end + kMinute, body).speed, 0) << period.dump();
+        EXPECT_NEAR(Wrapped(period.at("end_longitude").get<double>() - LibraryAt(end, body).longitude), 0, 1e-3);
+    }
+    swe_close();
+}
+
+// The Moon's void periods of half a year, rebuilt from the ingress and
+// aspect rows of the same run: each starts at the Moon's last aspect to one
+// of the void bodies in a sign and ends at the next ingress after which the
+// Moon makes such an aspect again; each comes once, also where two slices
+// of the span meet. --void-bodies adds Uranus, Neptune and Pluto, which
+// changes some periods of these months.
+TEST(EventsAlmanac, VoidPeriodsFollowTheAspectAndIngressRows)
+{
+    const std::string classical = "moon,sun,mercury,venus,mars,jupiter,saturn";
+    std::vector<std::vector<nlohmann::json>> voidRows;
+    for (const bool outer : {false, true}) {
+        SCOPED_TRACE(outer ? "with --void-bodies" : "the classical bodies");
+        Args options{"--kinds", "ingress,aspect,void", "--format", "json", "--bodies",
+                     outer ? classical + ",uranus,neptune,pluto" : classical};
+        if (outer) options.push_back("--void-bodies");
+        // Slices meet 180 days after the start, on 16 March 2027.
+        const ProcessRun run = RunEvents(Span("2026-09-17", "2027-04-01", options));
+        ASSERT_EQ(run.status, 0) << run.err;
+        struct Ingress { double t; std::string sign; };
+        struct MoonAspect { double t; std::string body, aspect, sign; };
+        std::vector<Ingress> ingresses;
+        std::vector<MoonAspect> aspects;
+        std::vector<nlohmann::json> periods;
+        for (const nlohmann::json& event : JsonLines(run.out)) {
+            const std::string kind = event.at("kind");
+            if (kind == "void") periods.push_back(event);
+            if (kind == "ingress" && event.at("body") == "Moon") ingresses.push_back({event.at("jd_ut"), event.at("sign")});
+            if (kind != "aspect") continue;
+            const bool moonFirst = event.at("body") == "Moon";
+            if (!moonFirst && event.at("other_body") != "Moon") continue;
+            const double moonLongitude = event.at(moonFirst ? "longitude" : "other_longitude");
+            static const char* const kAbbr[] = {"AR", "TA", "GE", "CN", "LE", "VI", "LI", "SC", "SA", "CP", "AQ", "PI"};
+            aspects.push_back({event.at("jd_ut"), event.at(moonFirst ? "other_body" : "body"), event.at("aspect"),
+                               kAbbr[static_cast<int>(moonLongitude / 30) % 12]});
+        }
+        ASSERT_GE(ingresses.size(), 12u);
+        // The last aspect in each stay from one ingress to the next.
+        std::vector<std::optional<MoonAspect>> last(ingresses.size() - 1);
+        for (std::size_t k = 0; k + 1 < ingresses.size(); ++k) {
+            for (const MoonAspect& a : aspects) {
+                if (a.t > ingresses[k].t - kSecond && a.t < ingresses[k + 1].t + kSecond && a.sign == ingresses[k].sign)
+                    last[k] = a;
+            }
+        }
+        std::size_t checked = 0;
+        for (std::size_t k = 0; k < last.size(); ++k) {
+            if (!last[k]) continue;
+            std::size_t end = k + 1;
+            while (end < last.size() && !last[end]) ++end;
+            if (end == last.size()) break;  // its end lies past the run's rows
+            const auto starts = [&](const nlohmann::json& p) {
+                return std::abs(p.at("jd_ut").get<double>() - last[k]->t) < kSecond;
+            };
+            EXPECT_EQ(std::ranges::count_if(periods, starts), 1) << "periods from the aspect at " << last[k]->t;
+            const auto found = std::ranges::find_if(periods, starts);
+            ASSERT_NE(found, periods.end());
+            EXPECT_NEAR(found->at("end_jd_ut").get<double>(), ingresses[end].t, kSecond) << found->dump();
+            EXPECT_EQ(found->at("other_body"), last[k]->body);
+            EXPECT_EQ(found->at("aspect"), last[k]->aspect);
+            EXPECT_EQ(found->at("sign"), ingresses[k].sign);
+            EXPECT_EQ(found->at("next_sign"), ingresses[end].sign);
+            ++checked;
+        }
+        EXPECT_GE(checked, 60u);
+        // And no period the rows do not show: each starts at one of the
+        // last aspects, or before the first ingress of the run.
+        for (const nlohmann::json& p : periods) {
+            const double start = p.at("jd_ut");
+            if (start < ingresses.front().t) continue;
+            EXPECT_TRUE(std::ranges::any_of(last, [&](const std::optional<MoonAspect>& a) {
+                return a && std::abs(a->t - start) < kSecond;
+            })) << p.dump();
+        }
+        voidRows.push_back(periods);
+    }
+    EXPECT_NE(voidRows[0], voidRows[1]);
+}
+
+// The eclipses of 2024 and 2025, as published: their dates, kinds and
+// types; the magnitudes of the total lunar eclipse of 14 March 2025 (umbral
+// 1.178, penumbral 2.259); for the total solar eclipse of 8 April 2024 the
+// magnitude 1.0566 and the place of greatest eclipse, 25.3 N 104.1 W.
+// --bodies does not limit them.
+TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
+{
+    const ProcessRun run =
+        RunEvents(Span("2024-01-01", "2026-01-01", {"--kinds", "eclipse", "--bodies", "mercury", "--format", "csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    const std::vector<std::string> header = CsvFields(lines[0]);
+    const auto column = [&header](const std::string& name) {
+        const auto at = std::ranges::find(header, name);
+        EXPECT_NE(at, header.end()) << name;
+        return static_cast<std::size_t>(at - header.begin());
+    };
+    std::vector<std::string> found;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> row = CsvFields(lines[i]);
+        ASSERT_EQ(row.size(), header.size()) << lines[i];
+        const std::string date = row[column("moment")].substr(0, 10);
+        const std::string eclipse = row[column("eclipse")];
+        found.push_back(date + " " + row[column("event")] + " " + eclipse);
+        EXPECT_EQ(row[column("body")], eclipse == "solar" ? "Sun" : "Moon");
+        const double magnitude = std::stod(row[column("magnitude")]);
+        if (date == "2025-03-14") {
+            EXPECT_NEAR(magnitude, 1.178, 0.002);
+            EXPECT_NEAR(std::stod(row[column("penumbral_magnitude")]), 2.259, 0.002);
+            EXPECT_EQ(row[column("place_longitude")], "");
+        }
+        if (date == "2024-04-08") {
+            EXPECT_NEAR(magnitude, 1.0566, 0.002);
+            EXPECT_NEAR(std::stod(row[column("place_longitude")]), -104.1, 0.2);
+            EXPECT_NEAR(std::stod(row[column("place_latitude")]), 25.3, 0.2);
+            EXPECT_EQ(row[column("penumbral_magnitude")], "");
+        }
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "2024-03-25 penumbral lunar", "2024-04-08 total solar", "2024-09-18 partial lunar",
+                         "2024-10-02 annular solar", "2025-03-14 total lunar", "2025-03-29 partial solar",
+                         "2025-09-07 total lunar", "2025-09-21 partial solar"}));
+}
+
+// Every almanac kind over a span whose first months lack Chiron's and
+// Pholus' data: the same bytes on standard output and error from one thread
+// and from several, in each format, and one notice for each search the gap
+// stopped, over the slices it spans.
+TEST(EventsAlmanac, OutputDoesNotDependOnTheThreads)
+{
+    const Env stamp{{"SOURCE_DATE_EPOCH", "1800000000"}};
+    for (const char* format : {"text", "csv", "json", "ics"}) {
+        const Args span = Span("1799-07-01", "1801-01-01",
+                               {"--kinds", "aspect,quarter,eclipse,retrograde,void", "--bodies",
+                                "sun,moon,mercury,chiron,pholus", "--format", format});
+        std::optional<ProcessRun> one;
+        for (const char* threads : {"1", "2", "3"}) {
+            Args args = span;
+            args.insert(args.end(), {"--threads", threads});
+            const ProcessRun run = RunEvents(args, stamp);
+            EXPECT_EQ(run.status, 0);
+            if (!one) {
+                one = run;
+                EXPECT_GT(Lines(run.out).size(), 100u);
+                for (const char* search : {"Sun (0) and Chiron (15): aspects from 1799-07-01T00:00:00Z to 1800-",
+                                           "Moon (1) and Chiron (15): aspects from 1799-07-01T00:00:00Z to 1800-",
+                                           "Moon (1) and Pholus (16): aspects from 1799-07-01T00:00:00Z to 1800-",
+                                           "Chiron (15) and Pholus (16): aspects from 1799-07-01T00:00:00Z to 1800-",
+                                           "Chiron (15): retrograde periods from 1799-07-01T00:00:00Z to 1800-"}) {
+                    EXPECT_EQ(Occurrences(run.err, search), 1u) << search << "\n" << run.err;
+                }
+                for (const char* kind : {"aspect", "quarter", "eclipse", "retrograde", "void"})
+                    EXPECT_GT(Occurrences(run.out, kind), 0u) << format << " " << kind;
+                continue;
+            }
+            EXPECT_TRUE(run.out == one->out) << format << " on " << threads << " threads differs";
+            EXPECT_EQ(run.err, one->err);
+        }
+    }
+}
+
+// The README's examples of the almanac's kinds run as shown, with
+// sez-report and jq found on the PATH, in a folder of their own: each ends
+// with status 0 and nothing on standard error, and its output starts with
+// the lines shown under it ("# ..." stands for the rest).
+TEST(EventsAlmanac, ReadmeExamplesRunAsShown)
+{
+    const std::vector<std::string> readme = Lines(qsez::test::Slurp(README_MD));
+    const std::regex almanacKind("--kinds [a-z,]*(aspect|quarter|eclipse|retrograde|void)");
+    qsez::test::DataFolder folder;
+    std::filesystem::create_directory(folder.Path() + "/bin");
+    std::filesystem::create_symlink(SEZ_REPORT, folder.Path() + "/bin/sez-report");
+    const std::string path = folder.Path() + "/bin:" + std::getenv("PATH");
+    int examples = 0;
+    for (std::size_t i = 0; i < readme.size(); ++i) {
+        if (!readme[i].starts_with("    sez-report events")) continue;
+        std::string command = readme[i].substr(4);
+        while ((command.ends_with("\\") || command.ends_with("|")) && i + 1 < readme.size())
+            command += "\n" + readme[++i].substr(4);
+        if (!std::regex_search(command, almanacKind)) continue;
+        std::vector<std::string> shown;
+        while (i + 1 < readme.size() && readme[i + 1].starts_with("    # ") && readme[i + 1] != "    # ...")
+            shown.push_back(readme[++i].substr(6));
+        SCOPED_TRACE(command);
+        const ProcessRun run = qsez::test::RunProgram(
+            "/bin/bash", {"-c", "cd \"$1\" && set -o pipefail && " + command, "example", folder.Path()},
+            {{"PATH", path}, {"LC_ALL", "C.UTF-8"}});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> out = Lines(run.out);
+        if (command.find(">") == std::string::npos) EXPECT_GT(out.size(), shown.size());
+        for (std::size_t line = 0; line < shown.size() && line < out.size(); ++line)
+            EXPECT_EQ(out[line], shown[line]);
+        ++examples;
+    }
+    EXPECT_GE(examples, 5);
+}
+
+// ---------------------------------------------------------------------------
 // Calendar files, read by real calendar programs.
 
 const char* const kSignNames[] = {"Aries", "Taurus",      "Gemini",    "Cancer",   "Leo",      "Virgo",
@@ -324,29 +662,47 @@ TEST(EventsCalendar, AYearOfLunationsInPythonIcalendarAndKhal)
     }
 }
 
+const std::vector<std::string> kSignAbbreviations = {"AR", "TA", "GE", "CN", "LE", "VI",
+                                                     "LI", "SC", "SA", "CP", "AQ", "PI"};
+
+// A run's events as JSON Lines, and as a calendar file read back by
+// python3-icalendar (read_icalendar.py's JSON).
+struct CalendarBesideJson {
+    nlohmann::json calendar = {{"events", nlohmann::json::array()}, {"errors", nlohmann::json::array()}};
+    std::vector<nlohmann::json> json;
+};
+
+CalendarBesideJson ReadCalendarBesideJson(const Args& span)
+{
+    CalendarBesideJson read;
+    Args asJson = span, asIcs = span;
+    asJson.insert(asJson.end(), {"--format", "json"});
+    asIcs.insert(asIcs.end(), {"--format", "ics"});
+    const ProcessRun json = RunEvents(asJson);
+    const ProcessRun ics = RunEvents(asIcs);
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(ics.status, 0) << ics.err;
+    qsez::test::DataFolder folder;
+    folder.Write("events.ics", ics.out);
+    const ProcessRun calendar = qsez::test::RunProgram(PYTHON3, {READ_ICALENDAR, folder.Path() + "/events.ics"}, {});
+    EXPECT_EQ(calendar.status, 0) << calendar.err;
+    if (json.status != 0 || ics.status != 0 || calendar.status != 0) return read;
+    read.calendar = nlohmann::json::parse(calendar.out);
+    read.json = JsonLines(json.out);
+    return read;
+}
+
 // Mercury's year as a calendar: the same events as its JSON Lines, each
 // summary saying what happened in words and, for a station, where, to the
 // arcminute, with the sign's name; each UID the moment to the minute.
 TEST(EventsCalendar, StationsAndIngressesInWords)
 {
     const Args span = Years(2027, 2028, {"--bodies", "Mercury"});
-    Args asJson = span, asIcs = span;
-    asJson.insert(asJson.end(), {"--format", "json"});
-    asIcs.insert(asIcs.end(), {"--format", "ics"});
-    const ProcessRun json = RunEvents(asJson);
-    const ProcessRun ics = RunEvents(asIcs);
-    ASSERT_EQ(json.status, 0) << json.err;
-    ASSERT_EQ(ics.status, 0) << ics.err;
-    qsez::test::DataFolder folder;
-    folder.Write("mercury.ics", ics.out);
-    const ProcessRun read = qsez::test::RunProgram(PYTHON3, {READ_ICALENDAR, folder.Path() + "/mercury.ics"}, {});
-    ASSERT_EQ(read.status, 0) << read.err;
-    const nlohmann::json calendar = nlohmann::json::parse(read.out);
-    const nlohmann::json& events = calendar.at("events");
-    const std::vector<nlohmann::json> expected = JsonLines(json.out);
+    const CalendarBesideJson read = ReadCalendarBesideJson(span);
+    const nlohmann::json& events = read.calendar.at("events");
+    const std::vector<nlohmann::json>& expected = read.json;
     ASSERT_EQ(events.size(), expected.size());
-    const std::vector<std::string> abbreviations = {"AR", "TA", "GE", "CN", "LE", "VI",
-                                                    "LI", "SC", "SA", "CP", "AQ", "PI"};
+    const std::vector<std::string>& abbreviations = kSignAbbreviations;
     int stations = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const nlohmann::json& event = events[i];
@@ -379,6 +735,76 @@ TEST(EventsCalendar, StationsAndIngressesInWords)
         EXPECT_LT(minutes, 60);
     }
     EXPECT_GE(stations, 6);  // Mercury turns retrograde three or four times a year, and direct as often
+}
+
+// The almanac's kinds of 2025 as a calendar, read by python3-icalendar: the
+// same events as the JSON Lines, a period from DTSTART at its start to
+// DTEND at its end and any other at its moment alone, summaries in words
+// made of the JSON's fields, and a UID of its own each.
+TEST(EventsCalendar, AlmanacPeriodsAndSummariesInWords)
+{
+    const Args span = Span("2025-01-01", "2026-01-01",
+                           {"--kinds", "aspect,quarter,eclipse,retrograde,void", "--bodies", "moon,mercury,venus",
+                            "--aspects", "conjunction"});
+    const CalendarBesideJson read = ReadCalendarBesideJson(span);
+    EXPECT_EQ(read.calendar.at("errors"), nlohmann::json::array());
+    const nlohmann::json& events = read.calendar.at("events");
+    const std::vector<nlohmann::json>& expected = read.json;
+    ASSERT_EQ(events.size(), expected.size());
+    const auto signName = [](const nlohmann::json& abbreviation) {
+        const auto at = std::ranges::find(kSignAbbreviations, abbreviation.get<std::string>());
+        EXPECT_NE(at, kSignAbbreviations.end()) << abbreviation;
+        return std::string(kSignNames[(at - kSignAbbreviations.begin()) % 12]);
+    };
+    // "21°51′ Aries" read back and held to the longitude, to half an arcminute.
+    const auto expectPosition = [](const std::string& text, double longitude) {
+        int degrees = -1, minutes = -1;
+        char name[16] = {};
+        ASSERT_EQ(std::sscanf(text.c_str(), "%d\u00B0%d\u2032 %15s", &degrees, &minutes, name), 3) << text;
+        const int sign = static_cast<int>(std::ranges::find(kSignNames, std::string(name)) - std::begin(kSignNames));
+        ASSERT_LT(sign, 12) << text;
+        EXPECT_LE(std::abs(Wrapped((sign * 30 + degrees + minutes / 60.0) - longitude) * 60), 0.5) << text;
+    };
+    std::set<std::string> uids, kinds;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const nlohmann::json& event = events[i];
+        const nlohmann::json& fields = expected[i];
+        const std::string kind = fields.at("kind");
+        const std::string summary = event.at("summary");
+        kinds.insert(kind);
+        uids.insert(event.at("uid").get<std::string>());
+        EXPECT_EQ(event.at("dtstart"), fields.at("moment"));
+        const bool period = kind == "retrograde" || kind == "void";
+        EXPECT_EQ(event.at("dtend"), period ? fields.at("end") : nlohmann::json()) << fields.dump();
+        if (period) EXPECT_GT(event.at("dtend").get<std::string>(), event.at("dtstart").get<std::string>());
+        if (kind == "aspect") {
+            EXPECT_EQ(summary, fields.at("body").get<std::string>() + " conjunction " +
+                                   fields.at("other_body").get<std::string>());
+        } else if (kind == "quarter") {
+            EXPECT_EQ(summary, std::string(fields.at("event") == "first" ? "First" : "Last") + " quarter Moon in " +
+                                   signName(fields.at("sign")));
+        } else if (kind == "void") {
+            EXPECT_EQ(summary, "Moon void of course until it enters " + signName(fields.at("next_sign")));
+        } else if (kind == "retrograde") {
+            const std::string prefix = fields.at("body").get<std::string>() + " retrograde from ";
+            ASSERT_TRUE(summary.starts_with(prefix)) << summary;
+            const std::size_t to = summary.find(" to ");
+            ASSERT_NE(to, std::string::npos) << summary;
+            expectPosition(summary.substr(prefix.size(), to - prefix.size()), fields.at("longitude"));
+            expectPosition(summary.substr(to + 4), fields.at("end_longitude"));
+        }
+    }
+    EXPECT_EQ(uids.size(), events.size());
+    EXPECT_EQ(kinds, (std::set<std::string>{"aspect", "quarter", "eclipse", "retrograde", "void"}));
+    // The eclipses of 2025, in words.
+    std::vector<std::string> eclipses;
+    for (const nlohmann::json& event : events) {
+        const std::string summary = event.at("summary");
+        if (summary.ends_with(" eclipse")) eclipses.push_back(event.at("dtstart").get<std::string>().substr(0, 10) + " " + summary);
+    }
+    EXPECT_EQ(eclipses, (std::vector<std::string>{"2025-03-14 Total lunar eclipse", "2025-03-29 Partial solar eclipse",
+                                                  "2025-09-07 Total lunar eclipse",
+                                                  "2025-09-21 Partial solar eclipse"}));
 }
 
 // A calendar needs events: a report or series refuses it with the reason,
@@ -626,11 +1052,27 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
              BadInput{{"--from", "1", "1", "2000", "0", "0", "0", "--to", "1", "1", "3001", "0", "0", "0"},
                       "--from and --to are more than 1000 years apart"},
              BadInput{span({"--bodies", "sun,,moon"}), "--bodies 'sun,,moon': an empty item"},
-             BadInput{span({"--kinds", "eclipse"}),
-                      "--kinds: unknown kind 'eclipse'; expected ingress, station or lunation"},
              BadInput{span({"--bodies", "sun,node", "--kinds", "station,lunation"}),
                       "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node "
-                      "have no stations, and lunations are the Moon's"},
+                      "have no stations nor retrograde periods, and lunations and void periods are the Moon's"},
+             BadInput{span({"--kinds", "ingress,eclipses"}),
+                      "--kinds: unknown kind 'eclipses'; expected ingress, station, lunation, aspect, quarter, "
+                      "eclipse, retrograde or void"},
+             BadInput{span({"--kinds", "aspect", "--aspects", "trine,quincunx"}),
+                      "--aspects: unknown aspect 'quincunx'; expected conjunction, sextile, square, trine or "
+                      "opposition"},
+             BadInput{span({"--kinds", "ingress,aspect", "--void-bodies"}), "--void-bodies goes with --kinds void"},
+             BadInput{span({"--kinds", "aspect", "--orb", "15.01"}), "--orb '15.01': expected degrees from 0 to 15"},
+             BadInput{span({"--kinds", "aspect", "--orb=-1"}), "--orb '-1': expected degrees from 0 to 15"},
+             BadInput{span({"--kinds", "aspect", "--orb", "nan"}), "--orb 'nan': expected degrees from 0 to 15"},
+             BadInput{span({"--kinds", "aspect", "--orb", "3deg"}), "--orb '3deg': expected degrees from 0 to 15"},
+             BadInput{span({"--kinds", "void,quarter", "--orb", "3"}), "--orb goes with --kinds aspect"},
+             BadInput{span({"--kinds", "ingress", "--aspects", "trine"}), "--aspects goes with --kinds aspect"},
+             BadInput{span({"--kinds", "aspect,ingress", "--bodies", "moon"}),
+                      "--kinds aspect needs two bodies or more in --bodies: an aspect is between two"},
+             BadInput{span({"--kinds", "retrograde,void", "--bodies", "sun"}),
+                      "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node "
+                      "have no stations nor retrograde periods, and lunations and void periods are the Moon's"},
              BadInput{span({"--zodiac", "draconic"}), "--zodiac 'draconic': expected tropical or sidereal"},
              BadInput{span({"--format", "xml"}), "--format 'xml': expected text, csv, json or ics"},
              BadInput{span({"--threads", "0"}), "--threads '0': expected a whole number from 1 to 256"},
