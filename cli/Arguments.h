@@ -96,7 +96,8 @@ inline constexpr const char* kZoneOptionsHelp =
 
 // --tz ZONE and --fold earlier|later, which every command takes.
 struct ZoneOptions {
-    std::string zone = "UTC";
+    // Given: outputs add the local time beside UT. Not given: UTC.
+    std::optional<std::string> zone;
     std::optional<Fold> fold;
     // Takes the argument's value when it is one of the two; throws UsageError.
     bool Take(const ArgumentReader::Argument& argument, ArgumentReader& arguments);
@@ -104,8 +105,8 @@ struct ZoneOptions {
 // The run's zone, chosen once before any thread starts; a zone that is not
 // taken is a UsageError naming --tz.
 TimeZone SelectZone(const ZoneOptions& options);
-// The notice, once per run, that a moment falls where the zone's offset is
-// the city's local mean time.
+// The notice, once per run, that a moment typed or written falls where the
+// zone's offset is the city's local mean time.
 std::string LocalMeanTimeNotice(const TimeZone& zone);
 
 // The limit of --threads.

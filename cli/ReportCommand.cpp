@@ -10,6 +10,7 @@
 #include "DateTime.h"
 #include "EventOptions.h"
 #include "FieldConversion.h"
+#include "LocalTimes.h"
 #include "MomentArguments.h"
 #include "MomentInput.h"
 #include "SeriesRun.h"
@@ -146,7 +147,8 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
             ReadMomentArgument(options.fields.empty() ? std::vector<std::string>{"now"} : options.fields, *zone,
                                options.zone.fold);
         if (!moment.tjdUt) return MomentRefused(streams, moment.refusal);
-        if (moment.localMeanTime) notices.Notice(LocalMeanTimeNotice(*zone));
+        RunZone runZone(*zone);
+        if (moment.localMeanTime) runZone.NoteLocalMeanTime();
         // One typed moment is judged by its year as typed; `now` and the
         // moments of a series by their dates.
         const bool outsideYears = moment.typed ? OutsideAccurateYears(moment.typed->year)
@@ -156,8 +158,10 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         const MomentSeries moments(*moment.tjdUt, step, options.count.value_or(1));
         if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears()) notices.Notice(kAccuracyNotice);
 
-        const SeriesJob job{moments, options.zodiac, options.format, decimalSeparator, options.threads};
+        const SeriesJob job{moments, options.zodiac, options.format, decimalSeparator, options.threads,
+                            options.zone.zone ? &runZone : nullptr};
         const RunOutcome outcome = RunSeries(job, [] { return std::make_unique<SwissEphemeris>(); }, streams);
+        if (runZone.LocalMeanTimeUsed()) notices.Notice(LocalMeanTimeNotice(*zone));
         return outcome.complete ? 0 : StoppedRunStatus(streams, outcome.failure);
     } catch (const std::exception& failure) {
         notices.Say(WithFullStop(FailureMessage(failure)));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -48,10 +49,12 @@ std::string Moment(const Event& event)
     return IsoDateTime(event.tjdUt, DateCalendar::ProlepticGregorian);
 }
 
-// The fields of CSV and JSON, in order.
-void WriteEventFields(FieldWriter& fields, const RunContext& context, const Event& event)
+// The fields of CSV and JSON, in order; under --tz the moment's local time
+// follows it.
+void WriteEventFields(FieldWriter& fields, const RunContext& context, LocalTimes& local, const Event& event)
 {
     fields.Text("moment", Moment(event));
+    local.WriteFields(fields, event.tjdUt);
     fields.Number("jd_ut", event.tjdUt);
     fields.Text("zodiac", ZodiacWord(context.zodiac));
     fields.Integer("id", kBodies[event.body]);
@@ -89,10 +92,14 @@ public:
     {
         out.append(context_.zodiac == ZodiacMode::Sidereal ? kSiderealHeader : kTropicalHeader).append("\n");
     }
-    void Write(const Event& event, std::string& out) const override
+    void Write(const Event& event, LocalTimes& local, std::string& out) const override
     {
         out += Moment(event);
         out += "  ";
+        if (const std::optional<std::string> localText = local.Text(event.tjdUt)) {
+            Padded(out, *localText, 30);
+            out += "  ";
+        }
         Padded(out, context_.bodyNames[event.body], 10);
         out += ' ';
         Padded(out, KindWord(event.kind), 8);
@@ -126,13 +133,17 @@ public:
     {
         std::string header;
         CsvHeader names(header);
-        WriteEventFields(names, context_, Event{});
+        // No moment: the header looks no local time up.
+        LocalTimes local(context_.zone);
+        Event none;
+        none.tjdUt = std::numeric_limits<double>::quiet_NaN();
+        WriteEventFields(names, context_, local, none);
         out.append(header).append("\r\n");
     }
-    void Write(const Event& event, std::string& out) const override
+    void Write(const Event& event, LocalTimes& local, std::string& out) const override
     {
         CsvRecord record(out);
-        WriteEventFields(record, context_, event);
+        WriteEventFields(record, context_, local, event);
         out += "\r\n";
     }
 
@@ -146,10 +157,10 @@ class JsonEvents final : public EventFormat {
 public:
     explicit JsonEvents(const RunContext& context) : context_(context) {}
 
-    void Write(const Event& event, std::string& out) const override
+    void Write(const Event& event, LocalTimes& local, std::string& out) const override
     {
         JsonObject object(out);
-        WriteEventFields(object, context_, event);
+        WriteEventFields(object, context_, local, event);
         object.End();
         out += '\n';
     }
@@ -197,7 +208,9 @@ public:
     explicit IcsEvents(const RunContext& context) : context_(context), stamp_(ical::RunStamp().time) {}
 
     void Begin(std::string& out) const override { out += ical::CalendarBegin(); }
-    void Write(const Event& event, std::string& out) const override
+    // In UT whatever --tz: a calendar program shows each event in its own
+    // local time.
+    void Write(const Event& event, LocalTimes& /*local*/, std::string& out) const override
     {
         const UtDateTime moment = DateTimeOfTjd(event.tjdUt, DateCalendar::ProlepticGregorian);
         const ical::UtcTime start{moment.year, moment.month, moment.day, moment.hour, moment.minute, moment.second};

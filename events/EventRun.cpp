@@ -26,7 +26,7 @@ struct SliceText {
 class SliceMaker {
 public:
     SliceMaker(const EventsJob& job, const EventFormat& format, std::unique_ptr<Ephemeris> ephemeris)
-        : job_(job), format_(format), ephemeris_(std::move(ephemeris))
+        : job_(job), format_(format), ephemeris_(std::move(ephemeris)), local_(job.zone)
     {
     }
     ~SliceMaker() { ephemeris_->Close(); }
@@ -44,7 +44,7 @@ public:
         ephemeris_->SetEphePath(kEphePath);
         SearchSlice(*ephemeris_, job_.query, slice, found_);
         text.out.clear();
-        for (const Event& event : found_.events) format_.Write(event, text.out);
+        for (const Event& event : found_.events) format_.Write(event, local_, text.out);
         text.gaps.swap(found_.gaps);
     }
 
@@ -52,6 +52,7 @@ private:
     const EventsJob& job_;
     const EventFormat& format_;
     const std::unique_ptr<Ephemeris> ephemeris_;
+    LocalTimes local_;
     SliceEvents found_;
 };
 
@@ -136,7 +137,7 @@ private:
 
 RunOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
-    RunContext context{job.query.zodiac, {}, job.decimalSeparator};
+    RunContext context{job.query.zodiac, {}, job.decimalSeparator, job.zone};
     // The names of the bodies asked are looked up once, on this thread; its
     // binding goes on to search when this thread alone does.
     auto ephemeris = makeEphemeris();

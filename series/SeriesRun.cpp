@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "LocalTimes.h"
 #include "SeriesFormats.h"
 
 namespace qsez {
@@ -22,7 +23,7 @@ constexpr char kEphePath[] = "";
 class ChunkMaker {
 public:
     ChunkMaker(const SeriesJob& job, const SeriesFormat& format, std::unique_ptr<Ephemeris> ephemeris)
-        : job_(job), format_(format), ephemeris_(std::move(ephemeris))
+        : job_(job), format_(format), ephemeris_(std::move(ephemeris)), local_(job.zone)
     {
         ephemeris_->SetEphePath(kEphePath);
     }
@@ -34,13 +35,14 @@ public:
     {
         const std::int64_t first = chunk * kMomentsPerChunk;
         const std::int64_t end = std::min(first + kMomentsPerChunk, job_.moments.Count());
-        for (std::int64_t i = first; i < end; ++i) format_.Moment(*ephemeris_, i, job_.moments.TjdUt(i), text);
+        for (std::int64_t i = first; i < end; ++i) format_.Moment(*ephemeris_, local_, i, job_.moments.TjdUt(i), text);
     }
 
 private:
     const SeriesJob& job_;
     const SeriesFormat& format_;
     const std::unique_ptr<Ephemeris> ephemeris_;
+    LocalTimes local_;
 };
 
 // The chunks' text on the streams. A text series says each of the library's
@@ -89,13 +91,13 @@ std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
 
 RunOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
-    RunContext context{job.zodiac, {}, job.decimalSeparator};
+    RunContext context{job.zodiac, {}, job.decimalSeparator, job.zone};
     // The names are looked up once, on this thread; its binding goes on to
     // make the moments when this thread alone does.
     auto ephemeris = makeEphemeris();
     ephemeris->SetEphePath(kEphePath);
     context.bodyNames = LookUpNames(*ephemeris);
-    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context);
+    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context, job.moments.Count() > 1);
     auto here = std::make_unique<ChunkMaker>(job, *format, std::move(ephemeris));
 
     const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;
