@@ -45,6 +45,13 @@ private:
     LocalTimes local_;
 };
 
+// A series of more than one moment, not the single report: its text heads
+// each report with its moment and says each library message once.
+bool ManyMoments(const SeriesJob& job)
+{
+    return job.moments.Count() > 1;
+}
+
 // The chunks' text on the streams. A text series says each of the library's
 // messages once, here in the order of the moments, so whatever the threads;
 // one moment is the single report, with every row's message.
@@ -53,7 +60,7 @@ public:
     ChunkWriter(const SeriesJob& job, const SeriesFormat& format, OutputStreams& streams)
         : format_(format), streams_(streams)
     {
-        if (job.format == OutputFormat::Text && job.moments.Count() > 1) repeated_.emplace();
+        if (job.format == OutputFormat::Text && ManyMoments(job)) repeated_.emplace();
     }
 
     std::string Opening() override
@@ -97,7 +104,7 @@ RunOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris
     auto ephemeris = makeEphemeris();
     ephemeris->SetEphePath(kEphePath);
     context.bodyNames = LookUpNames(*ephemeris);
-    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context, job.moments.Count() > 1);
+    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context, ManyMoments(job));
     auto here = std::make_unique<ChunkMaker>(job, *format, std::move(ephemeris));
 
     const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;

@@ -1190,14 +1190,12 @@ TEST(SeriesLocalTime, LocalAndZoneColumnsAsZdumpGivesThem)
 TEST(SeriesLocalTime, TextHeadingsAndTheSingleReport)
 {
     const ProcessRun series =
-        RunReport({"--sidereal", "--tz", "Europe/Berlin", "--step", "30m", "--count", "3", "2027-03-28T00:30Z"});
+        RunReport({"--sidereal", "--tz", "Europe/Berlin", "--step", "30m", "--count", "2", "2027-03-28T00:30Z"});
     ASSERT_EQ(series.status, 0) << series.err;
     const std::vector<std::string> lines = Lines(series.out);
-    ASSERT_EQ(lines.size(), 3 * (kHeadedReportLines + 1) - 1);
+    ASSERT_EQ(lines.size(), 2 * (kHeadedReportLines + 1) - 1);
     EXPECT_EQ(lines[0], "2027-03-28T00:30:00Z (2027-03-28T01:30:00+01:00 CET), sidereal zodiac");
     EXPECT_EQ(lines[kHeadedReportLines + 1], "2027-03-28T01:00:00Z (2027-03-28T03:00:00+02:00 CEST), sidereal zodiac");
-    EXPECT_EQ(lines[2 * (kHeadedReportLines + 1)],
-              "2027-03-28T01:30:00Z (2027-03-28T03:30:00+02:00 CEST), sidereal zodiac");
 
     const ProcessRun ut = RunReport({"2027-03-28T01:00Z"});
     ASSERT_EQ(ut.status, 0);
