@@ -1,6 +1,7 @@
 // The local times of a run's moments under --tz, written beside their UT
 // columns: in CSV and JSON as `local` (ISO 8601 with the offset at that
-// instant) and `zone` (its abbreviation), in text as both on one.
+// instant) and `zone` (its abbreviation), in text as the local time
+// followed by the abbreviation.
 #pragma once
 
 #include <atomic>

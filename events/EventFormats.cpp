@@ -79,7 +79,8 @@ void Padded(std::string& out, std::string_view text, std::size_t width)
 
 // ---------------------------------------------------------------- text
 
-// A heading that names the zodiac, then one line an event: the moment, the body, the kind, the longitude and speed
+// A heading that names the zodiac, then one line an event: the moment (and
+// under --tz its local time), the body, the kind, the longitude and speed
 // in degrees and degrees per day, and what happened, for example
 // 2027-03-20T20:24:42Z  Sun        ingress    0.0000   0.9933  enters AR from PI, direct
 class TextEvents final : public EventFormat {
@@ -96,6 +97,8 @@ public:
     {
         out += Moment(event);
         out += "  ";
+        // Under --tz the local time, filled to the width of the most
+        // common, "2027-03-20T21:24:42+01:00 CEST".
         if (const std::optional<std::string> localText = local.Text(event.tjdUt)) {
             Padded(out, *localText, 30);
             out += "  ";
