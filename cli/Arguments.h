@@ -90,7 +90,9 @@ int MomentRefused(StandardStreams& streams, const std::string& why);
 inline constexpr const char* kZoneOptionsHelp =
     "  --tz ZONE       read a moment without an offset in ZONE: a name of the\n"
     "                  zone database (Europe/Berlin), UTC (the default), a\n"
-    "                  fixed offset +hh:mm[:ss] or -hh:mm[:ss], or local\n"
+    "                  fixed offset +hh:mm[:ss] or -hh:mm[:ss], or local;\n"
+    "                  given, the output adds each moment's local time and zone\n"
+    "                  abbreviation (CSV and JSON: local and zone) beside UT\n"
     "  --fold earlier|later  the earlier or the later UT reading of a local time\n"
     "                  that a transition skips or repeats (else it is refused)\n";
 
