@@ -1183,6 +1183,23 @@ TEST(SeriesLocalTime, LocalAndZoneColumnsAsZdumpGivesThem)
     }
 }
 
+// Local times are known for UT instants up to the end of 9999: a moment
+// after it keeps its UT columns and has no local time, and the run goes on.
+TEST(SeriesLocalTime, NoLocalTimeAfterTheYear9999)
+{
+    const ProcessRun run =
+        RunReport({"--format", "json", "--tz", "Europe/Berlin", "--step", "1h", "--count", "2", "9999-12-31T23:00Z"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    const nlohmann::json last = nlohmann::json::parse(lines[0]), after = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(last.at("local"), "+10000-01-01T00:00:00+01:00");
+    EXPECT_EQ(last.at("zone"), "CET");
+    EXPECT_EQ(after.at("moment"), "+10000-01-01T00:00:00Z");
+    EXPECT_TRUE(after.at("local").is_null());
+    EXPECT_TRUE(after.at("zone").is_null());
+}
+
 // Each report of a text series opens with its moment in UT, under --tz its
 // local time with the abbreviation (zdump: Berlin's clocks go forward at
 // 01:00Z on 28 March 2027), and its zodiac. The single report keeps its own
