@@ -14,6 +14,8 @@
 
 namespace qsez {
 
+class RunZone;  // batch/LocalTimes.h
+
 // Gives a binding with a library state of its own, for one thread or one
 // slice alone.
 using EphemerisFactory = std::function<std::unique_ptr<Ephemeris>()>;
@@ -33,6 +35,9 @@ struct RunContext {
     std::array<std::string, kBodyCount> bodyNames;
     // The text's decimal separator; CSV and JSON always use '.'.
     char decimalSeparator = '.';
+    // Under --tz, the zone whose local times are written beside the UT
+    // ones; null for UT alone. Shared by the run's threads.
+    RunZone* zone = nullptr;
 };
 
 // The format class that writes `kind`, one class per format, each made from

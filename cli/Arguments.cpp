@@ -127,7 +127,7 @@ bool ZoneOptions::Take(const ArgumentReader::Argument& argument, ArgumentReader&
 TimeZone SelectZone(const ZoneOptions& options)
 {
     try {
-        return TimeZone::Select(options.zone, std::getenv("TZ"));
+        return TimeZone::Select(options.zone.value_or("UTC"), std::getenv("TZ"));
     } catch (const ZoneUsageError& error) {
         throw UsageError(error.what());
     }

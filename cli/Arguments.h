@@ -108,13 +108,16 @@ int RunEndStatus(StandardStreams& streams, const RunOutcome& outcome, const Watc
 inline constexpr const char* kZoneOptionsHelp =
     "  --tz ZONE       read a moment without an offset in ZONE: a name of the\n"
     "                  zone database (Europe/Berlin), UTC (the default), a\n"
-    "                  fixed offset +hh:mm[:ss] or -hh:mm[:ss], or local\n"
+    "                  fixed offset +hh:mm[:ss] or -hh:mm[:ss], or local;\n"
+    "                  given, the output adds each moment's local time and zone\n"
+    "                  abbreviation (CSV and JSON: local and zone) beside UT\n"
     "  --fold earlier|later  the earlier or the later UT reading of a local time\n"
     "                  that a transition skips or repeats (else it is refused)\n";
 
 // --tz ZONE and --fold earlier|later, which every command takes.
 struct ZoneOptions {
-    std::string zone = "UTC";
+    // Given: outputs add the local time beside UT. Not given: UTC.
+    std::optional<std::string> zone;
     std::optional<Fold> fold;
     // Takes the argument's value when it is one of the two; throws UsageError.
     bool Take(const ArgumentReader::Argument& argument, ArgumentReader& arguments);
@@ -122,8 +125,8 @@ struct ZoneOptions {
 // The run's zone, chosen once before any thread starts; a zone that is not
 // taken is a UsageError naming --tz.
 TimeZone SelectZone(const ZoneOptions& options);
-// The notice, once per run, that a moment falls where the zone's offset is
-// the city's local mean time.
+// The notice, once per run, that a moment typed or written falls where the
+// zone's offset is the city's local mean time.
 std::string LocalMeanTimeNotice(const TimeZone& zone);
 
 // The limit of --threads.

@@ -12,6 +12,7 @@
 #include "FieldConversion.h"
 #include "MomentArguments.h"
 #include "ICalendar.h"
+#include "LocalTimes.h"
 #include "MomentInput.h"
 #include "SezReport.h"
 #include "StderrNotices.h"
@@ -184,7 +185,8 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
         if (!from.tjdUt) return MomentRefused(streams, from.refusal);
         const MomentArgument to = ReadMomentArgument(options.to, *zone, options.zone.fold);
         if (!to.tjdUt) return MomentRefused(streams, to.refusal);
-        if (from.localMeanTime || to.localMeanTime) notices.Notice(LocalMeanTimeNotice(*zone));
+        RunZone runZone(*zone);
+        if (from.localMeanTime || to.localMeanTime) runZone.NoteLocalMeanTime();
         CheckSpan(*from.tjdUt, *to.tjdUt);
         if (options.format == OutputFormat::Ics) {
             CheckCalendarYears(*from.tjdUt, *to.tjdUt);
@@ -205,8 +207,10 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
         job.format = options.format;
         job.decimalSeparator = decimalSeparator;
         job.threads = options.threads;
+        if (options.zone.zone) job.zone = &runZone;
         WatchedLibrary library;
         const RunOutcome outcome = RunEvents(job, library.Factory(), streams);
+        if (runZone.LocalMeanTimeUsed()) notices.Notice(LocalMeanTimeNotice(*zone));
         return RunEndStatus(streams, outcome, library);
     } catch (const UsageError& error) {
         return usageError(error);

@@ -10,6 +10,7 @@
 #include "DateTime.h"
 #include "EventOptions.h"
 #include "FieldConversion.h"
+#include "LocalTimes.h"
 #include "MomentArguments.h"
 #include "MomentInput.h"
 #include "SeriesRun.h"
@@ -43,7 +44,8 @@ const std::string kUsage =
     "                  --zodiac sidereal\n"
     "  --format text   the report of each moment, reports apart by an empty line\n"
     "                  (the default); numbers with the locale's decimal point;\n"
-    "                  a series gives each of the library's messages once\n"
+    "                  a series heads each report with its moment and zodiac\n"
+    "                  and gives each of the library's messages once\n"
     "  --format csv    one record per body or star and moment, with a header row\n"
     "  --format json   JSON Lines: one object per moment\n"
     "                  In both, the moment is ISO 8601 (proleptic Gregorian),\n"
@@ -146,7 +148,8 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
             ReadMomentArgument(options.fields.empty() ? std::vector<std::string>{"now"} : options.fields, *zone,
                                options.zone.fold);
         if (!moment.tjdUt) return MomentRefused(streams, moment.refusal);
-        if (moment.localMeanTime) notices.Notice(LocalMeanTimeNotice(*zone));
+        RunZone runZone(*zone);
+        if (moment.localMeanTime) runZone.NoteLocalMeanTime();
         // One typed moment is judged by its year as typed; `now` and the
         // moments of a series by their dates.
         const bool outsideYears = moment.typed ? OutsideAccurateYears(moment.typed->year)
@@ -156,9 +159,11 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         const MomentSeries moments(*moment.tjdUt, step, options.count.value_or(1));
         if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears()) notices.Notice(kAccuracyNotice);
 
-        const SeriesJob job{moments, options.zodiac, options.format, decimalSeparator, options.threads};
+        const SeriesJob job{moments, options.zodiac, options.format, decimalSeparator, options.threads,
+                            options.zone.zone ? &runZone : nullptr};
         WatchedLibrary library;
         const RunOutcome outcome = RunSeries(job, library.Factory(), streams);
+        if (runZone.LocalMeanTimeUsed()) notices.Notice(LocalMeanTimeNotice(*zone));
         return RunEndStatus(streams, outcome, library);
     } catch (const std::exception& failure) {
         notices.Say(WithFullStop(FailureMessage(failure)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -127,11 +128,14 @@ void MaybeNumber(FieldWriter& fields, std::string_view key, std::optional<double
 }
 
 // The fields of CSV and JSON, in order: those every kind has, then those of
-// each almanac kind the run asks, empty in the rows of other kinds.
-void WriteEventFields(FieldWriter& fields, const EventColumns& columns, const RunContext& context, const Event& event)
+// each almanac kind the run asks, empty in the rows of other kinds. Under
+// --tz the moment's local time follows it.
+void WriteEventFields(FieldWriter& fields, const EventColumns& columns, const RunContext& context,
+                      LocalTimes& local, const Event& event)
 {
     const EventKind kind = event.kind;
     fields.Text("moment", Moment(event.tjdUt));
+    local.WriteFields(fields, event.tjdUt);
     fields.Number("jd_ut", event.tjdUt);
     fields.Text("zodiac", ZodiacWord(context.zodiac));
     fields.Integer("id", kBodies[event.body]);
@@ -161,6 +165,7 @@ void WriteEventFields(FieldWriter& fields, const EventColumns& columns, const Ru
         const std::string endText = end ? Moment(*end) : std::string();
         fields.Text("end", Maybe(end.has_value(), endText));
         MaybeNumber(fields, "end_jd_ut", end);
+        local.WriteFields(fields, end.value_or(std::numeric_limits<double>::quiet_NaN()), "end_");
     }
     if (columns.Has(EventKind::Retrograde)) {
         const auto* period = std::get_if<RetrogradePeriod>(&event.almanac);
@@ -198,7 +203,8 @@ std::string TextLongitude(double longitude, char separator)
     return FormatFixed(longitude >= 359.99995 ? longitude - 360.0 : longitude, 9, 4, separator);
 }
 
-// A heading that names the zodiac, then one line an event: the moment, the body, the kind, the longitude and speed
+// A heading that names the zodiac, then one line an event: the moment (and
+// under --tz its local time), the body, the kind, the longitude and speed
 // in degrees and degrees per day where the kind has them, and what happened, for example
 // 2027-03-20T20:24:42Z  Sun        ingress    0.0000   0.9933  enters AR from PI, direct
 class TextEvents final : public EventFormat {
@@ -214,10 +220,16 @@ public:
     {
         out.append(context_.zodiac == ZodiacMode::Sidereal ? kSiderealHeader : kTropicalHeader).append("\n");
     }
-    void Write(const Event& event, std::string& out) const override
+    void Write(const Event& event, LocalTimes& local, std::string& out) const override
     {
         out += Moment(event.tjdUt);
         out += "  ";
+        // Under --tz the local time, filled to the width of the most
+        // common, "2027-03-20T21:24:42+01:00 CEST".
+        if (const std::optional<std::string> localText = local.Text(event.tjdUt)) {
+            Padded(out, *localText, 30);
+            out += "  ";
+        }
         Padded(out, context_.bodyNames[event.body], 10);
         out += ' ';
         Padded(out, KindWord(event.kind), kindWidth_);
@@ -225,7 +237,7 @@ public:
         out += HasLongitude(event.kind) ? TextLongitude(event.longitude, separator) : std::string(9, ' ');
         out += HasSpeed(event.kind) ? FormatFixed(event.speed, 9, 4, separator) : std::string(9, ' ');
         out += "  ";
-        Happening(event, out);
+        Happening(event, local, out);
         out += '\n';
     }
 
@@ -242,7 +254,16 @@ private:
         return width;
     }
 
-    void Happening(const Event& event, std::string& out) const
+    // A period's end in UT and, under --tz, in local time:
+    // "2027-04-03T10:00:00Z (2027-04-03T12:00:00+02:00 CEST)".
+    static std::string Until(double tjdUt, LocalTimes& local)
+    {
+        std::string text = Moment(tjdUt);
+        if (const std::optional<std::string> localText = local.Text(tjdUt)) text.append(" (").append(*localText).append(")");
+        return text;
+    }
+
+    void Happening(const Event& event, LocalTimes& local, std::string& out) const
     {
         const char separator = context_.decimalSeparator;
         out += EventWord(event);
@@ -284,7 +305,7 @@ private:
         case EventKind::Retrograde: {
             // "in AR until 2027-04-03T10:00:00Z at 5.1234 in AR"
             const auto& period = std::get<RetrogradePeriod>(event.almanac);
-            out.append(" in ").append(sign).append(" until ").append(Moment(period.endTjdUt));
+            out.append(" in ").append(sign).append(" until ").append(Until(period.endTjdUt, local));
             out.append(" at ").append(FormatFixed(period.endLongitude, 0, 4, separator));
             out.append(" in ").append(SignAbbrOf(SignOf(period.endLongitude)));
             return;
@@ -294,7 +315,7 @@ private:
             const auto& period = std::get<VoidPeriod>(event.almanac);
             out.append(" in ").append(sign).append(" after ").append(AspectWord(period.lastAspect));
             out.append(" ").append(context_.bodyNames[period.lastAspectBody]);
-            out.append(", until ").append(Moment(period.endTjdUt)).append(", enters ").append(SignAbbrOf(period.nextSign));
+            out.append(", until ").append(Until(period.endTjdUt, local)).append(", enters ").append(SignAbbrOf(period.nextSign));
             return;
         }
         case EventKind::Station:
@@ -317,13 +338,17 @@ public:
     {
         std::string header;
         CsvHeader names(header);
-        WriteEventFields(names, columns_, context_, Event{});
+        // No moment: the header looks no local time up.
+        LocalTimes local(context_.zone);
+        Event none;
+        none.tjdUt = std::numeric_limits<double>::quiet_NaN();
+        WriteEventFields(names, columns_, context_, local, none);
         out.append(header).append("\r\n");
     }
-    void Write(const Event& event, std::string& out) const override
+    void Write(const Event& event, LocalTimes& local, std::string& out) const override
     {
         CsvRecord record(out);
-        WriteEventFields(record, columns_, context_, event);
+        WriteEventFields(record, columns_, context_, local, event);
         out += "\r\n";
     }
 
@@ -338,10 +363,10 @@ class JsonEvents final : public EventFormat {
 public:
     JsonEvents(const RunContext& context, const EventColumns& columns) : context_(context), columns_(columns) {}
 
-    void Write(const Event& event, std::string& out) const override
+    void Write(const Event& event, LocalTimes& local, std::string& out) const override
     {
         JsonObject object(out);
-        WriteEventFields(object, columns_, context_, event);
+        WriteEventFields(object, columns_, context_, local, event);
         object.End();
         out += '\n';
     }
@@ -470,7 +495,9 @@ public:
     explicit IcsEvents(const RunContext& context) : context_(context), stamp_(ical::RunStamp().time) {}
 
     void Begin(std::string& out) const override { out += ical::CalendarBegin(); }
-    void Write(const Event& event, std::string& out) const override
+    // In UT whatever --tz: a calendar program shows each event in its own
+    // local time.
+    void Write(const Event& event, LocalTimes& /*local*/, std::string& out) const override
     {
         const ical::UtcTime start = CalendarTime(event.tjdUt);
         const std::string happening = event.kind == EventKind::Ingress

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EventSearch.h"
+#include "LocalTimes.h"
 #include "RunContext.h"
 
 namespace qsez {
@@ -16,8 +17,10 @@ public:
     virtual ~EventFormat() = default;
     // What comes before the first event: CSV's header row.
     virtual void Begin(std::string& /*out*/) const {}
-    // One event. Called from several threads at once: keeps no state.
-    virtual void Write(const Event& event, std::string& out) const = 0;
+    // One event, with its local time from `local` under --tz. Called from
+    // several threads at once, each with local times of its own: keeps no
+    // state.
+    virtual void Write(const Event& event, LocalTimes& local, std::string& out) const = 0;
     // What comes after the last event: a calendar's end.
     virtual void End(std::string& /*out*/) const {}
 };

@@ -28,7 +28,7 @@ struct SliceText {
 class SliceMaker {
 public:
     SliceMaker(const EventsJob& job, const EventFormat& format, std::unique_ptr<Ephemeris> ephemeris)
-        : job_(job), format_(format), ephemeris_(std::move(ephemeris))
+        : job_(job), format_(format), ephemeris_(std::move(ephemeris)), local_(job.zone)
     {
     }
     ~SliceMaker() { ephemeris_->Close(); }
@@ -46,7 +46,7 @@ public:
         ephemeris_->SetEphePath(kEphePath);
         SearchSlice(*ephemeris_, job_.query, slice, found_);
         text.out.clear();
-        for (const Event& event : found_.events) format_.Write(event, text.out);
+        for (const Event& event : found_.events) format_.Write(event, local_, text.out);
         text.gaps.swap(found_.gaps);
     }
 
@@ -54,6 +54,7 @@ private:
     const EventsJob& job_;
     const EventFormat& format_;
     const std::unique_ptr<Ephemeris> ephemeris_;
+    LocalTimes local_;
     SliceEvents found_;
 };
 
@@ -159,7 +160,7 @@ private:
 
 RunOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
-    RunContext context{job.query.zodiac, {}, job.decimalSeparator};
+    RunContext context{job.query.zodiac, {}, job.decimalSeparator, job.zone};
     // The bodies' names are looked up once, on this thread: an aspect or an
     // eclipse may name a body beside those asked. Its binding goes on to
     // search when this thread alone does.

@@ -14,6 +14,8 @@ struct EventsJob {
     OutputFormat format = OutputFormat::Text;
     char decimalSeparator = '.';
     int threads = 1;
+    // Under --tz: the zone of the local times beside the UT ones.
+    RunZone* zone = nullptr;
 };
 
 // Looks the names of the bodies asked up once, writes every event in time

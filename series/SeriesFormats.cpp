@@ -80,10 +80,12 @@ RowValues ValuesOf(const RunContext& context, std::size_t index, const RowReadin
 
 // The fields of CSV and JSON, in order: first those of the moment, then
 // those of one row. The moment is in the proleptic Gregorian calendar of
-// ISO 8601 at every date, so that other programs read the day it names.
-void WriteMomentFields(FieldWriter& fields, const RunContext& context, const MomentTimes& times)
+// ISO 8601 at every date, so that other programs read the day it names;
+// under --tz its local time follows it.
+void WriteMomentFields(FieldWriter& fields, const RunContext& context, LocalTimes& local, const MomentTimes& times)
 {
     fields.Text("moment", IsoDateTime(times.tjdUt, DateCalendar::ProlepticGregorian));
+    local.WriteFields(fields, times.tjdUt);
     fields.Number("jd_ut", Finite(times.tjdUt));
     fields.Number("jd_et", Finite(times.tjdEt));
     fields.Number("delta_t_s", Finite(times.deltaT * 86400.0));
@@ -134,17 +136,30 @@ private:
 
 class TextFormat final : public SeriesFormat {
 public:
-    explicit TextFormat(const RunContext& context) : context_(context) {}
+    explicit TextFormat(const RunContext& context, bool headings = false) : context_(context), headings_(headings) {}
 
-    void Moment(Ephemeris& ephemeris, std::int64_t index, double tjdUt, ChunkText& text) const override
+    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
+                ChunkText& text) const override
     {
         if (index > 0) text.Out() += '\n';
+        if (headings_) Heading(local, tjdUt, text.Out());
         TextLines lines(context_, index, text);
         ReadMoment(ephemeris, tjdUt, context_.zodiac, lines);
     }
 
 private:
+    // A report read apart from the series says which moment it is, in UT
+    // and under --tz in local time, and which zodiac:
+    // "2027-07-01T12:00:00Z (2027-07-01T14:00:00+02:00 CEST), tropical zodiac".
+    void Heading(LocalTimes& local, double tjdUt, std::string& out) const
+    {
+        out += IsoDateTime(tjdUt, DateCalendar::ProlepticGregorian);
+        if (const std::optional<std::string> localText = local.Text(tjdUt)) out.append(" (").append(*localText) += ')';
+        out.append(", ").append(ZodiacWord(context_.zodiac)).append(" zodiac\n");
+    }
+
     RunContext context_;
+    bool headings_;
 };
 
 // ---------------------------------------------------------------- CSV
@@ -152,12 +167,15 @@ private:
 // The records of one moment: the moment's fields, made once, open each.
 class CsvRecords final : public MomentVisitor {
 public:
-    CsvRecords(const RunContext& context, std::string& out) : context_(context), out_(out) {}
+    CsvRecords(const RunContext& context, LocalTimes& local, std::string& out)
+        : context_(context), local_(local), out_(out)
+    {
+    }
 
     void Times(const MomentTimes& times) override
     {
         CsvRecord fields(moment_);
-        WriteMomentFields(fields, context_, times);
+        WriteMomentFields(fields, context_, local_, times);
     }
     void Row(std::size_t row, const RowReading& reading) override
     {
@@ -169,6 +187,7 @@ public:
 
 private:
     const RunContext& context_;
+    LocalTimes& local_;
     std::string& out_;
     std::string moment_;
 };
@@ -181,14 +200,17 @@ public:
     {
         std::string header;
         CsvHeader names(header);
-        WriteMomentFields(names, context_, MomentTimes{});
+        // No moment: the header looks no local time up.
+        LocalTimes local(context_.zone);
+        WriteMomentFields(names, context_, local, MomentTimes{kNone, kNone, kNone});
         WriteRowFields(names, RowValues{});
         text.Out().append(header).append("\r\n");
     }
 
-    void Moment(Ephemeris& ephemeris, std::int64_t /*index*/, double tjdUt, ChunkText& text) const override
+    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t /*index*/, double tjdUt,
+                ChunkText& text) const override
     {
-        CsvRecords records(context_, text.Out());
+        CsvRecords records(context_, local, text.Out());
         ReadMoment(ephemeris, tjdUt, context_.zodiac, records);
     }
 
@@ -201,11 +223,14 @@ private:
 // The object of one moment, on one line, with its rows in an array.
 class JsonMoment final : public MomentVisitor {
 public:
-    JsonMoment(const RunContext& context, std::string& out) : context_(context), out_(out), moment_(out) {}
+    JsonMoment(const RunContext& context, LocalTimes& local, std::string& out)
+        : context_(context), local_(local), out_(out), moment_(out)
+    {
+    }
 
     void Times(const MomentTimes& times) override
     {
-        WriteMomentFields(moment_, context_, times);
+        WriteMomentFields(moment_, context_, local_, times);
         moment_.BeginArray("rows");
     }
     void Row(std::size_t row, const RowReading& reading) override
@@ -224,6 +249,7 @@ public:
 
 private:
     const RunContext& context_;
+    LocalTimes& local_;
     std::string& out_;
     JsonObject moment_;
 };
@@ -232,9 +258,10 @@ class JsonFormat final : public SeriesFormat {
 public:
     explicit JsonFormat(const RunContext& context) : context_(context) {}
 
-    void Moment(Ephemeris& ephemeris, std::int64_t /*index*/, double tjdUt, ChunkText& text) const override
+    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t /*index*/, double tjdUt,
+                ChunkText& text) const override
     {
-        JsonMoment moment(context_, text.Out());
+        JsonMoment moment(context_, local, text.Out());
         ReadMoment(ephemeris, tjdUt, context_.zodiac, moment);
     }
 
@@ -244,8 +271,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context)
+std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context, bool headings)
 {
+    if (kind == OutputFormat::Text) return std::make_unique<TextFormat>(context, headings);
     return MakeFormat<SeriesFormat, TextFormat, CsvFormat, JsonFormat>(kind, context);
 }
 

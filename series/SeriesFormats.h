@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Ephemeris.h"
+#include "LocalTimes.h"
 #include "RunContext.h"
 #include "SeriesText.h"
 
@@ -17,11 +18,15 @@ public:
     // What comes before the first moment.
     virtual void Begin(ChunkText& /*text*/) const {}
     // Moment `index` of the series, read from the library with ReadMoment
-    // and written as it is read. Called from several threads at once, each
-    // with a binding of its own: keeps no state.
-    virtual void Moment(Ephemeris& ephemeris, std::int64_t index, double tjdUt, ChunkText& text) const = 0;
+    // and written as it is read, with its local time from `local` under
+    // --tz. Called from several threads at once, each with a binding and
+    // local times of its own: keeps no state.
+    virtual void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
+                        ChunkText& text) const = 0;
 };
 
-std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context);
+// With `headings`, for a series of more than one moment, each text report
+// opens with a line naming its moment and zodiac.
+std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context, bool headings);
 
 }  // namespace qsez

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "LocalTimes.h"
 #include "SeriesFormats.h"
 
 namespace qsez {
@@ -22,7 +23,7 @@ constexpr char kEphePath[] = "";
 class ChunkMaker {
 public:
     ChunkMaker(const SeriesJob& job, const SeriesFormat& format, std::unique_ptr<Ephemeris> ephemeris)
-        : job_(job), format_(format), ephemeris_(std::move(ephemeris))
+        : job_(job), format_(format), ephemeris_(std::move(ephemeris)), local_(job.zone)
     {
         ephemeris_->SetEphePath(kEphePath);
     }
@@ -34,14 +35,22 @@ public:
     {
         const std::int64_t first = chunk * kMomentsPerChunk;
         const std::int64_t end = std::min(first + kMomentsPerChunk, job_.moments.Count());
-        for (std::int64_t i = first; i < end; ++i) format_.Moment(*ephemeris_, i, job_.moments.TjdUt(i), text);
+        for (std::int64_t i = first; i < end; ++i) format_.Moment(*ephemeris_, local_, i, job_.moments.TjdUt(i), text);
     }
 
 private:
     const SeriesJob& job_;
     const SeriesFormat& format_;
     const std::unique_ptr<Ephemeris> ephemeris_;
+    LocalTimes local_;
 };
+
+// A series of more than one moment, not the single report: its text heads
+// each report with its moment and says each library message once.
+bool ManyMoments(const SeriesJob& job)
+{
+    return job.moments.Count() > 1;
+}
 
 // The chunks' text on the streams. A text series says each of the library's
 // messages once, here in the order of the moments, so whatever the threads;
@@ -51,7 +60,7 @@ public:
     ChunkWriter(const SeriesJob& job, const SeriesFormat& format, OutputStreams& streams)
         : format_(format), streams_(streams)
     {
-        if (job.format == OutputFormat::Text && job.moments.Count() > 1) repeated_.emplace();
+        if (job.format == OutputFormat::Text && ManyMoments(job)) repeated_.emplace();
     }
 
     std::string Opening() override
@@ -89,13 +98,13 @@ std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
 
 RunOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
-    RunContext context{job.zodiac, {}, job.decimalSeparator};
+    RunContext context{job.zodiac, {}, job.decimalSeparator, job.zone};
     // The names are looked up once, on this thread; its binding goes on to
     // make the moments when this thread alone does.
     auto ephemeris = makeEphemeris();
     ephemeris->SetEphePath(kEphePath);
     context.bodyNames = LookUpNames(*ephemeris);
-    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context);
+    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context, ManyMoments(job));
     auto here = std::make_unique<ChunkMaker>(job, *format, std::move(ephemeris));
 
     const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;

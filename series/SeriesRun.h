@@ -16,6 +16,8 @@ struct SeriesJob {
     OutputFormat format = OutputFormat::Text;
     char decimalSeparator = '.';
     int threads = 1;
+    // Under --tz: the zone of the local times beside the UT ones.
+    RunZone* zone = nullptr;
 };
 
 // Looks the body names up once, then writes every moment. Stops at the first

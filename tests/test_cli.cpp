@@ -393,17 +393,23 @@ TEST(SezReportZone, TypedMomentsAreReadInTheZoneAndTwoReadingsNeedFold)
 }
 
 // Before its standard time a zone keeps its city's local mean time: one
-// notice says so, and the moment is read with that offset.
+// notice says so, and the moment is read with that offset; also in text,
+// whose single report shows no local time.
 TEST(SezReportZone, LocalMeanTimeIsUsedWithOneNotice)
 {
     const ProcessRun run = RunReport({"--format", "json", "--tz", "Europe/Berlin", "1000-01-01T12:00"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NEAR(JdUtOf(run), JulianDayOfUt(1000, 1, 1, 12, 0, 0) - 3208.0 / 86400.0, 1e-9);
+    const ProcessRun text = RunReport({"--tz", "Europe/Berlin", "1000-01-01T12:00"});
+    EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;  // accuracy and LMT
-    EXPECT_NE(run.err.find("Notice: before its standard time, Europe/Berlin keeps the local mean time"),
-              std::string::npos)
-        << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
+    const std::string notice = "Notice: before its standard time, Europe/Berlin keeps the local mean time";
+    for (const ProcessRun* each : {&run, &text}) {
+        const std::size_t at = each->err.find(notice);
+        EXPECT_NE(at, std::string::npos) << each->err;
+        EXPECT_EQ(each->err.find(notice, at + 1), std::string::npos) << each->err;
+    }
 }
 
 // A zone name picks a file: a name that is a path, or no name, is a usage

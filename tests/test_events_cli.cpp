@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,7 @@
 
 #include "Bodies.h"
 #include "DataFolder.h"
+#include "LocalColumns.h"
 #include "ProcessRun.h"
 
 namespace {
@@ -1208,6 +1210,120 @@ TEST(EventsUsage, HelpAndUnwritableOutput)
         EXPECT_EQ(run.out, status) << redirection;
         EXPECT_EQ(qsez::test::Slurp(errPath), err) << redirection;
         unlink(errPath);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Local times under --tz, against zdump.
+
+// Each event's `local` and `zone` (CSV, JSON), and the local time and
+// abbreviation after its UT moment in text, are zdump's at that instant:
+// New York over 2038, across both changes of its clocks (from the rule at
+// the end of its zone file). The UT columns and the rest of each line stay
+// as they are without --tz; a calendar file stays in UT, byte for byte.
+TEST(EventsLocalTime, LocalTimesAsZdumpGivesThemAndCalendarsInUt)
+{
+    const std::vector<qsez::ZdumpLine> transitions = qsez::Zdump("America/New_York", 2037, 2039);
+    const Args span = {"--from", "2038-02-01T00:00Z", "--to", "2038-12-31T00:00Z", "--bodies", "sun,moon",
+                       "--kinds", "ingress,lunation"};
+    const Env stamp{{"SOURCE_DATE_EPOCH", "1800000000"}};
+    for (const std::string format : {"csv", "json", "text", "ics"}) {
+        SCOPED_TRACE(format);
+        Args withZone = span, withoutZone = span;
+        withZone.insert(withZone.end(), {"--format", format, "--tz", "America/New_York"});
+        withoutZone.insert(withoutZone.end(), {"--format", format});
+        const ProcessRun local = RunEvents(withZone, stamp);
+        const ProcessRun ut = RunEvents(withoutZone, stamp);
+        ASSERT_EQ(local.status, 0) << local.err;
+        ASSERT_EQ(ut.status, 0) << ut.err;
+        EXPECT_EQ(local.err, ut.err);
+        if (format == "ics") {
+            EXPECT_TRUE(local.out == ut.out) << "the calendar differs under --tz";
+            continue;
+        }
+        std::vector<qsez::test::LocalColumns> events;
+        if (format == "text") {
+            // "2038-03-14T07:00:00Z  2038-03-14T03:00:00-04:00 EDT     Sun ...", and
+            // without --tz the same line less the local time.
+            const std::vector<std::string> lines = Lines(local.out), utLines = Lines(ut.out);
+            ASSERT_EQ(lines.size(), utLines.size());
+            EXPECT_EQ(lines.at(0), utLines.at(0));  // the zodiac's heading
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                std::istringstream words(lines[i]);
+                qsez::test::LocalColumns event;
+                words >> event.moment >> event.local >> event.zone;
+                events.push_back(event);
+                const std::size_t rest = lines[i].find_first_not_of(' ', lines[i].find(event.zone) + event.zone.size());
+                EXPECT_EQ(utLines[i], lines[i].substr(0, event.moment.size() + 2) + lines[i].substr(rest));
+            }
+        } else {
+            events = qsez::test::ReadLocalColumns(format, local.out);
+            EXPECT_EQ(qsez::test::WithoutLocalColumns(format, local.out),
+                      format == "json" ? qsez::test::WithoutLocalColumns(format, ut.out) : ut.out);
+        }
+        ASSERT_GT(events.size(), 30u);
+        std::set<std::string> zones;
+        for (const qsez::test::LocalColumns& event : events) {
+            qsez::test::ExpectAsZdumpGivesIt(transitions, event);
+            zones.insert(event.zone);
+        }
+        EXPECT_EQ(zones, (std::set<std::string>{"EST", "EDT"}));
+    }
+}
+
+// A period's end has its local time too: `end_local` and `end_zone` in JSON,
+// and in brackets after the end's UT in the text.
+TEST(EventsLocalTime, PeriodsEndInLocalTimeAsZdumpGivesIt)
+{
+    // Periods come out whole: some end in the next year or the one after.
+    const std::vector<qsez::ZdumpLine> transitions = qsez::Zdump("America/New_York", 2037, 2041);
+    const Args span = {"--from",  "2038-01-01T00:00Z", "--to",    "2038-12-31T00:00Z",
+                       "--bodies", "moon,mercury,sun,venus,mars,jupiter,saturn",
+                       "--kinds", "retrograde,void",   "--tz",    "America/New_York"};
+    Args json = span, text = span;
+    json.insert(json.end(), {"--format", "json"});
+    const ProcessRun jsonRun = RunEvents(json);
+    const ProcessRun textRun = RunEvents(text);
+    ASSERT_EQ(jsonRun.status, 0) << jsonRun.err;
+    ASSERT_EQ(textRun.status, 0) << textRun.err;
+    const std::vector<nlohmann::json> rows = JsonLines(jsonRun.out);
+    ASSERT_GT(rows.size(), 100u);  // a void period or two a week, a few retrograde ones
+    std::set<std::string> zones;
+    std::size_t shownInText = 0;
+    for (const nlohmann::json& row : rows) {
+        const qsez::test::LocalColumns end{row.at("end"), row.at("end_local"), row.at("end_zone")};
+        qsez::test::ExpectAsZdumpGivesIt(transitions, end);
+        zones.insert(end.zone);
+        if (textRun.out.find("until " + end.moment + " (" + end.local + " " + end.zone + ")") != std::string::npos)
+            ++shownInText;
+    }
+    EXPECT_EQ(zones, (std::set<std::string>{"EST", "EDT"}));
+    EXPECT_EQ(shownInText, rows.size());
+}
+
+// Events in Berlin's local mean time (until 1 April 1893) give one notice,
+// though the span is typed in UT; the same output and notices whatever the
+// threads.
+TEST(EventsLocalTime, LocalMeanTimeNoticeOnceWhateverTheThreads)
+{
+    const Args span = {"--from", "1892-06-01T00:00Z", "--to", "1893-06-01T00:00Z", "--tz", "Europe/Berlin",
+                       "--format", "csv"};
+    const std::string notice =
+        "Notice: before its standard time, Europe/Berlin keeps the local mean time of its city (LMT)\n";
+    Args oneThread = span;
+    oneThread.insert(oneThread.end(), {"--threads", "1"});
+    const ProcessRun one = RunEvents(oneThread);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(Occurrences(one.err, notice), 1u) << one.err;
+    EXPECT_GT(Occurrences(one.out, ",LMT,"), 100u);
+    EXPECT_GT(Occurrences(one.out, ",CET,"), 10u);
+    for (const char* threads : {"2", "3"}) {
+        Args more = span;
+        more.insert(more.end(), {"--threads", threads});
+        const ProcessRun run = RunEvents(more);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.out == one.out) << threads << " threads: standard output differs";
+        EXPECT_EQ(run.err, one.err) << threads << " threads";
     }
 }
 

@@ -20,6 +20,7 @@
 #include "Chart.h"
 #include "DegSignMin.h"
 #include "ProcessRun.h"
+#include "LocalColumns.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ Args With(Args options, const Args& fields)
 }
 
 const Args kDesignTime = {"10", "30", "1999", "22", "45", "0"};
+// A report of a text series of more than one moment: a heading naming its
+// moment, then the single report's lines.
+constexpr std::size_t kHeadedReportLines = 1 + qsez::kReportLineCount;
 const std::string kAccuracyNoticeLine =
     "Notice: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
 
@@ -448,20 +452,23 @@ TEST(SeriesValues, RowsNameTheEphemerisTheirNumbersCameFrom)
 // ---------------------------------------------------------------------------
 // The text format and the order of the output.
 
-// A text series is the single reports of its moments, one empty line apart;
-// it gives the library's messages of the single reports each once, and the
-// count of the moments that had them again.
+// A text series is the single reports of its moments, one empty line apart,
+// each after a line naming its moment and zodiac; it gives the library's
+// messages of the single reports each once, and the count of the moments
+// that had them again.
 TEST(SeriesText, ReportsOfTheSingleMomentsApartByEmptyLines)
 {
     const ProcessRun series = RunReport(With({"--step", "25h", "--count", "3"}, {"12", "31", "1799", "23", "0", "0"}));
     ASSERT_EQ(series.status, 0);
     std::string out;
     std::vector<std::string> errs;
-    for (const Args& fields : {Args{"12", "31", "1799", "23", "0", "0"}, Args{"1", "2", "1800", "0", "0", "0"},
-                               Args{"1", "3", "1800", "1", "0", "0"}}) {
+    for (const auto& [fields, heading] :
+         {std::pair{Args{"12", "31", "1799", "23", "0", "0"}, "1799-12-31T23:00:00Z, tropical zodiac\n"},
+          std::pair{Args{"1", "2", "1800", "0", "0", "0"}, "1800-01-02T00:00:00Z, tropical zodiac\n"},
+          std::pair{Args{"1", "3", "1800", "1", "0", "0"}, "1800-01-03T01:00:00Z, tropical zodiac\n"}}) {
         const ProcessRun single = RunReport(fields);
         ASSERT_EQ(single.status, 0);
-        out += (out.empty() ? "" : "\n") + single.out;
+        out += std::string(out.empty() ? "" : "\n") + heading + single.out;
         errs.push_back(single.err);
     }
     EXPECT_EQ(series.out, out);
@@ -502,7 +509,7 @@ TEST(SeriesText, AMessageOfEveryMomentIsGivenOnceWithTheCount)
     ASSERT_EQ(one.status, 0);
     EXPECT_EQ(one.err, line1009001 + std::string(kMessagePrefix) + "... and 999 more moments with the same message: " +
                            body1009001 + "\n");
-    EXPECT_EQ(Lines(one.out).size(), 1000 * (qsez::kReportLineCount + 1u) - 1);
+    EXPECT_EQ(Lines(one.out).size(), 1000 * (kHeadedReportLines + 1) - 1);
     const ProcessRun two = RunReport(With({"--threads", "2"}, series));
     ASSERT_EQ(two.status, 0);
     EXPECT_TRUE(two.out == one.out) << "standard output differs";
@@ -606,8 +613,8 @@ TEST(SeriesRows, EachReportOfALongSeriesIsThatOfItsMomentAlone)
     const ProcessRun series = RunReport(kLongSeries);
     ASSERT_EQ(series.status, 0) << series.err;
     const std::vector<std::string> lines = Lines(series.out);
-    // A report's lines, an empty line between two.
-    constexpr std::size_t kPerReport = qsez::kReportLineCount + 1;
+    // A heading and a report's lines, an empty line between two.
+    constexpr std::size_t kPerReport = kHeadedReportLines + 1;
     ASSERT_EQ(lines.size(), kLongSeriesCount * kPerReport - 1);
     std::vector<std::string> errs;
     for (int i = 0; i < kLongSeriesCount; ++i) {
@@ -616,10 +623,11 @@ TEST(SeriesRows, EachReportOfALongSeriesIsThatOfItsMomentAlone)
         ASSERT_EQ(single.status, 0) << moment.Iso();
         const std::vector<std::string> report = Lines(single.out);
         ASSERT_EQ(report.size(), std::size_t(qsez::kReportLineCount));
+        ASSERT_EQ(lines[i * kPerReport], moment.Iso() + ", tropical zodiac");
         for (std::size_t line = 0; line < report.size(); ++line)
-            ASSERT_EQ(lines[i * kPerReport + line], report[line]) << moment.Iso() << ", line " << line + 1;
+            ASSERT_EQ(lines[i * kPerReport + 1 + line], report[line]) << moment.Iso() << ", line " << line + 1;
         if (i + 1 < kLongSeriesCount) {
-            ASSERT_EQ(lines[i * kPerReport + report.size()], "");
+            ASSERT_EQ(lines[i * kPerReport + 1 + report.size()], "");
         }
         errs.push_back(single.err);
     }
@@ -718,20 +726,22 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
         {{"LC_ALL", "C"}});
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = Lines(run.out);
-    // The notice, 40 reports an empty line apart, two messages, two closings.
-    ASSERT_EQ(lines.size(), 1 + 40 * (qsez::kReportLineCount + 1u) - 1 + 2 + 2);
+    // The notice, 40 headed reports an empty line apart, two messages, two
+    // closings.
+    ASSERT_EQ(lines.size(), 1 + 40 * (kHeadedReportLines + 1) - 1 + 2 + 2);
     EXPECT_EQ(lines[0] + "\n", kAccuracyNoticeLine);
+    EXPECT_EQ(lines[1], "1700-01-01T00:00:00Z, tropical zodiac");
     // The first report, its asteroid rows and the row of 1009001.
     const std::string asteroids = std::string(kMessagePrefix) + LibraryMessage(15, 2341972.5);
     const std::string body1009001 = std::string(kMessagePrefix) + LibraryMessage(1009001, 2341972.5);
-    const std::size_t chiron = 1 + qsez::RowLine(qsez::RowOfBody(15));
+    const std::size_t chiron = 2 + qsez::RowLine(qsez::RowOfBody(15));
     EXPECT_EQ(lines[chiron], asteroids);
     EXPECT_TRUE(lines[chiron + 1].starts_with("Chiron ") && lines[chiron + 1].ends_with(qsez::kNoData))
         << lines[chiron + 1];
     EXPECT_TRUE(lines[chiron + 2].starts_with("Pholus ") && lines[chiron + 2].ends_with(qsez::kNoData))
         << lines[chiron + 2];
     // After the asteroids' message, one line further down than in a report.
-    const std::size_t row1009001 = 1 + qsez::RowLine(qsez::RowOfBody(1009001)) + 1;
+    const std::size_t row1009001 = 2 + qsez::RowLine(qsez::RowOfBody(1009001)) + 1;
     EXPECT_EQ(lines[row1009001], body1009001);
     EXPECT_TRUE(lines[row1009001 + 1].starts_with("999001: not found") &&
                 lines[row1009001 + 1].ends_with(qsez::kNoData))
@@ -800,15 +810,15 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
     const ProcessRun text = RunReport(series);
     ASSERT_EQ(text.status, 0);
     const std::vector<std::string> lines = Lines(text.out);
-    // The reports one after the other, apart by an empty line.
-    constexpr std::size_t kStride = qsez::kReportLineCount + 1;
+    // The headed reports one after the other, apart by an empty line.
+    constexpr std::size_t kStride = kHeadedReportLines + 1;
     ASSERT_EQ(lines.size(), 3 * kStride - 1);
-    const std::size_t chiron = qsez::RowLine(qsez::RowOfBody(15));
+    const std::size_t chiron = 1 + qsez::RowLine(qsez::RowOfBody(15));
     std::size_t noData = 0;
     for (std::size_t moment = 0; moment < 3; ++moment) {
         EXPECT_TRUE(lines[moment * kStride + chiron].starts_with("Chiron ")) << lines[moment * kStride + chiron];
         EXPECT_TRUE(lines[moment * kStride + chiron].ends_with(qsez::kNoData));
-        for (std::size_t i = 0; i < qsez::kReportLineCount; ++i)
+        for (std::size_t i = 0; i < kHeadedReportLines; ++i)
             noData += lines[moment * kStride + i].ends_with(qsez::kNoData) ? 1 : 0;
     }
     EXPECT_EQ(noData, 3 * BodiesWithoutData(2341972.5));
@@ -1128,6 +1138,120 @@ TEST(SeriesOutput, AFileSizeLimitEndsTheRunAtAWholeRecord)
         EXPECT_EQ(run.out.size(), lastWholeRecordEnd);
         EXPECT_TRUE(whole.out.starts_with(run.out)) << "what was written is not the start of the output";
     }
+}
+
+// ---------------------------------------------------------------------------
+// Local times under --tz, against zdump, which reads the zone database with
+// code of its own.
+
+struct LocalSeriesCase {
+    const char* zone;
+    Args series;  // from a moment in UT
+    int zdumpFrom, zdumpTo;
+};
+
+// Each moment's `local` and `zone` are zdump's offset and abbreviation at
+// that instant: across the transitions of Berlin (clocks forward and back),
+// New York after 2037 (from the rule at the end of its file), Lord Howe's
+// half hour, and Berlin's change from its local mean time (+00:53:28) in
+// 1893; the single report too. Every UT column stays as it is without --tz.
+TEST(SeriesLocalTime, LocalAndZoneColumnsAsZdumpGivesThem)
+{
+    for (const LocalSeriesCase& c : {
+             LocalSeriesCase{"Europe/Berlin", {"--step", "20m", "--count", "6", "2027-03-28T00:20Z"}, 2026, 2028},
+             LocalSeriesCase{"Europe/Berlin", {"--step", "20m", "--count", "6", "2027-10-31T00:20Z"}, 2026, 2028},
+             LocalSeriesCase{"America/New_York", {"2038-07-01T12:00Z"}, 2037, 2039},
+             LocalSeriesCase{"America/New_York", {"--step", "1h", "--count", "4", "2038-11-07T04:30Z"}, 2037, 2039},
+             LocalSeriesCase{"Australia/Lord_Howe", {"--step", "15m", "--count", "4", "2027-04-03T14:30Z"}, 2026, 2028},
+             LocalSeriesCase{"Australia/Lord_Howe", {"--step", "15m", "--count", "4", "2027-10-02T15:00Z"}, 2026, 2028},
+             LocalSeriesCase{"Europe/Berlin", {"--step", "30m", "--count", "3", "1893-03-31T22:36:32Z"}, 1892, 1894},
+         }) {
+        const std::vector<qsez::ZdumpLine> transitions = qsez::Zdump(c.zone, c.zdumpFrom, c.zdumpTo);
+        using qsez::test::ReadLocalColumns, qsez::test::WithoutLocalColumns;
+        for (const std::string format : {"csv", "json"}) {
+            SCOPED_TRACE(std::string(c.zone) + " " + c.series.back() + " " + format);
+            const ProcessRun local = RunReport(With({"--format", format, "--tz", c.zone}, c.series));
+            ASSERT_EQ(local.status, 0) << local.err;
+            const std::vector<qsez::test::LocalColumns> moments = ReadLocalColumns(format, local.out);
+            ASSERT_EQ(moments.size(), c.series.size() == 1 ? 1u : std::stoul(c.series[3]));
+            for (const qsez::test::LocalColumns& moment : moments) ExpectAsZdumpGivesIt(transitions, moment);
+            const ProcessRun ut = RunReport(With({"--format", format}, c.series));
+            ASSERT_EQ(ut.status, 0) << ut.err;
+            EXPECT_EQ(WithoutLocalColumns(format, local.out), format == "json" ? WithoutLocalColumns(format, ut.out)
+                                                                                 : ut.out);
+        }
+    }
+}
+
+// Local times are known for UT instants up to the end of 9999: a moment
+// after it keeps its UT columns and has no local time, and the run goes on.
+TEST(SeriesLocalTime, NoLocalTimeAfterTheYear9999)
+{
+    const ProcessRun run =
+        RunReport({"--format", "json", "--tz", "Europe/Berlin", "--step", "1h", "--count", "2", "9999-12-31T23:00Z"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    const nlohmann::json last = nlohmann::json::parse(lines[0]), after = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(last.at("local"), "+10000-01-01T00:00:00+01:00");
+    EXPECT_EQ(last.at("zone"), "CET");
+    EXPECT_EQ(after.at("moment"), "+10000-01-01T00:00:00Z");
+    EXPECT_TRUE(after.at("local").is_null());
+    EXPECT_TRUE(after.at("zone").is_null());
+}
+
+// Each report of a text series opens with its moment in UT, under --tz its
+// local time with the abbreviation (zdump: Berlin's clocks go forward at
+// 01:00Z on 28 March 2027), and its zodiac. The single report keeps its own
+// lines, the window's, whatever --tz.
+TEST(SeriesLocalTime, TextHeadingsAndTheSingleReport)
+{
+    const ProcessRun series =
+        RunReport({"--sidereal", "--tz", "Europe/Berlin", "--step", "30m", "--count", "2", "2027-03-28T00:30Z"});
+    ASSERT_EQ(series.status, 0) << series.err;
+    const std::vector<std::string> lines = Lines(series.out);
+    ASSERT_EQ(lines.size(), 2 * (kHeadedReportLines + 1) - 1);
+    EXPECT_EQ(lines[0], "2027-03-28T00:30:00Z (2027-03-28T01:30:00+01:00 CET), sidereal zodiac");
+    EXPECT_EQ(lines[kHeadedReportLines + 1], "2027-03-28T01:00:00Z (2027-03-28T03:00:00+02:00 CEST), sidereal zodiac");
+
+    const ProcessRun ut = RunReport({"2027-03-28T01:00Z"});
+    ASSERT_EQ(ut.status, 0);
+    ASSERT_EQ(Lines(ut.out).size(), std::size_t(qsez::kReportLineCount));
+    for (const Args& single : {Args{"--tz", "Europe/Berlin", "2027-03-28T03:00"},
+                               Args{"--tz", "America/New_York", "--step", "1h", "--count", "1", "2027-03-27T21:00"}}) {
+        const ProcessRun run = RunReport(single);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, ut.out) << single[1];
+    }
+}
+
+// A series whose local times are Berlin's local mean time (until 1 April
+// 1893) says so in one notice, though its first moment is typed in UT; the
+// same output and notice from one thread as from several, in each format.
+// Local times after it need no notice.
+TEST(SeriesLocalTime, LocalMeanTimeNoticeOnceAndOutputWhateverTheThreads)
+{
+    const std::string notice =
+        "Notice: before its standard time, Europe/Berlin keeps the local mean time of its city (LMT)\n";
+    const Args series = {"--tz", "Europe/Berlin", "--step", "1h", "--count", "200", "1893-03-25T00:00Z"};
+    for (const std::string format : {"text", "csv", "json"}) {
+        SCOPED_TRACE(format);
+        const ProcessRun one = RunReport(With({"--format", format, "--threads", "1"}, series));
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(Occurrences(one.err, notice), 1u) << one.err;
+        EXPECT_NE(one.out.find("+00:53:28"), std::string::npos);
+        EXPECT_NE(one.out.find("+01:00"), std::string::npos);
+        for (const char* threads : {"2", "3"}) {
+            const ProcessRun more = RunReport(With({"--format", format, "--threads", threads}, series));
+            EXPECT_EQ(more.status, 0);
+            EXPECT_TRUE(more.out == one.out) << threads << " threads: standard output differs";
+            EXPECT_EQ(more.err, one.err) << threads << " threads";
+        }
+    }
+    const ProcessRun after =
+        RunReport({"--format", "csv", "--tz", "Europe/Berlin", "--step", "1h", "--count", "3", "1893-04-01T00:00Z"});
+    ASSERT_EQ(after.status, 0);
+    EXPECT_EQ(after.err.find("Notice: before its standard time"), std::string::npos) << after.err;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessRun.h"
+#include "Zdump.h"
 #include "DateTime.h"
 #include "TimeZone.h"
 #include "ZoneClock.h"
@@ -34,72 +35,12 @@ const char* const kZones[] = {
     "America/Sao_Paulo",    // rules changed year by year
 };
 
-// UT or a clock's time as zdump prints it: "Sun Mar 28 01:00:00 2027".
-CivilTime ParseZdumpTime(std::istringstream& words)
-{
-    std::string weekday, month, clock;
-    CivilTime time;
-    words >> weekday >> month >> time.day >> clock >> time.year;
-    static const std::string kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    time.month = static_cast<int>(kMonths.find(month) / 3 + 1);
-    std::sscanf(clock.c_str(), "%d:%d:%d", &time.hour, &time.minute, &time.second);
-    return time;
-}
-
-// Seconds since 1970 of a UT date and time of the proleptic Gregorian
-// calendar, counted in 400-year cycles of 146097 days here, apart from the
-// libc calls of the zone code.
-std::int64_t SecondsOf(const CivilTime& ut)
-{
-    const std::int64_t year = ut.year - (ut.month <= 2 ? 1 : 0);  // years from March
-    const std::int64_t cycle = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfCycle = year - cycle * 400;
-    const std::int64_t dayOfYear = (153 * (ut.month + (ut.month > 2 ? -3 : 9)) + 2) / 5 + ut.day - 1;
-    const std::int64_t dayOfCycle = yearOfCycle * 365 + yearOfCycle / 4 - yearOfCycle / 100 + dayOfYear;
-    const std::int64_t days = cycle * 146097 + dayOfCycle - 719468;  // 719468: 0000-03-01 to 1970-01-01
-    return days * 86400 + ut.hour * 3600 + ut.minute * 60 + ut.second;
-}
-
 // The UT date and time of an instant, by the series' calendar.
 CivilTime CivilOf(std::int64_t seconds)
 {
     const UtDateTime t =
         DateTimeOfTjd(2440587.5 + static_cast<double>(seconds) / 86400.0, DateCalendar::ProlepticGregorian);
     return {t.year, t.month, t.day, t.hour, t.minute, t.second};
-}
-
-// One line of `zdump -v`: an instant, its local time, abbreviation and offset.
-struct ZdumpLine {
-    std::int64_t ut = 0;
-    CivilTime local;
-    std::string abbreviation;
-    std::int32_t offset = 0;
-};
-
-// The lines of `zdump -v -c FROM,TO zone`: the last second before each
-// transition from FROM to TO and the first after it.
-std::vector<ZdumpLine> Zdump(const std::string& zone, int from, int to)
-{
-    const test::ProcessRun run =
-        test::RunProgram(ZDUMP, {"-v", "-c", std::to_string(from) + "," + std::to_string(to), zone}, {});
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<ZdumpLine> lines;
-    for (const std::string& text : test::Lines(run.out)) {
-        if (text.find(" UT = ") == std::string::npos) continue;  // the "NULL" ends
-        std::istringstream words(text);
-        std::string name, ut, equals, isDst, gmtOff;
-        ZdumpLine line;
-        words >> name;
-        line.ut = SecondsOf(ParseZdumpTime(words));
-        words >> ut >> equals;
-        line.local = ParseZdumpTime(words);
-        words >> line.abbreviation >> isDst >> gmtOff;
-        line.offset = std::stoi(gmtOff.substr(gmtOff.find('=') + 1));
-        EXPECT_EQ(ut + equals, "UT=") << text;
-        lines.push_back(line);
-    }
-    EXPECT_GE(lines.size(), 2u) << "zdump gave no transitions of " << zone;
-    return lines;
 }
 
 TimeZone Select(const std::string& text)
