@@ -39,14 +39,13 @@ double LargestAcceleration(std::size_t body)
     return kMargin * kBodyRecords[body].accelerationDegreesPerDay2;
 }
 
-// The multiples of 30 degrees that are aspects asked for.
-bool Wanted(const AspectQuery& query, std::int64_t multiple)
+}  // namespace
+
+bool AspectWanted(const AspectQuery& query, int difference)
 {
     AspectKind kind;
-    return AspectOfDifference(static_cast<int>(multiple) * 30, kind) && query.wanted[static_cast<std::size_t>(kind)];
+    return AspectOfDifference(difference, kind) && query.wanted[static_cast<std::size_t>(kind)];
 }
-
-}  // namespace
 
 bool AspectOfDifference(int difference, AspectKind& kind)
 {
@@ -60,14 +59,19 @@ bool AspectOfDifference(int difference, AspectKind& kind)
     return false;
 }
 
+Motion FindPairCrossings(Ephemeris& ephemeris, const AspectQuery& query, std::size_t first, std::size_t second,
+                         double offsetDegrees)
+{
+    Track track(ephemeris, kBodies[first], kBodies[second], query.zodiac, 30.0, offsetDegrees);
+    const double stepDays = static_cast<double>(std::min(SearchStepHours(first), SearchStepHours(second))) / 24.0;
+    return FindMotion(track, query.fromTjdUt, query.toTjdUt, stepDays,
+                      [&query](std::int64_t multiple) { return AspectWanted(query, static_cast<int>(multiple) * 30); },
+                      LargestAcceleration(first) + LargestAcceleration(second));
+}
+
 AspectSearch FindPairAspects(Ephemeris& ephemeris, const AspectQuery& query, std::size_t first, std::size_t second)
 {
-    Track track(ephemeris, kBodies[first], kBodies[second], query.zodiac, 30.0);
-    const double stepDays = static_cast<double>(std::min(SearchStepHours(first), SearchStepHours(second))) / 24.0;
-    const Motion motion =
-        FindMotion(track, query.fromTjdUt, query.toTjdUt, stepDays,
-                   [&query](std::int64_t multiple) { return Wanted(query, multiple); },
-                   LargestAcceleration(first) + LargestAcceleration(second));
+    const Motion motion = FindPairCrossings(ephemeris, query, first, second, 0.0);
     AspectSearch result;
     for (const DataGap& gap : motion.gaps) result.gaps.push_back({first, second, gap});
     for (const Crossing& c : motion.crossings) {

@@ -13,6 +13,7 @@
 
 #include <swephexp.h>
 
+#include "AspectPeriods.h"
 #include "Aspects.h"
 #include "ChartTestSupport.h"
 #include "Crossings.h"
@@ -439,6 +440,155 @@ TEST_F(RealLibrary, ATriplePassGivesThreeAspects)
         EXPECT_EQ(a.secondRetrograde, Speed(a.second, a.tjdUt) < 0);
         EXPECT_NEAR(a.firstLongitude, Longitude(a.first, a.tjdUt), 1e-6);
         EXPECT_NEAR(a.secondLongitude, Longitude(a.second, a.tjdUt), 1e-6);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Aspect periods.
+
+// The moment between lo and hi where f changes sign, bisected to a hundredth
+// of a second.
+double Bisect(const std::function<double(double)>& f, double lo, double hi)
+{
+    const bool loNegative = f(lo) < 0;
+    while (hi - lo > 1e-7) {
+        const double mid = 0.5 * (lo + hi);
+        ((f(mid) < 0) == loNegative ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+struct ScannedPeriod {
+    int difference;
+    double start, end;
+    std::vector<double> exacts;
+};
+
+// The periods within `orb` degrees of each aspect's angle of a pair that
+// overlap [from, to), from the pair's difference of longitudes sampled every
+// hour from a year before the span to a year after it: each step in which
+// the separation from an angle passes the orb, or the angle, bisected. An
+// hour hides no crossing: the relative speed of two bodies changes by less
+// than 0.3 degrees per day per day (the Moon's never falls to zero), so two
+// turns an hour apart move the difference by less than an arc-second.
+std::vector<ScannedPeriod> ScannedAspectPeriods(std::size_t first, std::size_t second, double from, double to,
+                                                double orb)
+{
+    const double step = 1.0 / 24;
+    const auto difference = [first, second](double t) { return Longitude(first, t) - Longitude(second, t); };
+    std::vector<double> times, differences;
+    for (double t = from - 365; t < to + 365; t += step) {
+        times.push_back(t);
+        differences.push_back(difference(t));
+    }
+    std::vector<ScannedPeriod> periods;
+    for (const int angle : {0, 60, 90, 120, 180, 240, 270, 300}) {
+        const auto separation = [&](double t) { return std::remainder(difference(t) - angle, 360.0); };
+        const auto beyondOrb = [&](double t) { return std::fabs(separation(t)) - orb; };
+        bool open = false;
+        ScannedPeriod period{angle, 0, 0, {}};
+        for (std::size_t n = 0; n + 1 < times.size(); ++n) {
+            const double p = std::remainder(differences[n] - angle, 360.0);
+            const double q = std::remainder(differences[n + 1] - angle, 360.0);
+            if (std::fabs(p) > 90 || std::fabs(q) > 90) continue;  // far from the angle, wrapping round
+            const bool crossesAngle = (p < 0) != (q < 0);
+            const bool enters = std::fabs(p) >= orb && std::fabs(q) < orb;
+            const bool leaves = std::fabs(p) < orb && std::fabs(q) >= orb;
+            if (enters) {
+                open = true;
+                period = {angle, Bisect(beyondOrb, times[n], times[n + 1]), 0, {}};
+            }
+            if (crossesAngle && open) period.exacts.push_back(Bisect(separation, times[n], times[n + 1]));
+            if (leaves && open) {
+                open = false;
+                period.end = Bisect(beyondOrb, times[n], times[n + 1]);
+                if (!period.exacts.empty() && period.start < to && period.end >= from) periods.push_back(period);
+            }
+        }
+    }
+    std::sort(periods.begin(), periods.end(),
+              [](const ScannedPeriod& x, const ScannedPeriod& y) { return x.start < y.start; });
+    return periods;
+}
+
+struct PeriodCase {
+    const char* name;
+    std::size_t first, second;
+    double from, to;
+    double orb;
+};
+
+// Each period a pair's search gives against the scan: the same periods, the
+// same exact moments, each within a second. The cases: the fast Moon; two
+// bodies both turning retrograde, once making a period of two exact moments
+// and once entering an orb and leaving it on the same side; a slow pair; and
+// a span starting inside
+// the great conjunction of 1980-81, whose three passes lie within 5 degrees
+// and whose period began in the autumn of 1980.
+TEST_F(RealLibrary, AspectPeriodsAgreeWithAScanOfTheSeparation)
+{
+    const PeriodCase kCases[] = {
+        {"the Sun and the Moon, a month", 0, 1, Ut(2024, 3, 1), Ut(2024, 4, 1), 8},
+        {"Mercury and Venus, a year", 2, 3, Ut(2024, 1, 1), Ut(2025, 1, 1), 10},
+        {"Mars and Jupiter, a year", 4, 5, Ut(2024, 1, 1), Ut(2025, 1, 1), 3},
+        // Within 3 degrees of a conjunction from 28 March to 15 April 2025
+        // while both were retrograde, short of it: no period.
+        {"Mercury and Venus, a spring that turned back short of the angle", 2, 3, Ut(2025, 2, 1), Ut(2025, 6, 1), 3},
+        {"Jupiter and Saturn, a month inside a triple conjunction", 5, 6, Ut(1981, 1, 15), Ut(1981, 2, 15), 5},
+    };
+    const double second = 1.0 / 86400;
+    for (const PeriodCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        qsez::AspectQuery query;
+        query.fromTjdUt = c.from;
+        query.toTjdUt = c.to;
+        query.bodies = {c.first, c.second};
+        const qsez::AspectPeriodSearch found = qsez::FindAspectPeriods(ephemeris, query, c.orb);
+        const std::vector<ScannedPeriod> expected = ScannedAspectPeriods(c.first, c.second, c.from, c.to, c.orb);
+        EXPECT_TRUE(found.gaps.empty());
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(found.periods.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            const qsez::AspectPeriod& p = found.periods[i];
+            EXPECT_EQ(p.first, c.first);
+            EXPECT_EQ(p.second, c.second);
+            EXPECT_EQ(p.difference, expected[i].difference);
+            EXPECT_NEAR(p.startTjdUt, expected[i].start, second);
+            EXPECT_NEAR(p.endTjdUt, expected[i].end, second);
+            ASSERT_EQ(p.exacts.size(), expected[i].exacts.size());
+            for (std::size_t e = 0; e < p.exacts.size(); ++e) {
+                EXPECT_NEAR(p.exacts[e].tjdUt, expected[i].exacts[e], second);
+                EXPECT_EQ(p.exacts[e].difference, p.difference);
+                EXPECT_EQ(p.exacts[e].kind, p.kind);
+            }
+        }
+    }
+}
+
+// The great conjunction of 1980-81 within 5 degrees, asked for a month
+// between its first and second passes: one period, from before the month
+// to after it, holding all three passes (31 December, 4 March, 24 July).
+TEST_F(RealLibrary, ATriplePassInsideOneOrbIsOnePeriodComingOutWhole)
+{
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(1981, 1, 15);
+    query.toTjdUt = Ut(1981, 2, 15);
+    query.bodies = {5, 6};
+    query.wanted = {true, false, false, false, false};
+    const qsez::AspectPeriodSearch found = qsez::FindAspectPeriods(ephemeris, query, 5);
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_EQ(found.periods.size(), 1u);
+    const qsez::AspectPeriod& p = found.periods[0];
+    EXPECT_EQ(p.kind, qsez::AspectKind::Conjunction);
+    EXPECT_LT(p.startTjdUt, Ut(1980, 12, 31));
+    EXPECT_GT(p.endTjdUt, Ut(1981, 7, 24));
+    const double published[] = {Ut(1980, 12, 31), Ut(1981, 3, 4), Ut(1981, 7, 24)};
+    ASSERT_EQ(p.exacts.size(), std::size(published));
+    for (std::size_t i = 0; i < std::size(published); ++i) EXPECT_NEAR(p.exacts[i].tjdUt, published[i], 1.0) << i;
+    // At both ends the separation is the orb.
+    for (const double t : {p.startTjdUt, p.endTjdUt}) {
+        EXPECT_NEAR(std::fabs(std::remainder(Longitude(5, t) - Longitude(6, t), 360.0)), 5.0, 1e-5);
     }
 }
 
