@@ -91,6 +91,17 @@ AspectSearch FindPairAspects(Ephemeris& ephemeris, const AspectQuery& query, std
     return result;
 }
 
+std::vector<std::size_t> BodiesWithData(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac)
+{
+    std::vector<std::size_t> bodies;
+    for (std::size_t b = 0; b < std::size(kBodies); ++b) {
+        Track track(ephemeris, b, zodiac);
+        Sample sample;
+        if (track.Evaluate(tjdUt, sample)) bodies.push_back(b);
+    }
+    return bodies;
+}
+
 AspectSearch FindAspects(Ephemeris& ephemeris, const AspectQuery& query)
 {
     std::vector<std::size_t> bodies = query.bodies;

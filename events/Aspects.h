@@ -70,6 +70,10 @@ bool AspectWanted(const AspectQuery& query, int difference);
 Motion FindPairCrossings(Ephemeris& ephemeris, const AspectQuery& query, std::size_t first, std::size_t second,
                          double offsetDegrees);
 
+// The bodies (indexes in kBodies) the ephemeris gives a position for at a
+// moment: those whose data is installed.
+std::vector<std::size_t> BodiesWithData(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac);
+
 // The aspects in [fromTjdUt, toTjdUt) between every pair of the bodies.
 AspectSearch FindAspects(Ephemeris& ephemeris, const AspectQuery& query);
 

@@ -16,6 +16,7 @@
 #include "AspectPeriods.h"
 #include "Aspects.h"
 #include "ChartTestSupport.h"
+#include "CountingEphemeris.h"
 #include "Crossings.h"
 #include "Eclipses.h"
 #include "EventSearch.h"
@@ -345,53 +346,26 @@ TEST(Crossings, TwoTurnsInsideAStepAreFoundWithTheBoundOnTheRate)
 // ---------------------------------------------------------------------------
 // Aspects.
 
-// The real binding, counting its position calls.
-class CountingEphemeris final : public qsez::Ephemeris {
-public:
-    void SetEphePath(const char* path) override { real.SetEphePath(path); }
-    double DeltaT(double tjdUt) override { return real.DeltaT(tjdUt); }
-    std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, qsez::Position& xx,
-                      std::string& errorText) override
-    {
-        ++calls;
-        return real.Calc(tjdEt, body, flags, xx, errorText);
-    }
-    std::string PlanetName(std::int32_t body) override { return real.PlanetName(body); }
-    std::int32_t FixStar(std::string& star, double tjdEt, std::int32_t flags, qsez::Position& xx,
-                         std::string& errorText) override
-    {
-        return real.FixStar(star, tjdEt, flags, xx, errorText);
-    }
-    void Close() override { real.Close(); }
-
-    qsez::SwissEphemeris real;
-    long calls = 0;
-};
-
 // One year of every aspect between every body with data, the Moon
 // included: at most 40 position calls for each exact aspect found, the
 // sampling included.
-TEST(Aspects, AYearOfAllAspectsCostsAtMost40CallsEach)
+TEST_F(RealLibrary, AYearOfAllAspectsCostsAtMost40CallsEach)
 {
-    CountingEphemeris ephemeris;
-    ephemeris.SetEphePath("");
+    qsez::CountingEphemeris counting(ephemeris);
     qsez::AspectQuery query;
     query.fromTjdUt = Ut(2024, 1, 1);
     query.toTjdUt = Ut(2025, 1, 1);
-    for (std::size_t b = 0; b < std::size(qsez::kBodies); ++b) {
-        qsez::Position xx{};
-        std::string error;
-        const double tjdEt = query.fromTjdUt + ephemeris.DeltaT(query.fromTjdUt);
-        if (ephemeris.real.Calc(tjdEt, qsez::kBodies[b], SEFLG_SPEED, xx, error) >= 0) query.bodies.push_back(b);
-    }
-    ASSERT_GE(query.bodies.size(), 11u);  // the Sun to Pluto and the node at the least
-    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
-    ephemeris.Close();
+    query.bodies = qsez::BodiesWithData(ephemeris, query.fromTjdUt, query.zodiac);
+    // The Sun to Pluto, the node, Chiron, Pholus and Ceres: all but the
+    // asteroid whose file Debian does not ship.
+    ASSERT_EQ(query.bodies.size(), std::size(qsez::kBodies) - 1);
+    const qsez::AspectSearch found = qsez::FindAspects(counting, query);
     EXPECT_TRUE(found.gaps.empty());
     ASSERT_GT(found.aspects.size(), 1000u);
-    const double perAspect = static_cast<double>(ephemeris.calls) / static_cast<double>(found.aspects.size());
+    const double perAspect =
+        static_cast<double>(counting.PositionCalls()) / static_cast<double>(found.aspects.size());
     RecordProperty("calls_per_aspect", std::to_string(perAspect));
-    EXPECT_LE(perAspect, 40.0) << ephemeris.calls << " calls for " << found.aspects.size() << " aspects";
+    EXPECT_LE(perAspect, 40.0) << counting.PositionCalls() << " calls for " << found.aspects.size() << " aspects";
 }
 
 // Each aspect carries both bodies' longitudes and motions: the Moon's with
