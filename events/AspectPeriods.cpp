@@ -179,7 +179,7 @@ private:
                 state.period.startTjdUt = e.tjdUt;
                 break;
             case EdgeKind::Exact:
-                if (state.inside) state.period.exacts.push_back(e.exact);
+                state.period.exacts.push_back(e.exact);
                 break;
             case EdgeKind::Leave:
                 if (!state.inside) break;

@@ -28,7 +28,10 @@ namespace {
 // (in their records), so a part whose end speeds are too large to fall to zero within
 // it holds no turn; any other part is halved, down to where two turns in one
 // part lie so close that the separation moves less than 1 arc-second
-// between them: that is a touch, not two events.
+// between them: that is a touch, not two events. (Searched from 1800 to
+// 2399 without the halving, no pair of bodies misses a crossing: the real
+// data never shows it, and made-up motions test it. The halving is what
+// guarantees the search, not the luck of the step.)
 //
 // The largest change of each body's speed is in its record (Bodies.h),
 // taken with a margin of half as much again.

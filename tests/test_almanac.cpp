@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -256,12 +257,18 @@ TEST_F(RealLibrary, RetrogradePeriodsComeOutWhole)
 class ScriptedBody final : public qsez::Ephemeris {
 public:
     using Motion = std::function<std::pair<double, double>(double)>;  // longitude, speed
-    explicit ScriptedBody(Motion motion) : motion_(std::move(motion)) {}
+    // With `moving`, that body (a library body number) moves so and every
+    // other one stands at longitude 0; without it, every body moves so.
+    explicit ScriptedBody(Motion motion, std::optional<std::int32_t> moving = std::nullopt)
+        : motion_(std::move(motion)), moving_(moving)
+    {
+    }
     void SetEphePath(const char*) override {}
     double DeltaT(double) override { return 0.0; }
-    std::int32_t Calc(double tjdEt, std::int32_t, std::int32_t flags, qsez::Position& xx, std::string&) override
+    std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, qsez::Position& xx, std::string&) override
     {
-        const auto [longitude, speed] = motion_(tjdEt);
+        const bool moves = !moving_ || *moving_ == body;
+        const auto [longitude, speed] = moves ? motion_(tjdEt) : std::pair{0.0, 0.0};
         xx = {longitude, 0, 1, speed, 0, 0};
         return flags;
     }
@@ -271,6 +278,7 @@ public:
 
 private:
     const Motion motion_;
+    const std::optional<std::int32_t> moving_;
 };
 
 const auto kThirtyOnly = [](std::int64_t k) { return k == 1; };
@@ -365,7 +373,40 @@ TEST_F(RealLibrary, AYearOfAllAspectsCostsAtMost40CallsEach)
     const double perAspect =
         static_cast<double>(counting.PositionCalls()) / static_cast<double>(found.aspects.size());
     RecordProperty("calls_per_aspect", std::to_string(perAspect));
+    // Each exact moment takes both bodies' positions at the least.
+    EXPECT_GE(perAspect, 2.0);
     EXPECT_LE(perAspect, 40.0) << counting.PositionCalls() << " calls for " << found.aspects.size() << " aspects";
+}
+
+// Mercury turning twice inside one step of its pair with Venus (5 days),
+// Venus standing still, its speed positive at both ends of the step: the
+// longitude 60 + c ((t - 7.5)^3 / 3 - (t - 7.5)) crosses the sextile at 7.5
+// and 7.5 -/+ sqrt(3). Its speed changes by at most 5c = 0.15 degrees per
+// day per day there, within Mercury's largest, so the bodies' records bound
+// the relative speed's change and the step is split: three aspects, not
+// the one its ends show.
+TEST(Aspects, TwoTurnsInsideAPairsStepAreFound)
+{
+    constexpr double c = 0.03;
+    ScriptedBody bodies(
+        [](double t) {
+            const double x = t - 7.5;
+            return std::pair{60.0 + c * (x * x * x / 3.0 - x), c * (x * x - 1.0)};
+        },
+        qsez::kBodies[2]);
+    qsez::AspectQuery query;
+    query.fromTjdUt = 0.0;
+    query.toTjdUt = 10.0;
+    query.bodies = {2, 3};
+    const qsez::AspectSearch found = qsez::FindAspects(bodies, query);
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_EQ(found.aspects.size(), 3u);
+    const double expected[] = {7.5 - std::sqrt(3.0), 7.5, 7.5 + std::sqrt(3.0)};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(found.aspects[i].tjdUt, expected[i], 1.0 / 86400) << i;
+        EXPECT_EQ(found.aspects[i].difference, 60) << i;
+        EXPECT_FALSE(found.aspects[i].touch) << i;
+    }
 }
 
 // Each aspect carries both bodies' longitudes and motions: the Moon's with
