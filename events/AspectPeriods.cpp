@@ -213,14 +213,9 @@ AspectPeriodSearch FindAspectPeriods(Ephemeris& ephemeris, const AspectQuery& qu
         throw std::invalid_argument("the orb must be above 0 and at most " +
                                     std::to_string(static_cast<int>(kLargestOrbDegrees)) + " degrees");
     }
-    std::vector<std::size_t> bodies = query.bodies;
-    std::sort(bodies.begin(), bodies.end());
-    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
     AspectPeriodSearch result;
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        for (std::size_t j = i + 1; j < bodies.size(); ++j) {
-            PairPeriods(ephemeris, query, bodies[i], bodies[j], orbDegrees, result).Run();
-        }
+    for (const auto& [first, second] : PairsOf(query.bodies)) {
+        PairPeriods(ephemeris, query, first, second, orbDegrees, result).Run();
     }
     // Ties in the order of the pairs.
     std::stable_sort(result.periods.begin(), result.periods.end(),

@@ -94,6 +94,17 @@ AspectSearch FindPairAspects(Ephemeris& ephemeris, const AspectQuery& query, std
     return result;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> PairsOf(std::vector<std::size_t> bodies)
+{
+    std::sort(bodies.begin(), bodies.end());
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        for (std::size_t j = i + 1; j < bodies.size(); ++j) pairs.emplace_back(bodies[i], bodies[j]);
+    }
+    return pairs;
+}
+
 std::vector<std::size_t> BodiesWithData(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac)
 {
     std::vector<std::size_t> bodies;
@@ -107,16 +118,11 @@ std::vector<std::size_t> BodiesWithData(Ephemeris& ephemeris, double tjdUt, Zodi
 
 AspectSearch FindAspects(Ephemeris& ephemeris, const AspectQuery& query)
 {
-    std::vector<std::size_t> bodies = query.bodies;
-    std::sort(bodies.begin(), bodies.end());
-    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
     AspectSearch result;
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        for (std::size_t j = i + 1; j < bodies.size(); ++j) {
-            AspectSearch pair = FindPairAspects(ephemeris, query, bodies[i], bodies[j]);
-            result.aspects.insert(result.aspects.end(), pair.aspects.begin(), pair.aspects.end());
-            result.gaps.insert(result.gaps.end(), pair.gaps.begin(), pair.gaps.end());
-        }
+    for (const auto& [first, second] : PairsOf(query.bodies)) {
+        AspectSearch pair = FindPairAspects(ephemeris, query, first, second);
+        result.aspects.insert(result.aspects.end(), pair.aspects.begin(), pair.aspects.end());
+        result.gaps.insert(result.gaps.end(), pair.gaps.begin(), pair.gaps.end());
     }
     // Ties in the order of the pairs.
     std::stable_sort(result.aspects.begin(), result.aspects.end(),

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "Chart.h"
@@ -69,6 +70,9 @@ bool AspectWanted(const AspectQuery& query, int difference);
 // whose difference AspectWanted, and the turns of the difference.
 Motion FindPairCrossings(Ephemeris& ephemeris, const AspectQuery& query, std::size_t first, std::size_t second,
                          double offsetDegrees);
+
+// Every pair (first < second) of the distinct bodies, in order.
+std::vector<std::pair<std::size_t, std::size_t>> PairsOf(std::vector<std::size_t> bodies);
 
 // The bodies (indexes in kBodies) the ephemeris gives a position for at a
 // moment: those whose data is installed.

@@ -432,16 +432,23 @@ TEST_F(RealLibrary, AspectsCarryEachBodysLongitudeAndMotion)
     }
 }
 
+// Jupiter's and Saturn's conjunctions over a span.
+qsez::AspectQuery JupiterSaturnConjunctions(double from, double to)
+{
+    qsez::AspectQuery query;
+    query.fromTjdUt = from;
+    query.toTjdUt = to;
+    query.bodies = {5, 6};
+    query.wanted = {true, false, false, false, false};
+    return query;
+}
+
 // A triple pass while both are retrograde: the great conjunction of
 // 1980-81 (31 December, 4 March and 24 July) comes out as three.
 TEST_F(RealLibrary, ATriplePassGivesThreeAspects)
 {
-    qsez::AspectQuery query;
-    query.fromTjdUt = Ut(1980, 10, 1);
-    query.toTjdUt = Ut(1981, 10, 1);
-    query.bodies = {5, 6};
-    query.wanted = {true, false, false, false, false};
-    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
+    const qsez::AspectSearch found =
+        qsez::FindAspects(ephemeris, JupiterSaturnConjunctions(Ut(1980, 10, 1), Ut(1981, 10, 1)));
     ASSERT_EQ(found.aspects.size(), 3u);
     const double published[] = {Ut(1980, 12, 31), Ut(1981, 3, 4), Ut(1981, 7, 24)};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -586,12 +593,8 @@ TEST_F(RealLibrary, AspectPeriodsAgreeWithAScanOfTheSeparation)
 // to after it, holding all three passes (31 December, 4 March, 24 July).
 TEST_F(RealLibrary, ATriplePassInsideOneOrbIsOnePeriodComingOutWhole)
 {
-    qsez::AspectQuery query;
-    query.fromTjdUt = Ut(1981, 1, 15);
-    query.toTjdUt = Ut(1981, 2, 15);
-    query.bodies = {5, 6};
-    query.wanted = {true, false, false, false, false};
-    const qsez::AspectPeriodSearch found = qsez::FindAspectPeriods(ephemeris, query, 5);
+    const qsez::AspectPeriodSearch found =
+        qsez::FindAspectPeriods(ephemeris, JupiterSaturnConjunctions(Ut(1981, 1, 15), Ut(1981, 2, 15)), 5);
     EXPECT_TRUE(found.gaps.empty());
     ASSERT_EQ(found.periods.size(), 1u);
     const qsez::AspectPeriod& p = found.periods[0];
