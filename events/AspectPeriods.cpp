@@ -45,11 +45,23 @@ public:
 
     void Run()
     {
+        Search();
+        // The stretches the library failed on, each named once.
+        std::sort(gaps_.begin(), gaps_.end(),
+                  [](const DataGap& x, const DataGap& y) { return x.fromTjdUt < y.fromTjdUt; });
+        std::vector<DataGap> joined;
+        for (const DataGap& gap : gaps_) AddGap(joined, gap.fromTjdUt, gap.toTjdUt, gap.reason);
+        for (DataGap& gap : joined) result_.gaps.push_back({first_, second_, std::move(gap)});
+    }
+
+private:
+    void Search()
+    {
         const double from = query_.fromTjdUt;
         const double to = query_.toTjdUt;
-        std::vector<Edge> inside;
+        std::vector<Edge> span;
         std::array<bool, kMultiples> open{};
-        if (!Edges(from, to, inside) || !Inside(from, open)) return;
+        if (!Edges(from, to, span) || !Inside(from, open)) return;
 
         // The periods open at the span's start began before it: the stretches
         // before it, nearest first, until each of them has its start.
@@ -75,7 +87,7 @@ public:
         if (!Inside(start, startInside)) return;
         for (std::size_t m = 0; m < kMultiples; ++m) states_[m].inside = startInside[m];
         for (auto stretch = before.rbegin(); stretch != before.rend(); ++stretch) Apply(*stretch);
-        Apply(inside);
+        Apply(span);
 
         // The periods open at the span's end, to their ends.
         std::array<bool, kMultiples> follow{};
@@ -101,7 +113,6 @@ public:
         }
     }
 
-private:
     struct State {
         bool inside = false;
         bool started = false;  // entered at a moment the search saw
@@ -110,7 +121,7 @@ private:
 
     void Gap(double from, double to, const std::string& reason)
     {
-        result_.gaps.push_back({first_, second_, DataGap{from, to, reason}});
+        gaps_.push_back({from, to, reason});
     }
 
     // Which wanted aspects' orbs hold the difference at t. At an orb's edge
@@ -141,7 +152,7 @@ private:
         stretch.toTjdUt = to;
         AspectSearch exacts = FindPairAspects(ephemeris_, stretch, first_, second_);
         bool good = exacts.gaps.empty();
-        result_.gaps.insert(result_.gaps.end(), exacts.gaps.begin(), exacts.gaps.end());
+        for (const AspectGap& gap : exacts.gaps) gaps_.push_back(gap.gap);
         for (const Aspect& a : exacts.aspects) {
             edges.push_back({a.tjdUt, static_cast<std::size_t>(a.difference / 30), EdgeKind::Exact, a});
         }
@@ -150,7 +161,7 @@ private:
         for (const bool nearEdge : {true, false}) {
             const Motion motion = FindPairCrossings(ephemeris_, stretch, first_, second_, nearEdge ? orb_ : -orb_);
             good = good && motion.gaps.empty();
-            for (const DataGap& gap : motion.gaps) result_.gaps.push_back({first_, second_, gap});
+            gaps_.insert(gaps_.end(), motion.gaps.begin(), motion.gaps.end());
             for (const Crossing& c : motion.crossings) {
                 // Grazing an edge by less than kTouchDegrees neither enters
                 // nor leaves the orb.
@@ -203,6 +214,7 @@ private:
     const double orb_;
     AspectPeriodSearch& result_;
     std::array<State, kMultiples> states_{};
+    std::vector<DataGap> gaps_;
 };
 
 }  // namespace

@@ -610,6 +610,29 @@ TEST_F(RealLibrary, ATriplePassInsideOneOrbIsOnePeriodComingOutWhole)
     }
 }
 
+// With a body the library has no data for (the asteroid whose file Debian
+// does not ship): no period, and the span named once, with the library's
+// reason.
+TEST_F(RealLibrary, AspectPeriodsWithoutDataNameTheSpanOnce)
+{
+    const std::vector<std::size_t> withData = qsez::BodiesWithData(ephemeris, Ut(2024, 1, 1), qsez::ZodiacMode::Tropical);
+    std::size_t withoutData = 0;
+    while (std::find(withData.begin(), withData.end(), withoutData) != withData.end()) ++withoutData;
+    ASSERT_LT(withoutData, std::size(qsez::kBodies));
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(2024, 1, 1);
+    query.toTjdUt = Ut(2024, 2, 1);
+    query.bodies = {0, withoutData};
+    const qsez::AspectPeriodSearch found = qsez::FindAspectPeriods(ephemeris, query, 5);
+    EXPECT_TRUE(found.periods.empty());
+    ASSERT_EQ(found.gaps.size(), 1u);
+    EXPECT_EQ(found.gaps[0].first, 0u);
+    EXPECT_EQ(found.gaps[0].second, withoutData);
+    EXPECT_EQ(found.gaps[0].gap.fromTjdUt, query.fromTjdUt);
+    EXPECT_EQ(found.gaps[0].gap.toTjdUt, query.toTjdUt);
+    EXPECT_FALSE(found.gaps[0].gap.reason.empty());
+}
+
 // ---------------------------------------------------------------------------
 // The void-of-course Moon.
 
