@@ -12,9 +12,9 @@ namespace {
 
 // A period open at an end of the span is followed past it, this far first,
 // then twice as far each time. The slowest pairs stay within an orb for
-// generations (Neptune and Pluto have been within a few degrees of a sextile
-// since the 1940s), so the reach ends only at the library's data or at a
-// thousand years.
+// generations (Neptune and Pluto within 15 degrees of a sextile from 1932 to
+// 2046, with 49 exact moments), so the reach ends only where the library
+// fails or at a thousand years.
 constexpr double kFirstReachDays = 400.0;
 constexpr double kLongestReachDays = 1000.0 * 365.25;
 
