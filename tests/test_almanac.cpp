@@ -488,18 +488,18 @@ struct ScannedPeriod {
 
 // The periods within `orb` degrees of each aspect's angle of a pair that
 // overlap [from, to), from the pair's difference of longitudes sampled every
-// hour from a year before the span to a year after it: each step in which
-// the separation from an angle passes the orb, or the angle, bisected. An
-// hour hides no crossing: the relative speed of two bodies changes by less
-// than 0.3 degrees per day per day (the Moon's never falls to zero), so two
-// turns an hour apart move the difference by less than an arc-second.
+// `step` days from `margin` days before the span to as long after it: each
+// step in which the separation from an angle passes the orb, or the angle,
+// bisected. An hour hides no crossing: the relative speed of two bodies
+// changes by less than 0.3 degrees per day per day (the Moon's never falls
+// to zero), so two turns an hour apart move the difference by less than an
+// arc-second.
 std::vector<ScannedPeriod> ScannedAspectPeriods(std::size_t first, std::size_t second, double from, double to,
-                                                double orb)
+                                                double orb, double margin, double step)
 {
-    const double step = 1.0 / 24;
     const auto difference = [first, second](double t) { return Longitude(first, t) - Longitude(second, t); };
     std::vector<double> times, differences;
-    for (double t = from - 365; t < to + 365; t += step) {
+    for (double t = from - margin; t < to + margin; t += step) {
         times.push_back(t);
         differences.push_back(difference(t));
     }
@@ -538,13 +538,15 @@ struct PeriodCase {
     std::size_t first, second;
     double from, to;
     double orb;
+    double scanMarginDays = 365;
+    double scanStepDays = 1.0 / 24;
 };
 
 // Each period a pair's search gives against the scan: the same periods, the
 // same exact moments, each within a second. The cases: the fast Moon; two
 // bodies both turning retrograde, once making a period of two exact moments
-// and once entering an orb and leaving it on the same side; a slow pair; and
-// a span starting inside
+// and once entering an orb and leaving it on the same side; a slow pair; a
+// period of more than a century; and a span starting inside
 // the great conjunction of 1980-81, whose three passes lie within 5 degrees
 // and whose period began in the autumn of 1980.
 TEST_F(RealLibrary, AspectPeriodsAgreeWithAScanOfTheSeparation)
@@ -557,6 +559,12 @@ TEST_F(RealLibrary, AspectPeriodsAgreeWithAScanOfTheSeparation)
         // while both were retrograde, short of it: no period.
         {"Mercury and Venus, a spring that turned back short of the angle", 2, 3, Ut(2025, 2, 1), Ut(2025, 6, 1), 3},
         {"Jupiter and Saturn, a month inside a triple conjunction", 5, 6, Ut(1981, 1, 15), Ut(1981, 2, 15), 5},
+        // Within 15 degrees of a sextile from the 1930s to the 2040s: the
+        // search reaches far past both ends. Their speeds change by less than
+        // 0.0013 degrees per day per day together, so the scan's step of
+        // half a day hides nothing.
+        {"Neptune and Pluto, a month inside a sextile of a century", 8, 9, Ut(2024, 1, 1), Ut(2024, 2, 1), 15,
+         100 * 365.25, 0.5},
     };
     const double second = 1.0 / 86400;
     for (const PeriodCase& c : kCases) {
@@ -566,7 +574,8 @@ TEST_F(RealLibrary, AspectPeriodsAgreeWithAScanOfTheSeparation)
         query.toTjdUt = c.to;
         query.bodies = {c.first, c.second};
         const qsez::AspectPeriodSearch found = qsez::FindAspectPeriods(ephemeris, query, c.orb);
-        const std::vector<ScannedPeriod> expected = ScannedAspectPeriods(c.first, c.second, c.from, c.to, c.orb);
+        const std::vector<ScannedPeriod> expected =
+            ScannedAspectPeriods(c.first, c.second, c.from, c.to, c.orb, c.scanMarginDays, c.scanStepDays);
         EXPECT_TRUE(found.gaps.empty());
         ASSERT_FALSE(expected.empty());
         ASSERT_EQ(found.periods.size(), expected.size());
