@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -616,6 +617,22 @@ TEST_F(RealLibrary, ATriplePassInsideOneOrbIsOnePeriodComingOutWhole)
     // At both ends the separation is the orb.
     for (const double t : {p.startTjdUt, p.endTjdUt}) {
         EXPECT_NEAR(std::fabs(std::remainder(Longitude(5, t) - Longitude(6, t), 360.0)), 5.0, 1e-5);
+    }
+}
+
+// The orb runs from above 0 to 15 degrees, both bounds as written; anything
+// else is refused before a search.
+TEST_F(RealLibrary, AspectPeriodsTakeAnOrbAbove0UpTo15Degrees)
+{
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(2024, 3, 1);
+    query.toTjdUt = Ut(2024, 3, 8);
+    query.bodies = {0, 1};
+    for (const double orb : {0.0, -1.0, 15.001, std::nan("")}) {
+        EXPECT_THROW(qsez::FindAspectPeriods(ephemeris, query, orb), std::invalid_argument) << orb;
+    }
+    for (const double orb : {1e-3, 15.0}) {
+        EXPECT_FALSE(qsez::FindAspectPeriods(ephemeris, query, orb).periods.empty()) << orb;
     }
 }
 
