@@ -28,7 +28,10 @@ namespace {
 // (in their records), so a part whose end speeds are too large to fall to zero within
 // it holds no turn; any other part is halved, down to where two turns in one
 // part lie so close that the separation moves less than 1 arc-second
-// between them: that is a touch, not two events.
+// between them: that is a touch, not two events. (Searched from 1800 to
+// 2399 without the halving, no pair of bodies misses a crossing: the real
+// data never shows it, and made-up motions test it. The halving is what
+// guarantees the search, not the luck of the step.)
 //
 // The largest change of each body's speed is in its record (Bodies.h),
 // taken with a margin of half as much again.
@@ -39,14 +42,13 @@ double LargestAcceleration(std::size_t body)
     return kMargin * kBodyRecords[body].accelerationDegreesPerDay2;
 }
 
-// The multiples of 30 degrees that are aspects asked for.
-bool Wanted(const AspectQuery& query, std::int64_t multiple)
+}  // namespace
+
+bool AspectWanted(const AspectQuery& query, int difference)
 {
     AspectKind kind;
-    return AspectOfDifference(static_cast<int>(multiple) * 30, kind) && query.wanted[static_cast<std::size_t>(kind)];
+    return AspectOfDifference(difference, kind) && query.wanted[static_cast<std::size_t>(kind)];
 }
-
-}  // namespace
 
 bool AspectOfDifference(int difference, AspectKind& kind)
 {
@@ -60,14 +62,19 @@ bool AspectOfDifference(int difference, AspectKind& kind)
     return false;
 }
 
+Motion FindPairCrossings(Ephemeris& ephemeris, const AspectQuery& query, std::size_t first, std::size_t second,
+                         double offsetDegrees)
+{
+    Track track(ephemeris, kBodies[first], kBodies[second], query.zodiac, 30.0, offsetDegrees);
+    const double stepDays = static_cast<double>(std::min(SearchStepHours(first), SearchStepHours(second))) / 24.0;
+    return FindMotion(track, query.fromTjdUt, query.toTjdUt, stepDays,
+                      [&query](std::int64_t multiple) { return AspectWanted(query, static_cast<int>(multiple) * 30); },
+                      LargestAcceleration(first) + LargestAcceleration(second));
+}
+
 AspectSearch FindPairAspects(Ephemeris& ephemeris, const AspectQuery& query, std::size_t first, std::size_t second)
 {
-    Track track(ephemeris, kBodies[first], kBodies[second], query.zodiac, 30.0);
-    const double stepDays = static_cast<double>(std::min(SearchStepHours(first), SearchStepHours(second))) / 24.0;
-    const Motion motion =
-        FindMotion(track, query.fromTjdUt, query.toTjdUt, stepDays,
-                   [&query](std::int64_t multiple) { return Wanted(query, multiple); },
-                   LargestAcceleration(first) + LargestAcceleration(second));
+    const Motion motion = FindPairCrossings(ephemeris, query, first, second, 0.0);
     AspectSearch result;
     for (const DataGap& gap : motion.gaps) result.gaps.push_back({first, second, gap});
     for (const Crossing& c : motion.crossings) {
@@ -87,18 +94,35 @@ AspectSearch FindPairAspects(Ephemeris& ephemeris, const AspectQuery& query, std
     return result;
 }
 
-AspectSearch FindAspects(Ephemeris& ephemeris, const AspectQuery& query)
+std::vector<std::pair<std::size_t, std::size_t>> PairsOf(std::vector<std::size_t> bodies)
 {
-    std::vector<std::size_t> bodies = query.bodies;
     std::sort(bodies.begin(), bodies.end());
     bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
-    AspectSearch result;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        for (std::size_t j = i + 1; j < bodies.size(); ++j) {
-            AspectSearch pair = FindPairAspects(ephemeris, query, bodies[i], bodies[j]);
-            result.aspects.insert(result.aspects.end(), pair.aspects.begin(), pair.aspects.end());
-            result.gaps.insert(result.gaps.end(), pair.gaps.begin(), pair.gaps.end());
-        }
+        for (std::size_t j = i + 1; j < bodies.size(); ++j) pairs.emplace_back(bodies[i], bodies[j]);
+    }
+    return pairs;
+}
+
+std::vector<std::size_t> BodiesWithData(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac)
+{
+    std::vector<std::size_t> bodies;
+    for (std::size_t b = 0; b < std::size(kBodies); ++b) {
+        Track track(ephemeris, b, zodiac);
+        Sample sample;
+        if (track.Evaluate(tjdUt, sample)) bodies.push_back(b);
+    }
+    return bodies;
+}
+
+AspectSearch FindAspects(Ephemeris& ephemeris, const AspectQuery& query)
+{
+    AspectSearch result;
+    for (const auto& [first, second] : PairsOf(query.bodies)) {
+        AspectSearch pair = FindPairAspects(ephemeris, query, first, second);
+        result.aspects.insert(result.aspects.end(), pair.aspects.begin(), pair.aspects.end());
+        result.gaps.insert(result.gaps.end(), pair.gaps.begin(), pair.gaps.end());
     }
     // Ties in the order of the pairs.
     std::stable_sort(result.aspects.begin(), result.aspects.end(),

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "Chart.h"
+#include "Crossings.h"
 #include "Ephemeris.h"
 #include "Refinement.h"
 
@@ -65,6 +67,24 @@ struct AspectSearch {
 // The aspect a difference of longitudes (a multiple of 30 degrees, 0 to 330)
 // makes, if any.
 bool AspectOfDifference(int difference, AspectKind& kind);
+
+// Whether the query asks for the aspect a difference of longitudes (a
+// multiple of 30 degrees, 0 to 330) makes.
+bool AspectWanted(const AspectQuery& query, int difference);
+
+// The moments in [fromTjdUt, toTjdUt) the difference of one pair's
+// longitudes (indexes in kBodies, first < second) lies offsetDegrees short
+// of a wanted aspect's angle: the crossings of the multiples of 30 degrees
+// whose difference AspectWanted, and the turns of the difference.
+Motion FindPairCrossings(Ephemeris& ephemeris, const AspectQuery& query, std::size_t first, std::size_t second,
+                         double offsetDegrees);
+
+// Every pair (first < second) of the distinct bodies, in order.
+std::vector<std::pair<std::size_t, std::size_t>> PairsOf(std::vector<std::size_t> bodies);
+
+// The bodies (indexes in kBodies) the ephemeris gives a position for at a
+// moment: those whose data is installed.
+std::vector<std::size_t> BodiesWithData(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac);
 
 // The aspects in [fromTjdUt, toTjdUt) between every pair of the bodies.
 AspectSearch FindAspects(Ephemeris& ephemeris, const AspectQuery& query);

@@ -67,13 +67,17 @@ public:
     {
     }
     // The angle from the reference body to the body (their difference of
-    // longitudes), whose multiples of `period` are events.
-    Track(Ephemeris& ephemeris, std::int32_t body, std::int32_t reference, ZodiacMode zodiac, double period)
+    // longitudes) plus `offset` degrees, whose multiples of `period` are
+    // events: with an offset, the moments the difference is that far short
+    // of a multiple.
+    Track(Ephemeris& ephemeris, std::int32_t body, std::int32_t reference, ZodiacMode zodiac, double period,
+          double offset = 0.0)
         : ephemeris_(ephemeris),
           lunation_(false),
           body_(body),
           reference_(reference),
           period_(period),
+          offset_(offset),
           flags_(BodyCalcFlags(zodiac))
     {
     }
@@ -95,7 +99,7 @@ public:
             return true;
         }
         if (!Read(tjdEt, reference_, sample.referenceLongitude, sample.referenceSpeed)) return false;
-        sample.angle = Normalized(sample.longitude - sample.referenceLongitude);
+        sample.angle = Normalized(sample.longitude - sample.referenceLongitude + offset_);
         sample.rate = sample.speed - sample.referenceSpeed;
         return true;
     }
@@ -124,6 +128,7 @@ private:
     const std::int32_t body_;
     const std::int32_t reference_;
     const double period_;
+    const double offset_ = 0.0;
     const std::int32_t flags_;
     Position xx_{};
     std::string reason_;

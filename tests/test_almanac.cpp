@@ -7,14 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <swephexp.h>
 
+#include "AspectPeriods.h"
 #include "Aspects.h"
 #include "ChartTestSupport.h"
+#include "CountingEphemeris.h"
 #include "Crossings.h"
 #include "Eclipses.h"
 #include "EventSearch.h"
@@ -254,12 +258,18 @@ TEST_F(RealLibrary, RetrogradePeriodsComeOutWhole)
 class ScriptedBody final : public qsez::Ephemeris {
 public:
     using Motion = std::function<std::pair<double, double>(double)>;  // longitude, speed
-    explicit ScriptedBody(Motion motion) : motion_(std::move(motion)) {}
+    // With `moving`, that body (a library body number) moves so and every
+    // other one stands at longitude 0; without it, every body moves so.
+    explicit ScriptedBody(Motion motion, std::optional<std::int32_t> moving = std::nullopt)
+        : motion_(std::move(motion)), moving_(moving)
+    {
+    }
     void SetEphePath(const char*) override {}
     double DeltaT(double) override { return 0.0; }
-    std::int32_t Calc(double tjdEt, std::int32_t, std::int32_t flags, qsez::Position& xx, std::string&) override
+    std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, qsez::Position& xx, std::string&) override
     {
-        const auto [longitude, speed] = motion_(tjdEt);
+        const bool moves = !moving_ || *moving_ == body;
+        const auto [longitude, speed] = moves ? motion_(tjdEt) : std::pair{0.0, 0.0};
         xx = {longitude, 0, 1, speed, 0, 0};
         return flags;
     }
@@ -269,6 +279,7 @@ public:
 
 private:
     const Motion motion_;
+    const std::optional<std::int32_t> moving_;
 };
 
 const auto kThirtyOnly = [](std::int64_t k) { return k == 1; };
@@ -344,53 +355,59 @@ TEST(Crossings, TwoTurnsInsideAStepAreFoundWithTheBoundOnTheRate)
 // ---------------------------------------------------------------------------
 // Aspects.
 
-// The real binding, counting its position calls.
-class CountingEphemeris final : public qsez::Ephemeris {
-public:
-    void SetEphePath(const char* path) override { real.SetEphePath(path); }
-    double DeltaT(double tjdUt) override { return real.DeltaT(tjdUt); }
-    std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, qsez::Position& xx,
-                      std::string& errorText) override
-    {
-        ++calls;
-        return real.Calc(tjdEt, body, flags, xx, errorText);
-    }
-    std::string PlanetName(std::int32_t body) override { return real.PlanetName(body); }
-    std::int32_t FixStar(std::string& star, double tjdEt, std::int32_t flags, qsez::Position& xx,
-                         std::string& errorText) override
-    {
-        return real.FixStar(star, tjdEt, flags, xx, errorText);
-    }
-    void Close() override { real.Close(); }
-
-    qsez::SwissEphemeris real;
-    long calls = 0;
-};
-
 // One year of every aspect between every body with data, the Moon
 // included: at most 40 position calls for each exact aspect found, the
 // sampling included.
-TEST(Aspects, AYearOfAllAspectsCostsAtMost40CallsEach)
+TEST_F(RealLibrary, AYearOfAllAspectsCostsAtMost40CallsEach)
 {
-    CountingEphemeris ephemeris;
-    ephemeris.SetEphePath("");
+    qsez::CountingEphemeris counting(ephemeris);
     qsez::AspectQuery query;
     query.fromTjdUt = Ut(2024, 1, 1);
     query.toTjdUt = Ut(2025, 1, 1);
-    for (std::size_t b = 0; b < std::size(qsez::kBodies); ++b) {
-        qsez::Position xx{};
-        std::string error;
-        const double tjdEt = query.fromTjdUt + ephemeris.DeltaT(query.fromTjdUt);
-        if (ephemeris.real.Calc(tjdEt, qsez::kBodies[b], SEFLG_SPEED, xx, error) >= 0) query.bodies.push_back(b);
-    }
-    ASSERT_GE(query.bodies.size(), 11u);  // the Sun to Pluto and the node at the least
-    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
-    ephemeris.Close();
+    query.bodies = qsez::BodiesWithData(ephemeris, query.fromTjdUt, query.zodiac);
+    // The Sun to Pluto, the node, Chiron, Pholus and Ceres: all but the
+    // asteroid whose file Debian does not ship.
+    ASSERT_EQ(query.bodies.size(), std::size(qsez::kBodies) - 1);
+    const qsez::AspectSearch found = qsez::FindAspects(counting, query);
     EXPECT_TRUE(found.gaps.empty());
     ASSERT_GT(found.aspects.size(), 1000u);
-    const double perAspect = static_cast<double>(ephemeris.calls) / static_cast<double>(found.aspects.size());
+    const double perAspect =
+        static_cast<double>(counting.PositionCalls()) / static_cast<double>(found.aspects.size());
     RecordProperty("calls_per_aspect", std::to_string(perAspect));
-    EXPECT_LE(perAspect, 40.0) << ephemeris.calls << " calls for " << found.aspects.size() << " aspects";
+    // Each exact moment takes both bodies' positions at the least.
+    EXPECT_GE(perAspect, 2.0);
+    EXPECT_LE(perAspect, 40.0) << counting.PositionCalls() << " calls for " << found.aspects.size() << " aspects";
+}
+
+// Mercury turning twice inside one step of its pair with Venus (5 days),
+// Venus standing still, its speed positive at both ends of the step: the
+// longitude 60 + c ((t - 7.5)^3 / 3 - (t - 7.5)) crosses the sextile at 7.5
+// and 7.5 -/+ sqrt(3). Its speed changes by at most 5c = 0.15 degrees per
+// day per day there, within Mercury's largest, so the bodies' records bound
+// the relative speed's change and the step is split: three aspects, not
+// the one its ends show.
+TEST(Aspects, TwoTurnsInsideAPairsStepAreFound)
+{
+    constexpr double c = 0.03;
+    ScriptedBody bodies(
+        [](double t) {
+            const double x = t - 7.5;
+            return std::pair{60.0 + c * (x * x * x / 3.0 - x), c * (x * x - 1.0)};
+        },
+        qsez::kBodies[2]);
+    qsez::AspectQuery query;
+    query.fromTjdUt = 0.0;
+    query.toTjdUt = 10.0;
+    query.bodies = {2, 3};
+    const qsez::AspectSearch found = qsez::FindAspects(bodies, query);
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_EQ(found.aspects.size(), 3u);
+    const double expected[] = {7.5 - std::sqrt(3.0), 7.5, 7.5 + std::sqrt(3.0)};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(found.aspects[i].tjdUt, expected[i], 1.0 / 86400) << i;
+        EXPECT_EQ(found.aspects[i].difference, 60) << i;
+        EXPECT_FALSE(found.aspects[i].touch) << i;
+    }
 }
 
 // Each aspect carries both bodies' longitudes and motions: the Moon's with
@@ -416,16 +433,23 @@ TEST_F(RealLibrary, AspectsCarryEachBodysLongitudeAndMotion)
     }
 }
 
+// Jupiter's and Saturn's conjunctions over a span.
+qsez::AspectQuery JupiterSaturnConjunctions(double from, double to)
+{
+    qsez::AspectQuery query;
+    query.fromTjdUt = from;
+    query.toTjdUt = to;
+    query.bodies = {5, 6};
+    query.wanted = {true, false, false, false, false};
+    return query;
+}
+
 // A triple pass while both are retrograde: the great conjunction of
 // 1980-81 (31 December, 4 March and 24 July) comes out as three.
 TEST_F(RealLibrary, ATriplePassGivesThreeAspects)
 {
-    qsez::AspectQuery query;
-    query.fromTjdUt = Ut(1980, 10, 1);
-    query.toTjdUt = Ut(1981, 10, 1);
-    query.bodies = {5, 6};
-    query.wanted = {true, false, false, false, false};
-    const qsez::AspectSearch found = qsez::FindAspects(ephemeris, query);
+    const qsez::AspectSearch found =
+        qsez::FindAspects(ephemeris, JupiterSaturnConjunctions(Ut(1980, 10, 1), Ut(1981, 10, 1)));
     ASSERT_EQ(found.aspects.size(), 3u);
     const double published[] = {Ut(1980, 12, 31), Ut(1981, 3, 4), Ut(1981, 7, 24)};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -440,6 +464,199 @@ TEST_F(RealLibrary, ATriplePassGivesThreeAspects)
         EXPECT_NEAR(a.firstLongitude, Longitude(a.first, a.tjdUt), 1e-6);
         EXPECT_NEAR(a.secondLongitude, Longitude(a.second, a.tjdUt), 1e-6);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Aspect periods.
+
+// The moment between lo and hi where f changes sign, bisected to a hundredth
+// of a second.
+double Bisect(const std::function<double(double)>& f, double lo, double hi)
+{
+    const bool loNegative = f(lo) < 0;
+    while (hi - lo > 1e-7) {
+        const double mid = 0.5 * (lo + hi);
+        ((f(mid) < 0) == loNegative ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+struct ScannedPeriod {
+    int difference;
+    double start, end;
+    std::vector<double> exacts;
+};
+
+// The periods within `orb` degrees of each aspect's angle of a pair that
+// overlap [from, to), from the pair's difference of longitudes sampled every
+// `step` days from `margin` days before the span to as long after it: each
+// step in which the separation from an angle passes the orb, or the angle,
+// bisected. An hour hides no crossing: the relative speed of two bodies
+// changes by less than 0.3 degrees per day per day (the Moon's never falls
+// to zero), so two turns an hour apart move the difference by less than an
+// arc-second.
+std::vector<ScannedPeriod> ScannedAspectPeriods(std::size_t first, std::size_t second, double from, double to,
+                                                double orb, double margin, double step)
+{
+    const auto difference = [first, second](double t) { return Longitude(first, t) - Longitude(second, t); };
+    std::vector<double> times, differences;
+    for (double t = from - margin; t < to + margin; t += step) {
+        times.push_back(t);
+        differences.push_back(difference(t));
+    }
+    std::vector<ScannedPeriod> periods;
+    for (const int angle : {0, 60, 90, 120, 180, 240, 270, 300}) {
+        const auto separation = [&](double t) { return std::remainder(difference(t) - angle, 360.0); };
+        const auto beyondOrb = [&](double t) { return std::fabs(separation(t)) - orb; };
+        bool open = false;
+        ScannedPeriod period{angle, 0, 0, {}};
+        for (std::size_t n = 0; n + 1 < times.size(); ++n) {
+            const double p = std::remainder(differences[n] - angle, 360.0);
+            const double q = std::remainder(differences[n + 1] - angle, 360.0);
+            if (std::fabs(p) > 90 || std::fabs(q) > 90) continue;  // far from the angle, wrapping round
+            const bool crossesAngle = (p < 0) != (q < 0);
+            const bool enters = std::fabs(p) >= orb && std::fabs(q) < orb;
+            const bool leaves = std::fabs(p) < orb && std::fabs(q) >= orb;
+            if (enters) {
+                open = true;
+                period = {angle, Bisect(beyondOrb, times[n], times[n + 1]), 0, {}};
+            }
+            if (crossesAngle && open) period.exacts.push_back(Bisect(separation, times[n], times[n + 1]));
+            if (leaves && open) {
+                open = false;
+                period.end = Bisect(beyondOrb, times[n], times[n + 1]);
+                if (!period.exacts.empty() && period.start < to && period.end >= from) periods.push_back(period);
+            }
+        }
+    }
+    std::sort(periods.begin(), periods.end(),
+              [](const ScannedPeriod& x, const ScannedPeriod& y) { return x.start < y.start; });
+    return periods;
+}
+
+struct PeriodCase {
+    const char* name;
+    std::size_t first, second;
+    double from, to;
+    double orb;
+    double scanMarginDays = 365;
+    double scanStepDays = 1.0 / 24;
+};
+
+// Each period a pair's search gives against the scan: the same periods, the
+// same exact moments, each within a second. The cases: the fast Moon; two
+// bodies both turning retrograde, once making a period of two exact moments
+// and once entering an orb and leaving it on the same side; a slow pair; a
+// period of more than a century; and a span starting inside
+// the great conjunction of 1980-81, whose three passes lie within 5 degrees
+// and whose period began in the autumn of 1980.
+TEST_F(RealLibrary, AspectPeriodsAgreeWithAScanOfTheSeparation)
+{
+    const PeriodCase kCases[] = {
+        {"the Sun and the Moon, a month", 0, 1, Ut(2024, 3, 1), Ut(2024, 4, 1), 8},
+        {"Mercury and Venus, a year", 2, 3, Ut(2024, 1, 1), Ut(2025, 1, 1), 10},
+        {"Mars and Jupiter, a year", 4, 5, Ut(2024, 1, 1), Ut(2025, 1, 1), 3},
+        // Within 3 degrees of a conjunction from 28 March to 15 April 2025
+        // while both were retrograde, short of it: no period.
+        {"Mercury and Venus, a spring that turned back short of the angle", 2, 3, Ut(2025, 2, 1), Ut(2025, 6, 1), 3},
+        {"Jupiter and Saturn, a month inside a triple conjunction", 5, 6, Ut(1981, 1, 15), Ut(1981, 2, 15), 5},
+        // Within 15 degrees of a sextile from the 1930s to the 2040s: the
+        // search reaches far past both ends. Their speeds change by less than
+        // 0.0013 degrees per day per day together, so the scan's step of
+        // half a day hides nothing.
+        {"Neptune and Pluto, a month inside a sextile of a century", 8, 9, Ut(2024, 1, 1), Ut(2024, 2, 1), 15,
+         100 * 365.25, 0.5},
+    };
+    const double second = 1.0 / 86400;
+    for (const PeriodCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        qsez::AspectQuery query;
+        query.fromTjdUt = c.from;
+        query.toTjdUt = c.to;
+        query.bodies = {c.first, c.second};
+        const qsez::AspectPeriodSearch found = qsez::FindAspectPeriods(ephemeris, query, c.orb);
+        const std::vector<ScannedPeriod> expected =
+            ScannedAspectPeriods(c.first, c.second, c.from, c.to, c.orb, c.scanMarginDays, c.scanStepDays);
+        EXPECT_TRUE(found.gaps.empty());
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(found.periods.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            const qsez::AspectPeriod& p = found.periods[i];
+            EXPECT_EQ(p.first, c.first);
+            EXPECT_EQ(p.second, c.second);
+            EXPECT_EQ(p.difference, expected[i].difference);
+            EXPECT_NEAR(p.startTjdUt, expected[i].start, second);
+            EXPECT_NEAR(p.endTjdUt, expected[i].end, second);
+            ASSERT_EQ(p.exacts.size(), expected[i].exacts.size());
+            for (std::size_t e = 0; e < p.exacts.size(); ++e) {
+                EXPECT_NEAR(p.exacts[e].tjdUt, expected[i].exacts[e], second);
+                EXPECT_EQ(p.exacts[e].difference, p.difference);
+                EXPECT_EQ(p.exacts[e].kind, p.kind);
+            }
+        }
+    }
+}
+
+// The great conjunction of 1980-81 within 5 degrees, asked for a month
+// between its first and second passes: one period, from before the month
+// to after it, holding all three passes (31 December, 4 March, 24 July).
+TEST_F(RealLibrary, ATriplePassInsideOneOrbIsOnePeriodComingOutWhole)
+{
+    const qsez::AspectPeriodSearch found =
+        qsez::FindAspectPeriods(ephemeris, JupiterSaturnConjunctions(Ut(1981, 1, 15), Ut(1981, 2, 15)), 5);
+    EXPECT_TRUE(found.gaps.empty());
+    ASSERT_EQ(found.periods.size(), 1u);
+    const qsez::AspectPeriod& p = found.periods[0];
+    EXPECT_EQ(p.kind, qsez::AspectKind::Conjunction);
+    EXPECT_LT(p.startTjdUt, Ut(1980, 12, 31));
+    EXPECT_GT(p.endTjdUt, Ut(1981, 7, 24));
+    const double published[] = {Ut(1980, 12, 31), Ut(1981, 3, 4), Ut(1981, 7, 24)};
+    ASSERT_EQ(p.exacts.size(), std::size(published));
+    for (std::size_t i = 0; i < std::size(published); ++i) EXPECT_NEAR(p.exacts[i].tjdUt, published[i], 1.0) << i;
+    // At both ends the separation is the orb.
+    for (const double t : {p.startTjdUt, p.endTjdUt}) {
+        EXPECT_NEAR(std::fabs(std::remainder(Longitude(5, t) - Longitude(6, t), 360.0)), 5.0, 1e-5);
+    }
+}
+
+// The orb runs from above 0 to 15 degrees, both bounds as written; anything
+// else is refused before a search.
+TEST_F(RealLibrary, AspectPeriodsTakeAnOrbAbove0UpTo15Degrees)
+{
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(2024, 3, 1);
+    query.toTjdUt = Ut(2024, 3, 8);
+    query.bodies = {0, 1};
+    for (const double orb : {0.0, -1.0, 15.001, std::nan("")}) {
+        EXPECT_THROW(qsez::FindAspectPeriods(ephemeris, query, orb), std::invalid_argument) << orb;
+    }
+    for (const double orb : {1e-3, 15.0}) {
+        EXPECT_FALSE(qsez::FindAspectPeriods(ephemeris, query, orb).periods.empty()) << orb;
+    }
+}
+
+// With a body the library has no data for (the asteroid whose file Debian
+// does not ship): no period, and the span named once, with the library's
+// reason.
+TEST_F(RealLibrary, AspectPeriodsWithoutDataNameTheSpanOnce)
+{
+    const std::vector<std::size_t> withData = qsez::BodiesWithData(ephemeris, Ut(2024, 1, 1), qsez::ZodiacMode::Tropical);
+    std::size_t withoutData = 0;
+    while (std::find(withData.begin(), withData.end(), withoutData) != withData.end()) ++withoutData;
+    ASSERT_LT(withoutData, std::size(qsez::kBodies));
+    qsez::AspectQuery query;
+    query.fromTjdUt = Ut(2024, 1, 1);
+    query.toTjdUt = Ut(2024, 2, 1);
+    query.bodies = {0, withoutData};
+    const qsez::AspectPeriodSearch found = qsez::FindAspectPeriods(ephemeris, query, 5);
+    EXPECT_TRUE(found.periods.empty());
+    ASSERT_EQ(found.gaps.size(), 1u);
+    EXPECT_EQ(found.gaps[0].first, 0u);
+    EXPECT_EQ(found.gaps[0].second, withoutData);
+    EXPECT_EQ(found.gaps[0].gap.fromTjdUt, query.fromTjdUt);
+    EXPECT_EQ(found.gaps[0].gap.toTjdUt, query.toTjdUt);
+    EXPECT_FALSE(found.gaps[0].gap.reason.empty());
 }
 
 // ---------------------------------------------------------------------------

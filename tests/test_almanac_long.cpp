@@ -377,14 +377,14 @@ std::vector<Crossed> ScanAspects(const std::vector<std::size_t>& bodies, double 
 
 TEST(AspectsAgainstBruteForce, EveryCrossingFoundOnceAndNoOther)
 {
-    // The Sun to Pluto, the Moon included, over ten years.
+    // The Sun to Pluto, the Moon included, over twenty years.
     std::vector<std::size_t> bodies;
     for (std::size_t b = 0; b < std::size(qsez::kBodies); ++b) {
         if (qsez::kBodies[b] <= SE_PLUTO) bodies.push_back(b);
     }
     qsez::AspectQuery query;
     query.fromTjdUt = 2451544.5;  // 2000-01-01
-    query.toTjdUt = 2455197.5;    // 2010-01-01
+    query.toTjdUt = 2458849.5;    // 2020-01-01
     query.bodies = bodies;
     qsez::SwissEphemeris ephemeris;
     ephemeris.SetEphePath("");
@@ -429,7 +429,7 @@ TEST(AspectsAgainstBruteForce, EveryCrossingFoundOnceAndNoOther)
     }
     // The Moon's alone, eight crossings a month with each of nine bodies,
     // are about 950 a year.
-    EXPECT_GT(found.aspects.size(), 10 * 950u);
+    EXPECT_GT(found.aspects.size(), 20 * 950u);
     std::printf("%zu aspects, %zu touches\n", found.aspects.size(), touches);
 }
 
