@@ -47,7 +47,8 @@ const std::string kEventsUsage =
     "                  quarter, eclipse, retrograde, void; the Sun, the Moon\n"
     "                  and the node have no stations nor retrograde periods,\n"
     "                  lunations and void periods are the Moon's; quarters and\n"
-    "                  eclipses ignore --bodies\n"
+    "                  eclipses ignore --bodies; without --bodies, aspects are\n"
+    "                  between the bodies whose data is installed\n"
     "  --aspects LIST  with aspect: any of conjunction, sextile, square, trine,\n"
     "                  opposition (the default: all)\n"
     "  --orb D         with aspect: also each aspect's period within D degrees\n"
@@ -84,6 +85,7 @@ struct EventsOptions {
     std::vector<std::string> from;  // `now`, one ISO 8601 text or six fields
     std::vector<std::string> to;
     std::vector<std::size_t> bodies;
+    bool bodiesNamed = false;
     std::vector<EventKind> kinds{EventKind::Ingress, EventKind::Station, EventKind::Lunation};
     AlmanacOptions almanac;
     ZodiacMode zodiac = ZodiacMode::Tropical;
@@ -125,6 +127,7 @@ EventsOptions ParseEventsArguments(int argc, char** argv)
         if (options.zone.Take(argument, arguments)) {
         } else if (name == "--bodies") {
             options.bodies = ParseBodies(arguments.ValueOf(argument));
+            options.bodiesNamed = true;
         } else if (name == "--kinds") {
             options.kinds = ParseKinds(arguments.ValueOf(argument));
         } else if (name == "--aspects") {
@@ -172,6 +175,7 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
         options = ParseEventsArguments(argc, argv);
         if (!options.help) {
             SelectEvents(options.bodies, options.kinds, job.query, options.almanac);
+            job.query.aspectsBetweenBodiesWithData = !options.bodiesNamed;
             zone = SelectZone(options.zone);
         }
     } catch (const UsageError& error) {

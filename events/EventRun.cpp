@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "Aspects.h"
 #include "DateTime.h"
 #include "EventFormats.h"
 
@@ -156,10 +157,25 @@ private:
     Gaps gaps_;
 };
 
+// Aspects by default are between the bodies whose data is installed: a body
+// the library has no position for at the span's start, middle or end (the
+// asteroid whose file Debian lacks) would only give a notice per pair.
+void KeepAspectBodiesWithData(Ephemeris& ephemeris, EventQuery& query)
+{
+    std::array<bool, kEventBodyCount> withData{};
+    for (const double tjdUt : {query.fromTjdUt, (query.fromTjdUt + query.toTjdUt) / 2.0, query.toTjdUt}) {
+        for (const std::size_t body : BodiesWithData(ephemeris, tjdUt, query.zodiac)) withData[body] = true;
+    }
+    for (std::size_t body = 0; body < kEventBodyCount; ++body) {
+        if (!withData[body]) query.wanted[body][static_cast<std::size_t>(EventKind::Aspect)] = false;
+    }
+}
+
 }  // namespace
 
-RunOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
+RunOutcome RunEvents(const EventsJob& asked, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
+    EventsJob job = asked;
     RunContext context{job.query.zodiac, {}, job.decimalSeparator, job.zone};
     // The bodies' names are looked up once, on this thread: an aspect or an
     // eclipse may name a body beside those asked. Its binding goes on to
@@ -167,6 +183,7 @@ RunOutcome RunEvents(const EventsJob& job, const EphemerisFactory& makeEphemeris
     auto ephemeris = makeEphemeris();
     ephemeris->SetEphePath(kEphePath);
     for (std::size_t i = 0; i < kEventBodyCount; ++i) context.bodyNames[i] = ephemeris->PlanetName(kBodies[i]);
+    if (job.query.aspectsBetweenBodiesWithData) KeepAspectBodiesWithData(*ephemeris, job.query);
     const std::unique_ptr<EventFormat> format = MakeEventFormat(job.format, context, EventColumns::Of(job.query));
     auto here = std::make_unique<SliceMaker>(job, *format, std::move(ephemeris));
 

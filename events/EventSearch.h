@@ -86,6 +86,9 @@ struct EventQuery {
     // When set, each exact aspect's period within this orb (degrees) is
     // asked too; the period search takes it from here.
     std::optional<double> orbDegrees;
+    // No bodies were named: aspects are between the bodies whose data is
+    // installed, those the library has positions for in the span.
+    bool aspectsBetweenBodiesWithData = false;
 
     bool Wants(std::size_t body, EventKind kind) const { return wanted[body][static_cast<std::size_t>(kind)]; }
     bool WantsKind(EventKind kind) const;

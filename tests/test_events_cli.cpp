@@ -287,6 +287,34 @@ TEST(EventsAlmanac, AspectsAndQuartersBracketTheirAngles)
     swe_close();
 }
 
+// Without --bodies, aspects are between the bodies whose data is installed:
+// none with the asteroid whose file Debian lacks, and no notice for its
+// pairs; every other pair of bodies has its aspects. Named, that asteroid's
+// pairs are searched and their stretch named.
+TEST(EventsAlmanac, AspectsByDefaultBetweenTheBodiesWithData)
+{
+    const Args span = {"--from", "2024-01-01", "--to", "2024-07-01", "--kinds", "aspect", "--format", "json"};
+    const ProcessRun all = RunEvents(span);
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.err, "");
+    std::set<std::pair<int, int>> pairs;
+    for (const nlohmann::json& row : JsonLines(all.out))
+        pairs.insert({row.at("id").get<int>(), row.at("other_id").get<int>()});
+    std::set<int> bodies;
+    for (const auto& [first, second] : pairs) bodies.insert({first, second});
+    EXPECT_EQ(bodies.count(1009001), 0u);
+    // Sun to Ceres: every body with data meets another in half a year.
+    EXPECT_EQ(bodies, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17}));
+
+    Args named = span;
+    named.insert(named.end(), {"--bodies", "sun,moon,1009001"});
+    const ProcessRun withAsteroid = RunEvents(named);
+    EXPECT_EQ(withAsteroid.status, 0) << withAsteroid.err;
+    EXPECT_EQ(Occurrences(withAsteroid.err, " aspects from 2024-01-01T00:00:00Z to 2024-07-01T00:00:00Z are missing"),
+              2u)
+        << withAsteroid.err;
+}
+
 // Mercury's retrograde periods, each whole and once: a span that starts
 // inside one gives it with both its stations, outside the span; a span whose
 // slices meet inside one gives it once. Each period runs from a station row
@@ -504,43 +532,6 @@ TEST(EventsAlmanac, OutputDoesNotDependOnTheThreads)
             EXPECT_EQ(run.err, one->err);
         }
     }
-}
-
-// The README's examples of the almanac's kinds run as shown, with
-// sez-report and jq found on the PATH, in a folder of their own: each ends
-// with status 0 and nothing on standard error, and its output starts with
-// the lines shown under it ("# ..." stands for the rest).
-TEST(EventsAlmanac, ReadmeExamplesRunAsShown)
-{
-    const std::vector<std::string> readme = Lines(qsez::test::Slurp(README_MD));
-    const std::regex almanacKind("--kinds [a-z,]*(aspect|quarter|eclipse|retrograde|void)");
-    qsez::test::DataFolder folder;
-    std::filesystem::create_directory(folder.Path() + "/bin");
-    std::filesystem::create_symlink(SEZ_REPORT, folder.Path() + "/bin/sez-report");
-    const std::string path = folder.Path() + "/bin:" + std::getenv("PATH");
-    int examples = 0;
-    for (std::size_t i = 0; i < readme.size(); ++i) {
-        if (!readme[i].starts_with("    sez-report events")) continue;
-        std::string command = readme[i].substr(4);
-        while ((command.ends_with("\\") || command.ends_with("|")) && i + 1 < readme.size())
-            command += "\n" + readme[++i].substr(4);
-        if (!std::regex_search(command, almanacKind)) continue;
-        std::vector<std::string> shown;
-        while (i + 1 < readme.size() && readme[i + 1].starts_with("    # ") && readme[i + 1] != "    # ...")
-            shown.push_back(readme[++i].substr(6));
-        SCOPED_TRACE(command);
-        const ProcessRun run = qsez::test::RunProgram(
-            "/bin/bash", {"-c", "cd \"$1\" && set -o pipefail && " + command, "example", folder.Path()},
-            {{"PATH", path}, {"LC_ALL", "C.UTF-8"}});
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
-        const std::vector<std::string> out = Lines(run.out);
-        if (command.find(">") == std::string::npos) EXPECT_GT(out.size(), shown.size());
-        for (std::size_t line = 0; line < shown.size() && line < out.size(); ++line)
-            EXPECT_EQ(out[line], shown[line]);
-        ++examples;
-    }
-    EXPECT_GE(examples, 5);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,7 +15,7 @@ with the data files linked under ~/ephe and a khal calendar "sky" configured.
 A command passes when its status is the one its comment names ("# refused:
 status 1"), else 0; when sez-report starts it and it writes to standard
 output (no ">"), it writes something; and each comment line right after it that shows output (it
-starts with a digit) is a line of that output. Prints each failure; exits 1
+starts with a digit, or is the text's heading "Geocentric ...") is a line of that output. Prints each failure; exits 1
 when there was one.
 """
 import os
@@ -100,7 +100,7 @@ def examples(block):
         shown = []
         while i < len(block) and block[i].lstrip().startswith("# ") and not is_command(block[i]):
             text = block[i].lstrip()[2:]
-            if text[:1].isdigit():
+            if text[:1].isdigit() or text.startswith("Geocentric"):
                 shown.append(text)
             i += 1
         text = "\n".join(command)
