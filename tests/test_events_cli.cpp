@@ -915,7 +915,8 @@ TEST(EventsAspectPeriods, EdgesMeetTheOrbAndHoldTheExactsBetween)
 // The great conjunction of 1980-81, a retrograde triple pass: within 3
 // degrees one period holds all three exact moments; within 1 degree the
 // separation from 4 March to 24 July 1981 leaves the orb (WidestSeparation
-// says so) and the third has a period of its own. A span that starts after
+// says so) and the third has a period of its own; within 0 degrees each is
+// its own moment. A span that starts after
 // the first exact moment gives the other two with the same whole period,
 // and its calendar the same single event: from the period's start to its
 // end, all three moments in its description, and the same UID.
@@ -939,6 +940,12 @@ TEST(EventsAspectPeriods, TriplePassIsOnePeriodWithThreeExacts)
     EXPECT_GT(WidestSeparation(narrow[1].at("jd_ut"), narrow[2].at("jd_ut"), narrow[0]), 1);
     EXPECT_EQ(PeriodOfRow(narrow[0]), PeriodOfRow(narrow[1]));
     EXPECT_LT(narrow[1].at("end").get<std::string>(), narrow[2].at("start").get<std::string>());
+
+    // With no orb at all each period is its exact moment alone.
+    for (const nlohmann::json& row : rowsOf("1980-01-01", "0")) {
+        EXPECT_EQ(row.at("start"), row.at("moment"));
+        EXPECT_EQ(row.at("end"), row.at("moment"));
+    }
 
     const std::vector<nlohmann::json> later = rowsOf("1981-01-01", "3");
     ASSERT_EQ(later.size(), 2u);
@@ -970,18 +977,20 @@ TEST(EventsAspectPeriods, TriplePassIsOnePeriodWithThreeExacts)
     swe_close();
 }
 
-// A year of aspects among five bodies, the Moon included, with their
+// A year of aspects among six bodies, the Moon included, with their
 // periods: the exact rows are those of the same run without --orb; the
 // calendar has one event a period, from its start to its end, at the rows'
 // periods, with each row's moment in its period's description and a UID of
-// its own; and every format gives the same bytes on 1, 2 and 3 threads,
-// though periods cross the slices' ends.
+// its own; and every format gives the same bytes on 1, 2 and 3 threads.
+// Periods cross the slices' ends: the span's first 180 days end on 30 March
+// 1981, between the second and third exact conjunctions of Jupiter and
+// Saturn, in one period within 6 degrees.
 TEST(EventsAspectPeriods, EachExactOnceOnePeriodAnEventWhateverTheThreads)
 {
-    const Args span = Span("2027-01-01", "2028-01-01",
-                           {"--kinds", "aspect", "--bodies", "sun,moon,mercury,mars,saturn", "--orb", "6"});
-    Args plain = Span("2027-01-01", "2028-01-01",
-                      {"--kinds", "aspect", "--bodies", "sun,moon,mercury,mars,saturn", "--format", "json"});
+    const Args bodies = {"--kinds", "aspect", "--bodies", "sun,moon,mercury,mars,jupiter,saturn"};
+    Args span = Span("1980-10-01", "1981-10-01", bodies), plain = span;
+    span.insert(span.end(), {"--orb", "6"});
+    plain.insert(plain.end(), {"--format", "json"});
     const ProcessRun withoutOrb = RunEvents(plain);
     ASSERT_EQ(withoutOrb.status, 0) << withoutOrb.err;
     const CalendarBesideJson read = ReadCalendarBesideJson(span);
@@ -989,6 +998,10 @@ TEST(EventsAspectPeriods, EachExactOnceOnePeriodAnEventWhateverTheThreads)
     for (nlohmann::json& row : exacts)
         for (const char* field : {"start", "start_jd_ut", "end", "end_jd_ut"}) row.erase(field);
     EXPECT_EQ(exacts, JsonLines(withoutOrb.out));
+    const auto jupiterSaturn = std::ranges::count_if(read.json, [](const nlohmann::json& row) {
+        return row.at("body") == "Jupiter" && row.at("other_body") == "Saturn" && row.at("angle") == 0;
+    });
+    EXPECT_EQ(jupiterSaturn, 3);
 
     EXPECT_EQ(read.calendar.at("errors"), nlohmann::json::array());
     std::map<PeriodKey, std::vector<std::string>> periods;
