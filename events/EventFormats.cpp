@@ -269,7 +269,7 @@ private:
 
     // A period's start or end in UT and, under --tz, in local time:
     // "2027-04-03T10:00:00Z (2027-04-03T12:00:00+02:00 CEST)".
-    static std::string Until(double tjdUt, LocalTimes& local)
+    static std::string MomentAndLocal(double tjdUt, LocalTimes& local)
     {
         std::string text = Moment(tjdUt);
         if (const std::optional<std::string> localText = local.Text(tjdUt)) text.append(" (").append(*localText).append(")");
@@ -298,8 +298,8 @@ private:
             if (aspect.touch) out += ", a touch";
             // ", within the orb from 2027-01-02T03:04:05Z until 2027-01-09T10:11:12Z"
             if (event.aspectPeriod) {
-                out.append(", within the orb from ").append(Until(event.aspectPeriod->startTjdUt, local));
-                out.append(" until ").append(Until(event.aspectPeriod->endTjdUt, local));
+                out.append(", within the orb from ").append(MomentAndLocal(event.aspectPeriod->startTjdUt, local));
+                out.append(" until ").append(MomentAndLocal(event.aspectPeriod->endTjdUt, local));
             }
             return;
         }
@@ -323,7 +323,7 @@ private:
         case EventKind::Retrograde: {
             // "in AR until 2027-04-03T10:00:00Z at 5.1234 in AR"
             const auto& period = std::get<RetrogradePeriod>(event.almanac);
-            out.append(" in ").append(sign).append(" until ").append(Until(period.endTjdUt, local));
+            out.append(" in ").append(sign).append(" until ").append(MomentAndLocal(period.endTjdUt, local));
             out.append(" at ").append(FormatFixed(period.endLongitude, 0, 4, separator));
             out.append(" in ").append(SignAbbrOf(SignOf(period.endLongitude)));
             return;
@@ -333,7 +333,7 @@ private:
             const auto& period = std::get<VoidPeriod>(event.almanac);
             out.append(" in ").append(sign).append(" after ").append(AspectWord(period.lastAspect));
             out.append(" ").append(context_.bodyNames[period.lastAspectBody]);
-            out.append(", until ").append(Until(period.endTjdUt, local)).append(", enters ").append(SignAbbrOf(period.nextSign));
+            out.append(", until ").append(MomentAndLocal(period.endTjdUt, local)).append(", enters ").append(SignAbbrOf(period.nextSign));
             return;
         }
         case EventKind::Station:
