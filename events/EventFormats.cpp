@@ -74,11 +74,19 @@ std::string Moment(double tjdUt)
     return IsoDateTime(tjdUt, DateCalendar::ProlepticGregorian);
 }
 
-// The moment a period ends, for the kinds that last.
-std::optional<double> EndOf(const Event& event)
+// The moments a period starts and ends, for the kinds that last and an
+// aspect's period within the orb.
+struct Period {
+    double startTjdUt = 0.0;
+    double endTjdUt = 0.0;
+};
+
+std::optional<Period> PeriodOf(const Event& event)
 {
-    if (const auto* period = std::get_if<RetrogradePeriod>(&event.almanac)) return period->endTjdUt;
-    if (const auto* period = std::get_if<VoidPeriod>(&event.almanac)) return period->endTjdUt;
+    if (const auto* period = std::get_if<RetrogradePeriod>(&event.almanac))
+        return Period{period->startTjdUt, period->endTjdUt};
+    if (const auto* period = std::get_if<VoidPeriod>(&event.almanac)) return Period{period->startTjdUt, period->endTjdUt};
+    if (event.aspectPeriod) return Period{event.aspectPeriod->startTjdUt, event.aspectPeriod->endTjdUt};
     return std::nullopt;
 }
 
@@ -160,13 +168,18 @@ void WriteEventFields(FieldWriter& fields, const EventColumns& columns, const Ru
         MaybeNumber(fields, "other_longitude", aspect ? std::optional(aspect->secondLongitude) : std::nullopt);
         fields.Text("other_motion", Maybe(aspect != nullptr, MotionWord(aspect && aspect->secondRetrograde)));
     }
-    if (columns.Has(EventKind::Retrograde) || columns.Has(EventKind::Void)) {
-        const std::optional<double> end = EndOf(event);
-        const std::string endText = end ? Moment(*end) : std::string();
-        fields.Text("end", Maybe(end.has_value(), endText));
-        MaybeNumber(fields, "end_jd_ut", end);
-        local.WriteFields(fields, end.value_or(std::numeric_limits<double>::quiet_NaN()), "end_");
-    }
+    // A period's start is the moment of a retrograde or void row, but not
+    // of an aspect's row: its column comes with aspects' periods alone.
+    const std::optional<Period> period = PeriodOf(event);
+    const auto periodMoment = [&](const char* prefix, std::optional<double> tjdUt) {
+        const std::string text = tjdUt ? Moment(*tjdUt) : std::string();
+        fields.Text(prefix, Maybe(tjdUt.has_value(), text));
+        MaybeNumber(fields, std::string(prefix) + "_jd_ut", tjdUt);
+        local.WriteFields(fields, tjdUt.value_or(std::numeric_limits<double>::quiet_NaN()), std::string(prefix) + "_");
+    };
+    if (columns.aspectPeriods) periodMoment("start", period ? std::optional(period->startTjdUt) : std::nullopt);
+    if (columns.Has(EventKind::Retrograde) || columns.Has(EventKind::Void) || columns.aspectPeriods)
+        periodMoment("end", period ? std::optional(period->endTjdUt) : std::nullopt);
     if (columns.Has(EventKind::Retrograde)) {
         const auto* period = std::get_if<RetrogradePeriod>(&event.almanac);
         MaybeNumber(fields, "end_longitude", period ? std::optional(period->endLongitude) : std::nullopt);
@@ -254,9 +267,9 @@ private:
         return width;
     }
 
-    // A period's end in UT and, under --tz, in local time:
+    // A period's start or end in UT and, under --tz, in local time:
     // "2027-04-03T10:00:00Z (2027-04-03T12:00:00+02:00 CEST)".
-    static std::string Until(double tjdUt, LocalTimes& local)
+    static std::string MomentAndLocal(double tjdUt, LocalTimes& local)
     {
         std::string text = Moment(tjdUt);
         if (const std::optional<std::string> localText = local.Text(tjdUt)) text.append(" (").append(*localText).append(")");
@@ -283,6 +296,11 @@ private:
             out.append(first).append(" ").append(MotionWord(aspect.firstRetrograde)).append(", ");
             out.append(second).append(" ").append(MotionWord(aspect.secondRetrograde));
             if (aspect.touch) out += ", a touch";
+            // ", within the orb from 2027-01-02T03:04:05Z until 2027-01-09T10:11:12Z"
+            if (event.aspectPeriod) {
+                out.append(", within the orb from ").append(MomentAndLocal(event.aspectPeriod->startTjdUt, local));
+                out.append(" until ").append(MomentAndLocal(event.aspectPeriod->endTjdUt, local));
+            }
             return;
         }
         case EventKind::Quarter: out.append(" quarter in ").append(sign); return;
@@ -305,7 +323,7 @@ private:
         case EventKind::Retrograde: {
             // "in AR until 2027-04-03T10:00:00Z at 5.1234 in AR"
             const auto& period = std::get<RetrogradePeriod>(event.almanac);
-            out.append(" in ").append(sign).append(" until ").append(Until(period.endTjdUt, local));
+            out.append(" in ").append(sign).append(" until ").append(MomentAndLocal(period.endTjdUt, local));
             out.append(" at ").append(FormatFixed(period.endLongitude, 0, 4, separator));
             out.append(" in ").append(SignAbbrOf(SignOf(period.endLongitude)));
             return;
@@ -315,7 +333,7 @@ private:
             const auto& period = std::get<VoidPeriod>(event.almanac);
             out.append(" in ").append(sign).append(" after ").append(AspectWord(period.lastAspect));
             out.append(" ").append(context_.bodyNames[period.lastAspectBody]);
-            out.append(", until ").append(Until(period.endTjdUt, local)).append(", enters ").append(SignAbbrOf(period.nextSign));
+            out.append(", until ").append(MomentAndLocal(period.endTjdUt, local)).append(", enters ").append(SignAbbrOf(period.nextSign));
             return;
         }
         case EventKind::Station:
@@ -499,6 +517,11 @@ public:
     // local time.
     void Write(const Event& event, LocalTimes& /*local*/, std::string& out) const override
     {
+        if (event.aspectPeriod) {
+            // One entry a period, at the row of its first exact moment in the span.
+            if (event.firstOfAspectPeriod) WriteAspectPeriod(event, *event.aspectPeriod, out);
+            return;
+        }
         const ical::UtcTime start = CalendarTime(event.tjdUt);
         const std::string happening = event.kind == EventKind::Ingress
                                           ? std::string("enters ") + SignName[static_cast<std::size_t>(event.sign)]
@@ -507,15 +530,39 @@ public:
                                      ZodiacWord(context_.zodiac), start};
         if (const std::optional<AspectPartner> partner = PartnerOf(event))
             identity.bodies.push_back(context_.bodyNames[partner->body]);
-        const std::optional<double> end = EndOf(event);
+        const std::optional<Period> period = PeriodOf(event);
         ical::Event calendarEvent{ical::EventUid(identity), start,
-                                  end ? std::optional(CalendarTime(*end)) : std::nullopt, Summary(event, context_),
-                                  Description(event, context_)};
+                                  period ? std::optional(CalendarTime(period->endTjdUt)) : std::nullopt,
+                                  Summary(event, context_), Description(event, context_)};
         out += ical::EventText(calendarEvent, stamp_);
     }
     void End(std::string& out) const override { out += ical::CalendarEnd(); }
 
 private:
+    // From the period's start to its end, its exact moments in the
+    // description. The UID is that of the period's first exact moment, which
+    // does not move with the span asked.
+    void WriteAspectPeriod(const Event& event, const AspectPeriod& period, std::string& out) const
+    {
+        const std::string happening = std::string(AspectWord(period.kind)) + " period";
+        const ical::EventIdentity identity{KindWord(event.kind),
+                                           {context_.bodyNames[period.first], context_.bodyNames[period.second]},
+                                           happening, ZodiacWord(context_.zodiac),
+                                           CalendarTime(period.exacts.front().tjdUt)};
+        std::string description = std::string(ZodiacWord(context_.zodiac)) + " zodiac; angle " +
+                                  std::to_string(period.difference) + "\u00b0; exact at ";
+        for (std::size_t i = 0; i < period.exacts.size(); ++i) {
+            if (i > 0) description += ", ";
+            description += Moment(period.exacts[i].tjdUt);
+        }
+        // A zero orb's period is its moment alone, which has no DTEND.
+        const std::optional<ical::UtcTime> end =
+            period.endTjdUt > period.startTjdUt ? std::optional(CalendarTime(period.endTjdUt)) : std::nullopt;
+        ical::Event calendarEvent{ical::EventUid(identity), CalendarTime(period.startTjdUt), end,
+                                  Summary(event, context_), description};
+        out += ical::EventText(calendarEvent, stamp_);
+    }
+
     RunContext context_;
     ical::UtcTime stamp_;
 };
@@ -526,6 +573,7 @@ EventColumns EventColumns::Of(const EventQuery& query)
 {
     EventColumns columns;
     for (std::size_t kind = 0; kind < kEventKindCount; ++kind) columns.kinds[kind] = query.WantsKind(static_cast<EventKind>(kind));
+    columns.aspectPeriods = columns.Has(EventKind::Aspect) && query.orbDegrees.has_value();
     return columns;
 }
 

@@ -28,6 +28,7 @@ public:
 // The kinds a run asks, whose columns CSV and JSON hold.
 struct EventColumns {
     std::array<bool, kEventKindCount> kinds{};
+    bool aspectPeriods = false;  // aspects with their periods within an orb
 
     static EventColumns Of(const EventQuery& query);
     bool Has(EventKind kind) const { return kinds[static_cast<std::size_t>(kind)]; }

@@ -222,10 +222,39 @@ void AddGaps(const std::vector<DataGap>& gaps, EventKind kind, std::size_t track
     for (const DataGap& gap : gaps) found.gaps.push_back({track, kind, other, gap.fromTjdUt, gap.toTjdUt, gap.reason});
 }
 
-// The exact aspects between the bodies asked. Their periods within
-// query.orbDegrees, when asked, join here: each exact row carries its
-// period's start and end, and a period belongs to the slice holding its
-// start, as retrograde and void periods do.
+// The period within the orb that holds an exact aspect, if found.
+const AspectPeriod* PeriodOf(const Aspect& aspect, const std::vector<AspectPeriod>& periods)
+{
+    for (const AspectPeriod& period : periods) {
+        if (period.first == aspect.first && period.second == aspect.second &&
+            period.difference == aspect.difference && period.startTjdUt <= aspect.tjdUt &&
+            aspect.tjdUt <= period.endTjdUt)
+            return &period;
+    }
+    return nullptr;
+}
+
+// Whether an exact aspect is its period's first in the run's span: no exact
+// moment of the period lies between the span's start and it. The exacts of
+// one aspect of one pair lie far more than a second apart.
+bool FirstInSpan(const Aspect& aspect, const AspectPeriod& period, const EventQuery& query)
+{
+    return std::ranges::none_of(period.exacts, [&](const Aspect& exact) {
+        return exact.tjdUt >= query.fromTjdUt && exact.tjdUt < aspect.tjdUt - 1.0 / 86400.0;
+    });
+}
+
+// An orb of 0 leaves each exact aspect alone in its period.
+AspectPeriod PeriodOfItsOwn(const Aspect& aspect)
+{
+    return AspectPeriod{aspect.first, aspect.second, aspect.kind, aspect.difference, aspect.tjdUt, aspect.tjdUt, {aspect}};
+}
+
+// The exact aspects between the bodies asked. With an orb, each exact row
+// carries its period, found whole by the period search over the same
+// slice. The exact rows come from the exact search alone, so that a period
+// the library could not close still leaves its exacts; the period search's
+// gaps hold the exact search's.
 void SearchAspects(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
 {
     AspectQuery aspects{span.from, span.to, query.zodiac, {}, query.aspects};
@@ -234,15 +263,26 @@ void SearchAspects(Ephemeris& ephemeris, const EventQuery& query, const SliceSpa
     }
     if (aspects.bodies.size() < 2) return;
     AspectSearch search = FindAspects(ephemeris, aspects);
+    AspectPeriodSearch periods;
+    const bool orb = query.orbDegrees && *query.orbDegrees > 0.0;
+    if (orb) periods = FindAspectPeriods(ephemeris, aspects, *query.orbDegrees);
     for (Aspect& aspect : search.aspects) {
         Event event = AlmanacEvent(aspect.tjdUt, aspect.first, EventKind::Aspect);
         event.longitude = aspect.firstLongitude;
         event.sign = SignOf(aspect.firstLongitude);
         event.retrograde = aspect.firstRetrograde;
+        if (query.orbDegrees && !orb) {
+            event.aspectPeriod = PeriodOfItsOwn(aspect);
+            event.firstOfAspectPeriod = true;
+        } else if (const AspectPeriod* period = PeriodOf(aspect, periods.periods)) {
+            event.aspectPeriod = *period;
+            event.firstOfAspectPeriod = FirstInSpan(aspect, *period, query);
+        }
         event.almanac = aspect;
         found.events.push_back(std::move(event));
     }
-    for (const AspectGap& gap : search.gaps) AddGaps({gap.gap}, EventKind::Aspect, gap.first, gap.second, found);
+    for (const AspectGap& gap : orb ? periods.gaps : search.gaps)
+        AddGaps({gap.gap}, EventKind::Aspect, gap.first, gap.second, found);
 }
 
 void SearchQuarters(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)

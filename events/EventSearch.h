@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "AspectPeriods.h"
 #include "Aspects.h"
 #include "Chart.h"
 #include "Eclipses.h"
@@ -56,6 +57,12 @@ struct Event {
     // The almanac's kinds keep what their search found; for a period
     // (retrograde, void) tjdUt is its start. The kind says which one is set.
     std::variant<std::monostate, Aspect, Quarter, Eclipse, RetrogradePeriod, VoidPeriod> almanac;
+    // An aspect's period within the orb asked, when asked and found: the
+    // whole period, though it may reach outside the span. The exact moments
+    // of one period each have a row; the first of them in the span is the
+    // one a calendar writes the period at.
+    std::optional<AspectPeriod> aspectPeriod;
+    bool firstOfAspectPeriod = false;
 };
 
 // A stretch of the span in which a track's events could not be searched,

@@ -800,6 +800,236 @@ TEST(EventsCalendar, AlmanacPeriodsAndSummariesInWords)
                                                   "2025-09-21 Partial solar eclipse"}));
 }
 
+// ---------------------------------------------------------------------------
+// Aspects' periods within an orb (--orb).
+
+// The first body's longitude less the second's less the angle, from the
+// library, within (-180, 180].
+double SeparationAt(double tjdUt, const nlohmann::json& row)
+{
+    return Wrapped(LibraryAt(tjdUt, row.at("id")).longitude - LibraryAt(tjdUt, row.at("other_id")).longitude -
+                   row.at("angle").get<double>());
+}
+
+// The largest separation from the angle between two moments, scanned every
+// hour and at both ends.
+double WidestSeparation(double from, double to, const nlohmann::json& row)
+{
+    constexpr double kHour = 1.0 / 24;
+    double widest = std::abs(SeparationAt(to, row));
+    for (double t = from; t < to; t += kHour) widest = std::max(widest, std::abs(SeparationAt(t, row)));
+    return widest;
+}
+
+// A period's identity in the rows: the pair, the angle, its start and end.
+using PeriodKey = std::tuple<int, int, int, std::string, std::string>;
+
+PeriodKey PeriodOfRow(const nlohmann::json& row)
+{
+    return {row.at("id"), row.at("other_id"), row.at("angle"), row.at("start"), row.at("end")};
+}
+
+// The aspects of six bodies over half a year, each with its period within
+// 4 degrees, in New York's local time. Against the library: the separation
+// from the angle lies outside the orb a second before the start and after
+// the end, and inside a second after the start and before the end, and
+// never leaves the orb in between (scanned every hour), so each period is
+// whole even where it reaches outside the span. Two exact rows of a pair
+// and angle share a period exactly when the separation stays within the
+// orb between them. The local columns of start and end are as zdump gives
+// them, and the text shows both with their local time.
+TEST(EventsAspectPeriods, EdgesMeetTheOrbAndHoldTheExactsBetween)
+{
+    constexpr double kOrb = 4;
+    const Args span = Span("2027-01-01", "2027-07-01",
+                           {"--kinds", "aspect", "--bodies", "sun,mercury,venus,mars,jupiter,saturn", "--orb", "4",
+                            "--tz", "America/New_York"});
+    Args json = span;
+    json.insert(json.end(), {"--format", "json"});
+    const ProcessRun jsonRun = RunEvents(json);
+    const ProcessRun textRun = RunEvents(span);
+    ASSERT_EQ(jsonRun.status, 0) << jsonRun.err;
+    ASSERT_EQ(textRun.status, 0) << textRun.err;
+    EXPECT_EQ(jsonRun.err, "");
+    const std::vector<nlohmann::json> rows = JsonLines(jsonRun.out);
+    ASSERT_GT(rows.size(), 20u);
+
+    const std::vector<qsez::ZdumpLine> transitions = qsez::Zdump("America/New_York", 2024, 2030);
+    std::set<PeriodKey> checked;
+    bool startsBeforeSpan = false;
+    for (const nlohmann::json& row : rows) {
+        SCOPED_TRACE(row.dump());
+        const double start = row.at("start_jd_ut"), end = row.at("end_jd_ut");
+        const double moment = row.at("jd_ut");
+        EXPECT_NEAR(DayNumberOf(row.at("start")), start, 0.51 * kSecond);
+        EXPECT_NEAR(DayNumberOf(row.at("end")), end, 0.51 * kSecond);
+        EXPECT_LE(start, moment);
+        EXPECT_LE(moment, end);
+        qsez::test::ExpectAsZdumpGivesIt(transitions, {row.at("start"), row.at("start_local"), row.at("start_zone")});
+        qsez::test::ExpectAsZdumpGivesIt(transitions, {row.at("end"), row.at("end_local"), row.at("end_zone")});
+        const std::string shown = "within the orb from " + row.at("start").get<std::string>() + " (" +
+                                  row.at("start_local").get<std::string>() + " " +
+                                  row.at("start_zone").get<std::string>() + ") until " +
+                                  row.at("end").get<std::string>() + " (" + row.at("end_local").get<std::string>() +
+                                  " " + row.at("end_zone").get<std::string>() + ")";
+        EXPECT_NE(textRun.out.find(shown), std::string::npos) << shown;
+        startsBeforeSpan = startsBeforeSpan || row.at("start") < "2027-01-01";
+        if (!checked.insert(PeriodOfRow(row)).second) continue;
+        EXPECT_GT(std::abs(SeparationAt(start - kSecond, row)), kOrb);
+        EXPECT_LT(std::abs(SeparationAt(start + kSecond, row)), kOrb);
+        EXPECT_LT(std::abs(SeparationAt(end - kSecond, row)), kOrb);
+        EXPECT_GT(std::abs(SeparationAt(end + kSecond, row)), kOrb);
+        EXPECT_LE(WidestSeparation(start + kSecond, end - kSecond, row), kOrb);
+    }
+    EXPECT_TRUE(startsBeforeSpan);
+
+    // Consecutive exact rows of each pair and angle.
+    std::map<std::tuple<int, int, int>, const nlohmann::json*> previous;
+    int shared = 0, apart = 0;
+    for (const nlohmann::json& row : rows) {
+        const nlohmann::json*& last = previous[{row.at("id"), row.at("other_id"), row.at("angle")}];
+        if (last != nullptr) {
+            const double widest = WidestSeparation(last->at("jd_ut"), row.at("jd_ut"), row);
+            SCOPED_TRACE(last->dump() + "\n" + row.dump());
+            if (std::abs(widest - kOrb) > 0.01) {
+                EXPECT_EQ(PeriodOfRow(*last) == PeriodOfRow(row), widest < kOrb);
+            }
+            (widest < kOrb ? shared : apart) += 1;
+        }
+        last = &row;
+    }
+    EXPECT_GT(shared, 0);
+    EXPECT_GT(apart, 0);
+    swe_close();
+}
+
+// The great conjunction of 1980-81, a retrograde triple pass: within 3
+// degrees one period holds all three exact moments; within 1 degree the
+// separation from 4 March to 24 July 1981 leaves the orb (WidestSeparation
+// says so) and the third has a period of its own; within 0 degrees each is
+// its own moment. A span that starts after
+// the first exact moment gives the other two with the same whole period,
+// and its calendar the same single event: from the period's start to its
+// end, all three moments in its description, and the same UID.
+TEST(EventsAspectPeriods, TriplePassIsOnePeriodWithThreeExacts)
+{
+    const Args pair = {"--kinds", "aspect", "--bodies", "jupiter,saturn", "--aspects", "conjunction"};
+    const auto rowsOf = [&pair](const std::string& from, const char* orb) {
+        Args args = Span(from, "1982-01-01", pair);
+        args.insert(args.end(), {"--orb", orb, "--format", "json"});
+        const ProcessRun run = RunEvents(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return JsonLines(run.out);
+    };
+    const std::vector<nlohmann::json> wide = rowsOf("1980-01-01", "3");
+    ASSERT_EQ(wide.size(), 3u);
+    for (const nlohmann::json& row : wide) EXPECT_EQ(PeriodOfRow(row), PeriodOfRow(wide[0])) << row.dump();
+    EXPECT_LT(WidestSeparation(wide[0].at("jd_ut"), wide[2].at("jd_ut"), wide[0]), 3);
+
+    const std::vector<nlohmann::json> narrow = rowsOf("1980-01-01", "1");
+    ASSERT_EQ(narrow.size(), 3u);
+    EXPECT_GT(WidestSeparation(narrow[1].at("jd_ut"), narrow[2].at("jd_ut"), narrow[0]), 1);
+    EXPECT_EQ(PeriodOfRow(narrow[0]), PeriodOfRow(narrow[1]));
+    EXPECT_LT(narrow[1].at("end").get<std::string>(), narrow[2].at("start").get<std::string>());
+
+    // With no orb at all each period is its exact moment alone.
+    for (const nlohmann::json& row : rowsOf("1980-01-01", "0")) {
+        EXPECT_EQ(row.at("start"), row.at("moment"));
+        EXPECT_EQ(row.at("end"), row.at("moment"));
+    }
+
+    const std::vector<nlohmann::json> later = rowsOf("1981-01-01", "3");
+    ASSERT_EQ(later.size(), 2u);
+    for (std::size_t i = 0; i < later.size(); ++i) {
+        EXPECT_EQ(later[i].at("moment"), wide[i + 1].at("moment"));
+        EXPECT_EQ(PeriodOfRow(later[i]), PeriodOfRow(wide[0]));
+    }
+
+    const auto calendarOf = [&pair](const std::string& from) {
+        Args args = Span(from, "1982-01-01", pair);
+        args.insert(args.end(), {"--orb", "3"});
+        return ReadCalendarBesideJson(args).calendar;
+    };
+    const nlohmann::json whole = calendarOf("1980-01-01");
+    const nlohmann::json fromLater = calendarOf("1981-01-01");
+    EXPECT_EQ(whole.at("errors"), nlohmann::json::array());
+    ASSERT_EQ(whole.at("events").size(), 1u);
+    ASSERT_EQ(fromLater.at("events").size(), 1u);
+    const nlohmann::json& event = whole.at("events")[0];
+    EXPECT_EQ(event.at("dtstart"), wide[0].at("start"));
+    EXPECT_EQ(event.at("dtend"), wide[0].at("end"));
+    EXPECT_EQ(event.at("summary"), "Jupiter conjunction Saturn");
+    const std::string description = event.at("description");
+    for (const nlohmann::json& row : wide)
+        EXPECT_NE(description.find(row.at("moment").get<std::string>()), std::string::npos) << description;
+    EXPECT_TRUE(event.at("uid").get<std::string>().starts_with("19801231T2124Z-")) << event.dump();
+    for (const char* field : {"uid", "dtstart", "dtend", "description"})
+        EXPECT_EQ(fromLater.at("events")[0].at(field), event.at(field)) << field;
+    swe_close();
+}
+
+// A year of aspects among six bodies, the Moon included, with their
+// periods: the exact rows are those of the same run without --orb; the
+// calendar has one event a period, from its start to its end, at the rows'
+// periods, with each row's moment in its period's description and a UID of
+// its own; and every format gives the same bytes on 1, 2 and 3 threads.
+// Periods cross the slices' ends: the span's first 180 days end on 30 March
+// 1981, between the second and third exact conjunctions of Jupiter and
+// Saturn, in one period within 6 degrees.
+TEST(EventsAspectPeriods, EachExactOnceOnePeriodAnEventWhateverTheThreads)
+{
+    const Args bodies = {"--kinds", "aspect", "--bodies", "sun,moon,mercury,mars,jupiter,saturn"};
+    Args span = Span("1980-10-01", "1981-10-01", bodies), plain = span;
+    span.insert(span.end(), {"--orb", "6"});
+    plain.insert(plain.end(), {"--format", "json"});
+    const ProcessRun withoutOrb = RunEvents(plain);
+    ASSERT_EQ(withoutOrb.status, 0) << withoutOrb.err;
+    const CalendarBesideJson read = ReadCalendarBesideJson(span);
+    std::vector<nlohmann::json> exacts = read.json;
+    for (nlohmann::json& row : exacts)
+        for (const char* field : {"start", "start_jd_ut", "end", "end_jd_ut"}) row.erase(field);
+    EXPECT_EQ(exacts, JsonLines(withoutOrb.out));
+    const auto jupiterSaturn = std::ranges::count_if(read.json, [](const nlohmann::json& row) {
+        return row.at("body") == "Jupiter" && row.at("other_body") == "Saturn" && row.at("angle") == 0;
+    });
+    EXPECT_EQ(jupiterSaturn, 3);
+
+    EXPECT_EQ(read.calendar.at("errors"), nlohmann::json::array());
+    std::map<PeriodKey, std::vector<std::string>> periods;
+    for (const nlohmann::json& row : read.json) periods[PeriodOfRow(row)].push_back(row.at("moment"));
+    std::map<std::pair<std::string, std::string>, std::string> descriptions;  // by start and end
+    std::set<std::string> uids;
+    for (const nlohmann::json& event : read.calendar.at("events")) {
+        descriptions[{event.at("dtstart"), event.at("dtend")}] += event.at("description").get<std::string>();
+        uids.insert(event.at("uid").get<std::string>());
+    }
+    EXPECT_EQ(read.calendar.at("events").size(), periods.size());
+    EXPECT_EQ(uids.size(), periods.size());
+    for (const auto& [period, moments] : periods) {
+        const auto found = descriptions.find({std::get<3>(period), std::get<4>(period)});
+        ASSERT_NE(found, descriptions.end()) << std::get<3>(period);
+        for (const std::string& moment : moments) EXPECT_NE(found->second.find(moment), std::string::npos) << moment;
+    }
+
+    const Env stamp{{"SOURCE_DATE_EPOCH", "1800000000"}};
+    for (const char* format : {"text", "csv", "json", "ics"}) {
+        std::optional<ProcessRun> one;
+        for (const char* threads : {"1", "2", "3"}) {
+            Args args = span;
+            args.insert(args.end(), {"--tz", "Europe/Berlin", "--format", format, "--threads", threads});
+            const ProcessRun run = RunEvents(args, stamp);
+            EXPECT_EQ(run.status, 0) << run.err;
+            if (!one) {
+                one = run;
+                EXPECT_GT(Lines(run.out).size(), 400u) << format;
+                continue;
+            }
+            EXPECT_TRUE(run.out == one->out) << format << " on " << threads << " threads differs";
+            EXPECT_EQ(run.err, one->err);
+        }
+    }
+}
+
 // A calendar needs events: a report or series refuses it with the reason,
 // and a calendar file that meets the file-size limit ends at a whole line.
 TEST(EventsCalendar, ReportRefusesItAndALimitedFileEndsAtAWholeLine)
