@@ -221,12 +221,19 @@ private:
 
 AspectPeriodSearch FindAspectPeriods(Ephemeris& ephemeris, const AspectQuery& query, double orbDegrees)
 {
+    return FindAspectPeriods(ephemeris, query, PairsOf(query.bodies), orbDegrees);
+}
+
+AspectPeriodSearch FindAspectPeriods(Ephemeris& ephemeris, const AspectQuery& query,
+                                     const std::vector<std::pair<std::size_t, std::size_t>>& pairs,
+                                     double orbDegrees)
+{
     if (!(orbDegrees > 0.0 && orbDegrees <= kLargestOrbDegrees)) {
         throw std::invalid_argument("the orb must be above 0 and at most " +
                                     std::to_string(static_cast<int>(kLargestOrbDegrees)) + " degrees");
     }
     AspectPeriodSearch result;
-    for (const auto& [first, second] : PairsOf(query.bodies)) {
+    for (const auto& [first, second] : pairs) {
         PairPeriods(ephemeris, query, first, second, orbDegrees, result).Run();
     }
     // Ties in the order of the pairs.

@@ -39,4 +39,11 @@ struct AspectPeriodSearch {
 // [fromTjdUt, toTjdUt), each whole.
 AspectPeriodSearch FindAspectPeriods(Ephemeris& ephemeris, const AspectQuery& query, double orbDegrees);
 
+// The same for the pairs given alone (body indexes, first < second, in the
+// order of PairsOf), so that a caller that only wants the periods of some
+// exact aspects does not reach back through every pair's open periods.
+AspectPeriodSearch FindAspectPeriods(Ephemeris& ephemeris, const AspectQuery& query,
+                                     const std::vector<std::pair<std::size_t, std::size_t>>& pairs,
+                                     double orbDegrees);
+
 }  // namespace qsez

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "DegSignMin.h"
@@ -265,7 +266,26 @@ void SearchAspects(Ephemeris& ephemeris, const EventQuery& query, const SliceSpa
     AspectSearch search = FindAspects(ephemeris, aspects);
     AspectPeriodSearch periods;
     const bool orb = query.orbDegrees && *query.orbDegrees > 0.0;
-    if (orb) periods = FindAspectPeriods(ephemeris, aspects, *query.orbDegrees);
+    // The periods of the pairs with an exact aspect in the slice alone: a
+    // slow pair within the orb for decades would otherwise be followed back
+    // to the period's start from every slice it spans.
+    // A pair is asked for the aspects it makes exactly in the slice only.
+    std::vector<std::pair<std::size_t, std::size_t>> exactPairs;
+    if (orb) {
+        for (const auto& pair : PairsOf(aspects.bodies)) {
+            AspectQuery exactAspects = aspects;
+            exactAspects.wanted.fill(false);
+            for (const Aspect& aspect : search.aspects) {
+                if (aspect.first == pair.first && aspect.second == pair.second)
+                    exactAspects.wanted[static_cast<std::size_t>(aspect.kind)] = true;
+            }
+            if (std::ranges::none_of(exactAspects.wanted, [](bool wanted) { return wanted; })) continue;
+            exactPairs.push_back(pair);
+            AspectPeriodSearch pairPeriods = FindAspectPeriods(ephemeris, exactAspects, {pair}, *query.orbDegrees);
+            std::ranges::move(pairPeriods.periods, std::back_inserter(periods.periods));
+            std::ranges::move(pairPeriods.gaps, std::back_inserter(periods.gaps));
+        }
+    }
     for (Aspect& aspect : search.aspects) {
         Event event = AlmanacEvent(aspect.tjdUt, aspect.first, EventKind::Aspect);
         event.longitude = aspect.firstLongitude;
@@ -281,8 +301,15 @@ void SearchAspects(Ephemeris& ephemeris, const EventQuery& query, const SliceSpa
         event.almanac = aspect;
         found.events.push_back(std::move(event));
     }
-    for (const AspectGap& gap : orb ? periods.gaps : search.gaps)
-        AddGaps({gap.gap}, EventKind::Aspect, gap.first, gap.second, found);
+    // A pair whose periods were searched names the stretches that search
+    // missed; the others, those of the exact aspects' search.
+    const auto periodsSearched = [&exactPairs](const AspectGap& gap) {
+        return std::ranges::find(exactPairs, std::pair(gap.first, gap.second)) != exactPairs.end();
+    };
+    for (const AspectGap& gap : search.gaps) {
+        if (!periodsSearched(gap)) AddGaps({gap.gap}, EventKind::Aspect, gap.first, gap.second, found);
+    }
+    for (const AspectGap& gap : periods.gaps) AddGaps({gap.gap}, EventKind::Aspect, gap.first, gap.second, found);
 }
 
 void SearchQuarters(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
