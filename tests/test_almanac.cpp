@@ -114,10 +114,13 @@ TEST_F(RealLibrary, EclipsesAtTheEndsOfTheSpan)
 }
 
 // An ephemeris without eclipse calls: no eclipse, and the whole span one gap
-// per kind that says why.
+// per kind that says why. The fake's positions stand still, so they could
+// bound no eclipse season; it has no Moon, and where a position fails the
+// search asks the eclipse calls themselves.
 TEST(Eclipses, AnEphemerisWithoutEclipseCallsGivesGapsNotEclipses)
 {
     qsez::test::FakeEphemeris fake;
+    fake.bodyAnswers[qsez::kMoonNumber] = {-1, {}, "no Moon", false};
     const double from = Ut(2024, 1, 1);
     const double to = Ut(2025, 1, 1);
     const qsez::EclipseSearch found = qsez::FindEclipses(fake, from, to);
