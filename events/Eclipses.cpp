@@ -133,10 +133,12 @@ EclipseType LunarType(std::int32_t flags)
     return EclipseType::Penumbral;
 }
 
-// The next eclipse of either kind from `start`, with its attributes; false
+// The next eclipse of either kind from `start`, with its attributes when it
+// is greatest before `end` (one past the span needs only its moment); false
 // (and errorText) when a call fails. The library may give one in progress at
 // `start`, but none earlier.
-bool NextEclipse(Ephemeris& ephemeris, bool solar, double start, Eclipse& eclipse, std::string& errorText)
+bool NextEclipse(Ephemeris& ephemeris, bool solar, double start, double end, Eclipse& eclipse,
+                 std::string& errorText)
 {
     EclipseTimes tret{};
     const std::int32_t found =
@@ -149,6 +151,7 @@ bool NextEclipse(Ephemeris& ephemeris, bool solar, double start, Eclipse& eclips
     eclipse = Eclipse{};
     eclipse.tjdUt = tret[0];
     eclipse.solar = solar;
+    if (!(tret[0] < end)) return true;
     EclipseAttributes attr{};
     if (solar) {
         eclipse.type = SolarType(found);
@@ -182,7 +185,7 @@ EclipseSearch FindEclipses(Ephemeris& ephemeris, double fromTjdUt, double toTjdU
             if (chance - start > 2 * kBeforeSeasonDays) start = chance - kBeforeSeasonDays;
             Eclipse eclipse;
             std::string errorText;
-            if (!NextEclipse(ephemeris, solar, start, eclipse, errorText)) {
+            if (!NextEclipse(ephemeris, solar, start, toTjdUt, eclipse, errorText)) {
                 const double skipTo = std::min(start + kPastOneEclipseDays, toTjdUt);
                 AddGap(gaps, std::max(start, fromTjdUt), skipTo, errorText);
                 start = skipTo;
