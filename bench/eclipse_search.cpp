@@ -1,10 +1,9 @@
-// The eclipses of a span through the eclipse search (ours), or through a
-// plain one-thread loop making the same library eclipse calls (the
-// baseline): each finds the next solar eclipse and its place and magnitude,
-// and the next lunar eclipse and its magnitudes, from the start of the span
-// to its end.
+// The baseline for the eclipse search: a plain one-thread loop making the
+// library eclipse calls `sez-report events --kinds eclipse` makes. It finds
+// the next solar eclipse and its place and magnitude, and the next lunar
+// eclipse and its magnitudes, from the start of the span to its end.
 //
-//     eclipse_search search|bare FROM_TJD_UT TO_TJD_UT
+//     eclipse_search FROM_TJD_UT TO_TJD_UT
 // prints "eclipses N".
 #include <cstdio>
 #include <cstdlib>
@@ -12,20 +11,7 @@
 
 #include <swephexp.h>
 
-#include "Eclipses.h"
-#include "SwissEphemeris.h"
-
 namespace {
-
-int Search(double from, double to)
-{
-    qsez::SwissEphemeris library;
-    library.SetEphePath("");
-    const qsez::EclipseSearch found = qsez::FindEclipses(library, from, to);
-    library.Close();
-    if (!found.gaps.empty()) return -1;
-    return static_cast<int>(found.eclipses.size());
-}
 
 int BareLoop(double from, double to)
 {
@@ -58,14 +44,11 @@ int BareLoop(double from, double to)
 
 int main(int argc, char** argv)
 {
-    const bool search = argc == 4 && std::strcmp(argv[1], "search") == 0;
-    if (argc != 4 || (!search && std::strcmp(argv[1], "bare") != 0)) {
-        std::fprintf(stderr, "usage: eclipse_search search|bare FROM_TJD_UT TO_TJD_UT\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: eclipse_search FROM_TJD_UT TO_TJD_UT\n");
         return 2;
     }
-    const double from = std::strtod(argv[2], nullptr);
-    const double to = std::strtod(argv[3], nullptr);
-    const int eclipses = search ? Search(from, to) : BareLoop(from, to);
+    const int eclipses = BareLoop(std::strtod(argv[1], nullptr), std::strtod(argv[2], nullptr));
     if (eclipses < 0) {
         std::fprintf(stderr, "eclipse_search: a library eclipse call failed\n");
         return 1;

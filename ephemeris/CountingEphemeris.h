@@ -1,5 +1,6 @@
-// Any ephemeris, counting the position calls made through it: what a search
-// costs in the library's work, a figure the machine's load does not change.
+// Any ephemeris, counting the position calls and the eclipse searches made
+// through it: what a search costs in the library's work, a figure the
+// machine's load does not change.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ public:
     explicit CountingEphemeris(Ephemeris& inner) : inner_(inner) {}
 
     std::int64_t PositionCalls() const { return positionCalls_; }
+    std::int64_t EclipseSearches() const { return eclipseSearches_; }
 
     void SetEphePath(const char* path) override { inner_.SetEphePath(path); }
     double DeltaT(double tjdUt) override { return inner_.DeltaT(tjdUt); }
@@ -32,6 +34,7 @@ public:
     std::int32_t SolarEclipseWhenGlobal(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
                                         EclipseTimes& tret, std::string& errorText) override
     {
+        ++eclipseSearches_;
         return inner_.SolarEclipseWhenGlobal(tjdStartUt, flags, types, backward, tret, errorText);
     }
     std::int32_t SolarEclipseWhere(double tjdUt, std::int32_t flags, EclipsePlace& place, EclipseAttributes& attr,
@@ -42,6 +45,7 @@ public:
     std::int32_t LunarEclipseWhen(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
                                   EclipseTimes& tret, std::string& errorText) override
     {
+        ++eclipseSearches_;
         return inner_.LunarEclipseWhen(tjdStartUt, flags, types, backward, tret, errorText);
     }
     std::int32_t LunarEclipseHow(double tjdUt, std::int32_t flags, const EclipsePlace& place,
@@ -53,6 +57,7 @@ public:
 private:
     Ephemeris& inner_;
     std::int64_t positionCalls_ = 0;
+    std::int64_t eclipseSearches_ = 0;
 };
 
 }  // namespace qsez

@@ -13,7 +13,13 @@ namespace {
 // The Moon stays two to three days in a sign. The search reaches this far
 // beyond the span on either side, and further while the sign it reached
 // holds no aspect, so that a period overlapping the span comes out whole.
-constexpr double kReachDays = 6.0;
+// The reach is a whole number of the Moon's search steps, the step of each
+// of its pairs too (see AllAreBodies): the event run's slices start on one
+// grid of those steps, so every slice samples on that grid whatever its
+// reach, and a moment found by two slices is the same in both. A period
+// that starts at the border between two slices is kept by one of them.
+constexpr std::int64_t kMoonStepHours = kBodyRecords[kMoonIndex].searchStepHours;
+constexpr double kReachDays = 4 * kMoonStepHours / 24.0;
 constexpr int kMaxReaches = 10;
 
 constexpr std::size_t IndexOf(std::int32_t body)
@@ -24,17 +30,19 @@ constexpr std::size_t IndexOf(std::int32_t body)
     return kBodyCount;
 }
 
+// Each body is among kBodies and no faster than the Moon, so that a pair
+// with the Moon is sampled at the Moon's step.
 constexpr bool AllAreBodies()
 {
-    for (const std::int32_t body : kVoidBodies) {
-        if (IndexOf(body) == kBodyCount) return false;
-    }
-    for (const std::int32_t body : kVoidExtraBodies) {
-        if (IndexOf(body) == kBodyCount) return false;
-    }
-    return true;
+    const auto fits = [](std::int32_t body) {
+        const std::size_t index = IndexOf(body);
+        return index < kBodyCount && kBodyRecords[index].number == body &&
+               kBodyRecords[index].searchStepHours >= kMoonStepHours;
+    };
+    return std::ranges::all_of(kVoidBodies, fits) && std::ranges::all_of(kVoidExtraBodies, fits) &&
+           kBodyRecords[kMoonIndex].number == kMoonNumber;
 }
-static_assert(AllAreBodies(), "the void-of-course bodies are among kBodies");
+static_assert(AllAreBodies(), "the void-of-course bodies are among kBodies, none faster than the Moon");
 
 struct Ingress {
     double t;

@@ -114,10 +114,13 @@ TEST_F(RealLibrary, EclipsesAtTheEndsOfTheSpan)
 }
 
 // An ephemeris without eclipse calls: no eclipse, and the whole span one gap
-// per kind that says why.
+// per kind that says why. The fake's positions stand still, so they could
+// bound no eclipse season; it has no Moon, and where a position fails the
+// search asks the eclipse calls themselves.
 TEST(Eclipses, AnEphemerisWithoutEclipseCallsGivesGapsNotEclipses)
 {
     qsez::test::FakeEphemeris fake;
+    fake.bodyAnswers[qsez::kMoonNumber] = {-1, {}, "no Moon", false};
     const double from = Ut(2024, 1, 1);
     const double to = Ut(2025, 1, 1);
     const qsez::EclipseSearch found = qsez::FindEclipses(fake, from, to);
@@ -743,6 +746,61 @@ TEST_F(RealLibrary, VoidPeriodsAgreeWithTheAspectsAndIngressesOfTheSpan)
         // In a year the Moon leaves some sign without an aspect to the six.
         if (c.to - c.from > 300) {
             EXPECT_GT(runsOn, 0);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A run's slices each search the void periods around their own stretch and
+// keep those that start in it, on one grid anchored on the run's start. A
+// period whose start lies within a second of the border between two slices
+// comes out once, with the moments a run whose border lies months away
+// gives it.
+TEST_F(RealLibrary, AVoidPeriodStartingAtASliceBorderComesOutOnce)
+{
+    const qsez::VoidSearch march =
+        qsez::FindVoidOfCourse(ephemeris, {Ut(2024, 3, 10), Ut(2024, 3, 20), qsez::ZodiacMode::Tropical, false});
+    ASSERT_FALSE(march.periods.empty());
+    const double start = march.periods.back().startTjdUt;
+    const double second = 1.0 / 86400;
+    // The void periods within a few days of `start` of a run of two slices,
+    // the first 180 days long, from `from`.
+    const auto periodsNear = [&](double from) {
+        qsez::EventQuery query;
+        query.fromTjdUt = from;
+        query.toTjdUt = from + 200;
+        query.wanted[qsez::kMoonIndex][static_cast<std::size_t>(qsez::EventKind::Void)] = true;
+        std::vector<qsez::VoidPeriod> near;
+        qsez::SliceEvents slice;
+        for (std::int64_t n = 0; n < qsez::SliceCount(query); ++n) {
+            ephemeris.Close();
+            ephemeris.SetEphePath("");
+            qsez::SearchSlice(ephemeris, query, n, slice);
+            EXPECT_TRUE(slice.gaps.empty());
+            for (const qsez::Event& event : slice.events) {
+                if (std::fabs(event.tjdUt - start) < 3) near.push_back(std::get<qsez::VoidPeriod>(event.almanac));
+            }
+        }
+        return near;
+    };
+    const std::vector<qsez::VoidPeriod> elsewhere = periodsNear(start - 90);
+    ASSERT_EQ(std::count_if(elsewhere.begin(), elsewhere.end(),
+                            [&](const qsez::VoidPeriod& p) { return std::fabs(p.startTjdUt - start) < second; }),
+              1);
+    // Runs on other grids place a moment a millisecond or so apart: the
+    // borders sweep that much on either side finely, and further coarsely.
+    std::vector<double> offsets = {-0.5, -0.05, 0.05, 0.5};  // seconds after the start
+    for (int tenth = -30; tenth <= 30; tenth += 2) offsets.push_back(tenth * 1e-4);
+    for (const double offset : offsets) {
+        SCOPED_TRACE(testing::Message() << "the border " << offset << " s after the period's start");
+        const std::vector<qsez::VoidPeriod> bordered = periodsNear(start + offset * second - 180);
+        ASSERT_EQ(bordered.size(), elsewhere.size());
+        for (std::size_t i = 0; i < bordered.size(); ++i) {
+            EXPECT_NEAR(bordered[i].startTjdUt, elsewhere[i].startTjdUt, 0.1 * second) << i;
+            EXPECT_NEAR(bordered[i].endTjdUt, elsewhere[i].endTjdUt, 0.1 * second) << i;
         }
     }
 }

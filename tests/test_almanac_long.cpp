@@ -13,7 +13,9 @@
 #include <swephexp.h>
 
 #include "Aspects.h"
+#include "CountingEphemeris.h"
 #include "Eclipses.h"
+#include "EventSearch.h"
 #include "SwissEphemeris.h"
 
 namespace {
@@ -299,6 +301,108 @@ TEST_F(EclipsesOfTwoCenturies, GreatestMomentsAgreeWithTheGeometry)
     for (const qsez::Eclipse& e : found_->eclipses) {
         const double geometric = Minimum(e.solar ? AxisDistance : FromAntiSun, e.tjdUt);
         EXPECT_NEAR(e.tjdUt, geometric, 60.0 / 86400) << Date(e.tjdUt) << (e.solar ? " solar" : " lunar");
+    }
+}
+
+// The same eclipse, to the last bit of every figure.
+void ExpectSame(const qsez::Eclipse& got, const qsez::Eclipse& want)
+{
+    const std::string what = Date(want.tjdUt) + (want.solar ? " solar" : " lunar");
+    EXPECT_EQ(got.tjdUt, want.tjdUt) << what;
+    EXPECT_EQ(got.solar, want.solar) << what;
+    EXPECT_EQ(got.type, want.type) << what;
+    EXPECT_EQ(got.magnitude, want.magnitude) << what;
+    EXPECT_EQ(got.penumbralMagnitude, want.penumbralMagnitude) << what;
+    EXPECT_EQ(got.longitude, want.longitude) << what;
+    EXPECT_EQ(got.latitude, want.latitude) << what;
+}
+
+void ExpectSameList(const std::vector<qsez::Eclipse>& got, const std::vector<qsez::Eclipse>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) ExpectSame(got[i], want[i]);
+}
+
+// The span cut into slices of a given length, each searched on its own from
+// a fresh library state, as the event run's threads do; slices shorter than
+// a lunation put a border at every phase of the Moon and every place in an
+// eclipse season, and some within hours of an eclipse.
+TEST_F(EclipsesOfTwoCenturies, SlicesOfAnyLengthFindTheEclipsesOfOneSearch)
+{
+    for (const double days : {9.7, 43.1, 180.0}) {
+        SCOPED_TRACE(testing::Message() << "slices of " << days << " days");
+        qsez::SwissEphemeris ephemeris;
+        std::vector<qsez::Eclipse> sliced;
+        for (double from = kFrom; from < kTo; from += days) {
+            ephemeris.SetEphePath("");
+            const qsez::EclipseSearch slice = qsez::FindEclipses(ephemeris, from, std::min(from + days, kTo));
+            ephemeris.Close();
+            EXPECT_TRUE(slice.gaps.empty());
+            sliced.insert(sliced.end(), slice.eclipses.begin(), slice.eclipses.end());
+        }
+        ExpectSameList(sliced, found_->eclipses);
+    }
+}
+
+// What `sez-report events --kinds eclipse` runs: the event search's slices.
+// They give the eclipses of one search, and a search that would find the
+// next eclipse past a slice's end is mostly not made. Searching on past
+// every end costs two searches a slice, one of each kind; the ones left
+// start at a new or full Moon close enough to a node to be in doubt (within
+// the season's margins) that turns out to give no eclipse, or one just past
+// the end: fewer than one a slice.
+TEST_F(EclipsesOfTwoCenturies, TheEventSearchsSlicesSearchLittleBeyondTheirEnds)
+{
+    qsez::EventQuery query;
+    query.fromTjdUt = kFrom;
+    query.toTjdUt = kTo;
+    query.wanted[qsez::kMoonIndex][static_cast<std::size_t>(qsez::EventKind::Eclipse)] = true;
+    qsez::SwissEphemeris library;
+    qsez::CountingEphemeris counting(library);
+    std::vector<qsez::Eclipse> sliced;
+    qsez::SliceEvents found;
+    const std::int64_t slices = qsez::SliceCount(query);
+    for (std::int64_t n = 0; n < slices; ++n) {
+        counting.SetEphePath("");
+        qsez::SearchSlice(counting, query, n, found);
+        counting.Close();
+        EXPECT_TRUE(found.gaps.empty());
+        for (const qsez::Event& event : found.events) sliced.push_back(std::get<qsez::Eclipse>(event.almanac));
+    }
+    ExpectSameList(sliced, found_->eclipses);
+    const std::int64_t beyond = counting.EclipseSearches() - static_cast<std::int64_t>(sliced.size());
+    EXPECT_LT(beyond, slices) << counting.EclipseSearches() << " searches for " << sliced.size()
+                                  << " eclipses in " << slices << " slices";
+}
+
+// A plain loop of the library's eclipse calls over the span, each search
+// from a day after the last eclipse of its kind: the search's seasons and
+// slices lose none and move none.
+TEST_F(EclipsesOfTwoCenturies, AgreeWithAPlainLoopOfLibraryCalls)
+{
+    struct Plain {
+        double tjdUt;
+        bool solar;
+    };
+    std::vector<Plain> plain;
+    char serr[AS_MAXCH] = {};
+    double tret[10] = {};
+    for (double start = kFrom;; start = tret[0] + 1) {
+        ASSERT_GT(swe_sol_eclipse_when_glob(start, SEFLG_SWIEPH, SE_ECL_ALLTYPES_SOLAR, tret, 0, serr), 0) << serr;
+        if (tret[0] >= kTo) break;
+        plain.push_back({tret[0], true});
+    }
+    for (double start = kFrom;; start = tret[0] + 1) {
+        ASSERT_GT(swe_lun_eclipse_when(start, SEFLG_SWIEPH, SE_ECL_ALLTYPES_LUNAR, tret, 0, serr), 0) << serr;
+        if (tret[0] >= kTo) break;
+        plain.push_back({tret[0], false});
+    }
+    swe_close();
+    std::sort(plain.begin(), plain.end(), [](const Plain& x, const Plain& y) { return x.tjdUt < y.tjdUt; });
+    ASSERT_EQ(found_->eclipses.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(found_->eclipses[i].tjdUt, plain[i].tjdUt) << Date(plain[i].tjdUt);
+        EXPECT_EQ(found_->eclipses[i].solar, plain[i].solar) << Date(plain[i].tjdUt);
     }
 }
 
