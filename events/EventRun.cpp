@@ -8,6 +8,7 @@
 #include "Aspects.h"
 #include "DateTime.h"
 #include "EventFormats.h"
+#include "VoidOfCourse.h"
 
 namespace qsez {
 
@@ -171,19 +172,43 @@ void KeepAspectBodiesWithData(Ephemeris& ephemeris, EventQuery& query)
     }
 }
 
+// The bodies a row or a notice of the run can name: those asked, the Sun and
+// the Moon (eclipses and quarters are theirs), and the bodies a void
+// period's last aspect can be with. Only these names are looked up: the
+// first look-up of a body whose name the library does not know reads its
+// whole list of asteroid names.
+std::array<bool, kEventBodyCount> BodiesNamed(const EventQuery& query)
+{
+    std::array<bool, kEventBodyCount> named{};
+    for (std::size_t body = 0; body < kEventBodyCount; ++body)
+        named[body] = std::ranges::any_of(query.wanted[body], [](bool wanted) { return wanted; });
+    if (query.WantsKind(EventKind::Eclipse) || query.WantsKind(EventKind::Quarter) ||
+        query.WantsKind(EventKind::Void)) {
+        named[RowOfBody(kSunNumber)] = named[RowOfBody(kMoonNumber)] = true;
+    }
+    if (query.WantsKind(EventKind::Void)) {
+        for (const std::int32_t number : kVoidBodies) named[RowOfBody(number)] = true;
+        for (const std::int32_t number : kVoidExtraBodies) named[RowOfBody(number)] = true;
+    }
+    return named;
+}
+
 }  // namespace
 
 RunOutcome RunEvents(const EventsJob& asked, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
     EventsJob job = asked;
     RunContext context{job.query.zodiac, {}, job.decimalSeparator, job.zone};
-    // The bodies' names are looked up once, on this thread: an aspect or an
-    // eclipse may name a body beside those asked. Its binding goes on to
+    // The names are looked up once, on this thread; its binding goes on to
     // search when this thread alone does.
     auto ephemeris = makeEphemeris();
     ephemeris->SetEphePath(kEphePath);
-    for (std::size_t i = 0; i < kEventBodyCount; ++i) context.bodyNames[i] = ephemeris->PlanetName(kBodies[i]);
-    if (job.query.aspectsBetweenBodiesWithData) KeepAspectBodiesWithData(*ephemeris, job.query);
+    if (job.query.aspectsBetweenBodiesWithData && job.query.WantsKind(EventKind::Aspect))
+        KeepAspectBodiesWithData(*ephemeris, job.query);
+    const std::array<bool, kEventBodyCount> named = BodiesNamed(job.query);
+    for (std::size_t i = 0; i < kEventBodyCount; ++i) {
+        if (named[i]) context.bodyNames[i] = ephemeris->PlanetName(kBodies[i]);
+    }
     const std::unique_ptr<EventFormat> format = MakeEventFormat(job.format, context, EventColumns::Of(job.query));
     auto here = std::make_unique<SliceMaker>(job, *format, std::move(ephemeris));
 
