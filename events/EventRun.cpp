@@ -39,13 +39,16 @@ public:
 
     void Make(std::int64_t slice, SliceText& text)
     {
-        // The library's answers depend a little on its state: near the edge
-        // of a data file, which file is open decides between two positions
-        // a few nanodegrees apart. Each slice starts from a fresh state, so
-        // that its events do not depend on the slices searched before it on
-        // this thread.
-        ephemeris_->Close();
-        ephemeris_->SetEphePath(kEphePath);
+        // The library's answers depend a little on its state near the edge
+        // of a data file: such a slice starts from a fresh state, so that its
+        // events do not depend on the slices searched before it on this
+        // thread. Elsewhere the files stay open, as reopening them costs
+        // more than a slice of eclipses.
+        if (!opened_ || NeedsFreshLibraryState(job_.query, slice)) {
+            ephemeris_->Close();
+            ephemeris_->SetEphePath(kEphePath);
+            opened_ = true;
+        }
         SearchSlice(*ephemeris_, job_.query, slice, found_);
         text.out.clear();
         for (const Event& event : found_.events) format_.Write(event, local_, text.out);
@@ -58,6 +61,7 @@ private:
     const std::unique_ptr<Ephemeris> ephemeris_;
     LocalTimes local_;
     SliceEvents found_;
+    bool opened_ = false;
 };
 
 // The stretches without positions of all slices, each joined with the one

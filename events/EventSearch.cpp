@@ -400,6 +400,22 @@ bool HasEvents(std::int32_t body, EventKind kind)
     return false;
 }
 
+bool NeedsFreshLibraryState(const EventQuery& query, std::int64_t slice)
+{
+    // Each data file covers 600 years from a year divisible by 600 (sepl_18:
+    // 1800 to 2400); beyond the files the library's analytic ephemeris
+    // answers. Away from those borders one source alone answers. A slice's
+    // searches reach past its ends by less than the margin (a retrograde or
+    // void period's stations and ingresses, a season of eclipses); the
+    // periods of aspects within an orb reach back without such a bound.
+    constexpr double kFileYears = 600.0;
+    constexpr double kMarginYears = 5.0;
+    if (query.orbDegrees) return true;
+    const SliceSpan span = SpanOf(query, slice);
+    const auto block = [](double tjdUt) { return std::floor((2000.0 + (tjdUt - 2451545.0) / 365.25) / kFileYears); };
+    return block(span.from - kMarginYears * 365.25) != block(span.to + kMarginYears * 365.25);
+}
+
 bool EventQuery::WantsKind(EventKind kind) const
 {
     return std::ranges::any_of(wanted, [kind](const auto& kinds) { return kinds[static_cast<std::size_t>(kind)]; });

@@ -110,6 +110,12 @@ struct SliceEvents {
 // threads, so the events are the same however the slices are shared out.
 std::int64_t SliceCount(const EventQuery& query);
 
+// Whether a slice must be searched from a fresh library state for its events
+// not to depend on what was searched before it on the same thread: near the
+// border between two of the library's data files two sources can answer, a
+// few nanodegrees apart, and which one does depends on what is open.
+bool NeedsFreshLibraryState(const EventQuery& query, std::int64_t slice);
+
 // The events of one slice, with a binding used by this thread alone; its
 // data path must be set. Replaces what `found` held.
 void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found);
