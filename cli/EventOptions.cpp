@@ -1,12 +1,12 @@
 #include "EventOptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "Arguments.h"
+#include "AspectPeriods.h"
 #include "BodyTexts.h"
 #include "DateTime.h"
 #include "ICalendar.h"
@@ -120,12 +120,32 @@ std::array<bool, kAspectKindCount> ParseAspects(std::string_view text)
 
 double ParseOrb(std::string_view text)
 {
-    constexpr double kMaxOrbDegrees = 15.0;
+    // Decimal degrees, "8" or "2.5", read here rather than by the C
+    // library's strtod (which follows the locale's decimal point) or
+    // std::from_chars (whose floating-point half brings a memory resource
+    // into the program's start-up).
     double degrees = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(degrees) ||
-        degrees < 0.0 || degrees > kMaxOrbDegrees)
-        throw UsageError("--orb '" + std::string(text) + "': expected degrees from 0 to 15");
+    double scale = 1.0;
+    bool point = false;
+    bool digits = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9' && degrees <= kLargestOrbDegrees) {
+            digits = true;
+            if (point) {
+                scale /= 10.0;
+                degrees += (c - '0') * scale;
+            } else {
+                degrees = degrees * 10.0 + (c - '0');
+            }
+        } else {
+            degrees = kLargestOrbDegrees + 1.0;  // not a number: refused below
+        }
+    }
+    if (!digits || degrees > kLargestOrbDegrees)
+        throw UsageError("--orb '" + std::string(text) + "': expected degrees from 0 to " +
+                         std::to_string(static_cast<int>(kLargestOrbDegrees)));
     return degrees;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace qsez {
@@ -52,22 +51,36 @@ std::string_view Field(std::string_view line, int index)
 // (or "Link") for another name of one.
 bool ListedInDatabase(std::string_view name)
 {
-    std::ifstream list(std::string(kZoneFolder) + "/tzdata.zi");
-    for (std::string line; std::getline(list, line);) {
+    // C stdio rather than a C++ stream, which would bring the locale
+    // machinery into sez-report for one file.
+    std::FILE* list = std::fopen((std::string(kZoneFolder) + "/tzdata.zi").c_str(), "r");
+    if (list == nullptr) return false;
+    bool listed = false;
+    std::string line;
+    for (int c = std::fgetc(list); !listed && c != EOF; c = std::fgetc(list)) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
         const std::string_view keyword = Field(line, 0);
         const int nameField = keyword == "Z" || keyword == "Zone" ? 1 : keyword == "L" || keyword == "Link" ? 2 : 0;
-        if (nameField != 0 && Field(line, nameField) == name) return true;
+        listed = nameField != 0 && Field(line, nameField) == name;
+        line.clear();
     }
-    return false;
+    std::fclose(list);
+    return listed;
 }
 
 }  // namespace
 
 bool IsZoneFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
     char magic[4] = {};
-    return file.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "TZif";
+    const bool read = std::fread(magic, 1, sizeof magic, file) == sizeof magic;
+    std::fclose(file);
+    return read && std::string_view(magic, sizeof magic) == "TZif";
 }
 
 std::string ZoneFilePath(std::string_view name)
