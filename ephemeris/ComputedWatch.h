@@ -8,50 +8,46 @@
 #include <memory>
 #include <utility>
 
-#include "Ephemeris.h"
+#include "ForwardingEphemeris.h"
 
 namespace qsez {
 
-class ComputedWatch final : public Ephemeris {
+class ComputedWatch final : public ForwardingEphemeris {
 public:
     ComputedWatch(std::unique_ptr<Ephemeris> inner, std::atomic<bool>& anyComputed)
-        : inner_(std::move(inner)), anyComputed_(anyComputed)
+        : ForwardingEphemeris(std::move(inner)), anyComputed_(anyComputed)
     {
     }
 
-    void SetEphePath(const char* path) override { inner_->SetEphePath(path); }
-    double DeltaT(double tjdUt) override { return inner_->DeltaT(tjdUt); }
     std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, Position& xx,
                       std::string& errorText) override
     {
-        return Noted(inner_->Calc(tjdEt, body, flags, xx, errorText));
+        return Noted(ForwardingEphemeris::Calc(tjdEt, body, flags, xx, errorText));
     }
-    std::string PlanetName(std::int32_t body) override { return inner_->PlanetName(body); }
     std::int32_t FixStar(std::string& star, double tjdEt, std::int32_t flags, Position& xx,
                          std::string& errorText) override
     {
-        return Noted(inner_->FixStar(star, tjdEt, flags, xx, errorText));
+        return Noted(ForwardingEphemeris::FixStar(star, tjdEt, flags, xx, errorText));
     }
-    void Close() override { inner_->Close(); }
     std::int32_t SolarEclipseWhenGlobal(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
                                         EclipseTimes& tret, std::string& errorText) override
     {
-        return Noted(inner_->SolarEclipseWhenGlobal(tjdStartUt, flags, types, backward, tret, errorText));
+        return Noted(ForwardingEphemeris::SolarEclipseWhenGlobal(tjdStartUt, flags, types, backward, tret, errorText));
     }
     std::int32_t SolarEclipseWhere(double tjdUt, std::int32_t flags, EclipsePlace& place, EclipseAttributes& attr,
                                    std::string& errorText) override
     {
-        return Noted(inner_->SolarEclipseWhere(tjdUt, flags, place, attr, errorText));
+        return Noted(ForwardingEphemeris::SolarEclipseWhere(tjdUt, flags, place, attr, errorText));
     }
     std::int32_t LunarEclipseWhen(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
                                   EclipseTimes& tret, std::string& errorText) override
     {
-        return Noted(inner_->LunarEclipseWhen(tjdStartUt, flags, types, backward, tret, errorText));
+        return Noted(ForwardingEphemeris::LunarEclipseWhen(tjdStartUt, flags, types, backward, tret, errorText));
     }
     std::int32_t LunarEclipseHow(double tjdUt, std::int32_t flags, const EclipsePlace& place,
                                  EclipseAttributes& attr, std::string& errorText) override
     {
-        return Noted(inner_->LunarEclipseHow(tjdUt, flags, place, attr, errorText));
+        return Noted(ForwardingEphemeris::LunarEclipseHow(tjdUt, flags, place, attr, errorText));
     }
 
 private:
@@ -64,7 +60,6 @@ private:
         return status;
     }
 
-    std::unique_ptr<Ephemeris> inner_;
     std::atomic<bool>& anyComputed_;
 };
 
