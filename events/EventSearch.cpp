@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 
+#include "DateTime.h"
 #include "DegSignMin.h"
 
 namespace qsez {
@@ -412,8 +413,11 @@ bool NeedsFreshLibraryState(const EventQuery& query, std::int64_t slice)
     constexpr double kMarginYears = 5.0;
     if (query.orbDegrees) return true;
     const SliceSpan span = SpanOf(query, slice);
-    const auto block = [](double tjdUt) { return std::floor((2000.0 + (tjdUt - 2451545.0) / 365.25) / kFileYears); };
-    return block(span.from - kMarginYears * 365.25) != block(span.to + kMarginYears * 365.25);
+    constexpr double kMarginDays = kMarginYears * 365.25;
+    const auto block = [](double tjdUt) {
+        return std::floor(DateTimeOfTjd(tjdUt, DateCalendar::ProlepticGregorian).year / kFileYears);
+    };
+    return block(span.from - kMarginDays) != block(span.to + kMarginDays);
 }
 
 bool EventQuery::WantsKind(EventKind kind) const
