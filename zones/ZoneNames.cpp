@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace qsez {
@@ -56,17 +57,16 @@ bool ListedInDatabase(std::string_view name)
     std::FILE* list = std::fopen((std::string(kZoneFolder) + "/tzdata.zi").c_str(), "r");
     if (list == nullptr) return false;
     bool listed = false;
-    std::string line;
-    for (int c = std::fgetc(list); !listed && c != EOF; c = std::fgetc(list)) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        const std::string_view keyword = Field(line, 0);
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    for (ssize_t length; !listed && (length = getline(&line, &capacity, list)) != -1;) {
+        std::string_view text(line, static_cast<std::size_t>(length));
+        if (text.ends_with('\n')) text.remove_suffix(1);
+        const std::string_view keyword = Field(text, 0);
         const int nameField = keyword == "Z" || keyword == "Zone" ? 1 : keyword == "L" || keyword == "Link" ? 2 : 0;
-        listed = nameField != 0 && Field(line, nameField) == name;
-        line.clear();
+        listed = nameField != 0 && Field(text, nameField) == name;
     }
+    std::free(line);
     std::fclose(list);
     return listed;
 }
