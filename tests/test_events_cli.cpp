@@ -287,6 +287,29 @@ TEST(EventsAlmanac, AspectsAndQuartersBracketTheirAngles)
     swe_close();
 }
 
+// The columns are written in the program and named in the README and the
+// manual page: every column of a run with every kind, --orb and --tz is
+// named in both, so that a column added or renamed in one place alone fails.
+TEST(EventsAlmanac, EveryColumnIsNamedInTheReadmeAndTheManualPage)
+{
+    const ProcessRun run = RunEvents({"--from", "2027-01-01", "--to", "2027-02-01", "--kinds",
+                                      "ingress,station,lunation,aspect,quarter,eclipse,retrograde,void", "--orb", "3",
+                                      "--tz", "Europe/Berlin", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> header = CsvFields(Lines(run.out).at(0));
+    ASSERT_GT(header.size(), 30u);
+    const std::string readme = qsez::test::Slurp(README_MD), manual = qsez::test::Slurp(MAN_PAGE);
+    const std::regex word("[a-z_]+");
+    for (const std::string* text : {&readme, &manual}) {
+        std::set<std::string> words;
+        for (auto it = std::sregex_iterator(text->begin(), text->end(), word); it != std::sregex_iterator(); ++it)
+            words.insert(it->str());
+        for (const std::string& column : header)
+            EXPECT_TRUE(words.count(column) != 0)
+                << column << " is not named in " << (text == &readme ? "README.md" : "the manual page");
+    }
+}
+
 // Without --bodies, aspects are between the bodies whose data is installed:
 // none with the asteroid whose file Debian lacks, and no notice for its
 // pairs; every other pair of bodies has its aspects. Named, that asteroid's
