@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 #include "DateTime.h"
 #include "EventSearch.h"
+#include "RecordLists.h"
 #include "SwissEphemeris.h"
 
 namespace {
@@ -296,5 +298,16 @@ const BruteCase kBruteCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, EventsAgainstBruteForce, testing::ValuesIn(kBruteCases),
                          [](const testing::TestParamInfo<BruteCase>& info) { return std::string(info.param.name); });
+
+// A body added to the records is scanned too.
+TEST(EventsAgainstBruteForceCases, ScanEveryBody)
+{
+    std::set<std::int32_t> scanned;
+    for (const BruteCase& c : kBruteCases)
+        if (c.track != qsez::kLunationTrack && !c.sidereal) scanned.insert(qsez::kBodies.at(c.track));
+    EXPECT_TRUE(qsez::test::ListHoldsEveryBody(
+        "tests/test_events.cpp's kBruteCases", scanned,
+        "add a tropical case for each there, with a scan step in which the body moves a few degrees at most"));
+}
 
 }  // namespace

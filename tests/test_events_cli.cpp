@@ -23,6 +23,7 @@
 #include "DataFolder.h"
 #include "LocalColumns.h"
 #include "ProcessRun.h"
+#include "RecordLists.h"
 
 namespace {
 
@@ -327,7 +328,12 @@ TEST(EventsAlmanac, AspectsByDefaultBetweenTheBodiesWithData)
     for (const auto& [first, second] : pairs) bodies.insert({first, second});
     EXPECT_EQ(bodies.count(1009001), 0u);
     // Sun to Ceres: every body with data meets another in half a year.
-    EXPECT_EQ(bodies, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17}));
+    const std::set<std::int32_t> withData = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17};
+    const std::set<std::int32_t> withoutData = {1009001};
+    EXPECT_TRUE(qsez::test::ListHoldsEveryBody(
+        "tests/test_events_cli.cpp's withData (EventsAlmanac.AspectsByDefaultBetweenTheBodiesWithData)", withData,
+        "add each there, or to withoutData beside it if Debian's data has no file for it", withoutData));
+    EXPECT_EQ(bodies, std::set<int>(withData.begin(), withData.end()));
 
     Args named = span;
     named.insert(named.end(), {"--bodies", "sun,moon,1009001"});

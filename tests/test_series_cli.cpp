@@ -20,6 +20,7 @@
 #include "Chart.h"
 #include "DegSignMin.h"
 #include "ProcessRun.h"
+#include "RecordLists.h"
 #include "LocalColumns.h"
 
 namespace {
@@ -295,6 +296,7 @@ void ExpectLibraryNumbers(const ReadMoment& moment, bool sidereal)
     EXPECT_EQ(moment.deltaTSeconds, deltaT * 86400);
     EXPECT_EQ(moment.zodiac, sidereal ? "sidereal" : "tropical");
     ASSERT_EQ(moment.rows.size(), qsez::kRowCount);
+    EXPECT_TRUE(qsez::test::StarIdsHoldEveryStar());
     for (std::size_t i = 0; i < moment.rows.size(); ++i) {
         const ReadRow& row = moment.rows[i];
         const bool star = i >= qsez::kBodyCount;
@@ -304,8 +306,7 @@ void ExpectLibraryNumbers(const ReadMoment& moment, bool sidereal)
             std::snprintf(name, sizeof name, "%s", qsez::kStars[i - qsez::kBodyCount]);
             status = swe_fixstar(name, moment.jdEt, sidereal ? SEFLG_SIDEREAL : 0, xx, serr);
             // The star's name as asked, never padded.
-            const char* const ids[] = {"Arcturus", "Spica", "Aldebaran", "Antares", "Gal. Center"};
-            EXPECT_EQ(row.id, ids[i - qsez::kBodyCount]);
+            EXPECT_EQ(row.id, qsez::test::RowId(i));
         } else {
             status = swe_calc(moment.jdEt, qsez::kBodies[i], SEFLG_SPEED | (sidereal ? SEFLG_SIDEREAL : 0), xx,
                               serr);

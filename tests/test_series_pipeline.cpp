@@ -27,6 +27,7 @@
 
 #include "Arguments.h"
 #include "FieldWriters.h"
+#include "RecordLists.h"
 #include "SeriesFormats.h"
 #include "SeriesMoments.h"
 #include "SeriesRun.h"
@@ -337,6 +338,7 @@ std::int64_t WholeMomentsInOrder(const std::string& csv)
         records.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 2);
     }
+    EXPECT_TRUE(qsez::test::StarIdsHoldEveryStar());
     if (records.empty() || !records[0].starts_with("moment,jd_ut,")) {
         ADD_FAILURE() << "no header";
         return 0;
@@ -348,9 +350,7 @@ std::int64_t WholeMomentsInOrder(const std::string& csv)
         const std::vector<std::string> f = Fields(records[r]);
         double jdUt = 0;
         std::from_chars(f.at(1).data(), f.at(1).data() + f.at(1).size(), jdUt);
-        const char* const starIds[] = {"Arcturus", "Spica", "Aldebaran", "Antares", "Gal. Center"};
-        const std::string id =
-            row < qsez::kBodyCount ? std::to_string(qsez::kBodies[row]) : starIds[row - qsez::kBodyCount];
+        const std::string id = qsez::test::RowId(row);
         if (f.size() != 18 || f[0] != IsoOfDay(day) || jdUt != kFirstMoment + static_cast<double>(day) ||
             f[6] != id) {
             ADD_FAILURE() << "record " << r << " is not row " << row << " of day " << day << ": " << records[r];
