@@ -712,7 +712,8 @@ void WindowAccessibleTest::newReportAnnounced()
     QTest::keyClick(box, Qt::Key_S);
     QCOMPARE(told.shown.size(), 3);
     QCOMPARE(told.shown.last(), "Zodiac now Sidereal. New report, Sidereal zodiac, month 03, day 05, year 2006, "
-                                "07 hours 09 minutes 03 seconds GMT, 26 lines.");
+                                "07 hours 09 minutes 03 seconds GMT, " +
+                                    QString::number(qsez::kReportLineCount) + " lines.");
     // A rejected date, and a field that is not an integer: the box only.
     TypeRejectedDate(*form);
     calculate->click();

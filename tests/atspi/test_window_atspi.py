@@ -18,6 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from private_desktop import Failure, PrivateDesktop, end_on_sigterm, use_buses, wait_until  # noqa: E402
+from stored_reports import report_line_count  # noqa: E402
 
 # Filled in by main(): pyatspi is imported once the private buses are up.
 pyatspi = None
@@ -26,6 +27,8 @@ GLib = None
 S = None
 
 FIELDS = {"Month": "3", "Day": "5", "Year": "2006", "GMT hour": "7", "GMT minute": "9", "GMT second": "3"}
+# A full report has as many lines as a stored table.
+REPORT_LINES = report_line_count()
 TROPICAL = "Geocentric Tropical Zodiac"
 SIDEREAL = "Geocentric Sidereal Zodiac (Fagan/Bradley ayan.)"
 
@@ -197,9 +200,10 @@ class WindowThroughAtSpi(unittest.TestCase):
         # The announcer, a notification shown for each new report.
         told = [name for role, name in S.shown if role == "notification"]
         self.assertEqual(told[-2:], [
-            "New report, Tropical zodiac, month 3, day 5, year 2008, 7 hours 9 minutes 3 seconds GMT, 26 lines.",
+            f"New report, Tropical zodiac, month 3, day 5, year 2008, 7 hours 9 minutes 3 seconds GMT, "
+            f"{REPORT_LINES} lines.",
             "Zodiac now Sidereal. New report, Sidereal zodiac, month 3, day 5, year 2008, "
-            "7 hours 9 minutes 3 seconds GMT, 26 lines."])
+            f"7 hours 9 minutes 3 seconds GMT, {REPORT_LINES} lines."])
 
     def test_report_lines_placed_where_shown(self):
         self.assertNotIn("EditableText", S.memo.get_interfaces())

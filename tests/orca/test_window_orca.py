@@ -20,12 +20,15 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screen_reader_desktop import Failure, ScreenReaderDesktop, wait_until  # noqa: E402
 from private_desktop import end_on_sigterm, use_buses  # noqa: E402
+from stored_reports import report_line_count  # noqa: E402
 
 pyatspi = None  # imported by main() once the private buses are up
 S = None
 
 FIELDS = {"Month": "11", "Day": "01", "Year": "2006", "GMT hour": "17", "GMT minute": "45", "GMT second": "30"}
-REPORT_OF_FIELDS = "month 11, day 01, year 2006, 17 hours 45 minutes 30 seconds GMT, 26 lines"
+# A full report has as many lines as a stored table.
+REPORT_LINES = report_line_count()
+REPORT_OF_FIELDS = f"month 11, day 01, year 2006, 17 hours 45 minutes 30 seconds GMT, {REPORT_LINES} lines"
 SIGNS = {"AR": "Aries", "TA": "Taurus", "GE": "Gemini", "CN": "Cancer", "LE": "Leo", "VI": "Virgo",
          "LI": "Libra", "SC": "Scorpio", "SA": "Sagittarius", "CP": "Capricorn", "AQ": "Aquarius",
          "PI": "Pisces"}
@@ -120,7 +123,8 @@ class WindowWithOrca(unittest.TestCase):
 
     def test_start_announces_the_first_report(self):
         self.assertRegex(S.start_speech, r"^notification New report, Tropical zodiac, month \d\d, day \d\d, "
-                                         r"year \d{4}, \d\d hours \d\d minutes \d\d seconds GMT, 26 lines\.$")
+                                         r"year \d{4}, \d\d hours \d\d minutes \d\d seconds GMT, "
+                                         rf"{REPORT_LINES} lines\.$")
 
     def test_fields_heard_whole_by_their_own_names(self):
         said = []

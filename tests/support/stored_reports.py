@@ -1,0 +1,12 @@
+"""The stored report tables of tests/data (written from the library itself by
+tests/golden_reports.cpp), for what a script expects of a full report."""
+
+import os
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+
+
+def report_line_count(name="report-2000-01-01-tropical.txt"):
+    """How many lines a full report has: as many as a stored table."""
+    with open(os.path.join(DATA, name), encoding="utf-8") as table:
+        return len(table.read().splitlines())
