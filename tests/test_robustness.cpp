@@ -53,6 +53,28 @@ std::size_t LineOfRow(std::size_t row)
 
 bool SaysNoData(const std::string& line) { return line.ends_with("  no ephemeris data"); }
 
+// A case as a failure names it: the fields it types and the notices it
+// expects.
+std::string Described(const ExtremeInputCase& c)
+{
+    std::string text = std::string("case ") + c.name + " (tests/support/RobustnessCases.cpp), fields";
+    for (const std::string& field : c.fields) text += " '" + field + "'";
+    text += ": expected a full report and the notices [";
+    for (const std::string& notice : c.notices) text += (text.ends_with("[") ? "" : ", ") + notice;
+    return text + "]";
+}
+
+// A row of a missing-data case as a failure names it: the case, the files
+// its folder holds, the row's line and what the library says of the row.
+std::string Described(const MissingDataCase& c, std::size_t row, const std::string& line)
+{
+    std::string text = std::string("case ") + c.name + " (tests/support/RobustnessCases.cpp), files [";
+    for (const std::string& file : c.files) text += (text.ends_with("[") ? "" : " ") + file;
+    text += "], row " + std::to_string(row) + " '" + line + "': expected ";
+    return text + (c.noDataRows.count(row) ? "'no ephemeris data', as the library has no position for it there"
+                                           : "the position of the full data, as the library finds one there");
+}
+
 // The lines a full report has regardless of its rows, as a reader sees them.
 void ExpectReportFrame(const std::vector<std::string>& lines, qsez::ZodiacMode zodiac)
 {
@@ -75,6 +97,7 @@ class ExtremeInput : public testing::TestWithParam<std::tuple<ExtremeInputCase, 
 TEST_P(ExtremeInput, GivesFullReportWithOnlyTheNamedNotices)
 {
     const auto& [c, zodiac] = GetParam();
+    SCOPED_TRACE(Described(c));
 
     qsez::SwissEphemeris ephemeris;
     LinesReport report;
@@ -94,11 +117,12 @@ TEST_P(ExtremeInput, GivesFullReportWithOnlyTheNamedNotices)
             continue;
         }
         // A row with a position shows numbers.
-        EXPECT_EQ(line.find("NAN"), std::string::npos) << line;
-        EXPECT_EQ(line.find("INF"), std::string::npos) << line;
+        EXPECT_EQ(line.find("NAN"), std::string::npos) << "row " << row << " shows no number: " << line;
+        EXPECT_EQ(line.find("INF"), std::string::npos) << "row " << row << " shows no number: " << line;
     }
     // Each row without data passed the library's reason on, and only those.
-    EXPECT_EQ(notices.Of(Notice::Library).size(), static_cast<std::size_t>(noDataRows));
+    EXPECT_EQ(notices.Of(Notice::Library).size(), static_cast<std::size_t>(noDataRows))
+        << "one library notice for each of the rows that say no ephemeris data";
 }
 
 // A case crossed with both zodiacs is named by both.
@@ -194,17 +218,19 @@ TEST_P(MissingData, RowsWithoutDataSaySoAndTheOthersShowRealPositions)
     for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
         const std::string& line = lines[LineOfRow(row)];
         const std::string& reference = full[LineOfRow(row)];
+        SCOPED_TRACE(Described(c, row, line));
         if (c.noDataRows.count(row)) {
-            EXPECT_TRUE(SaysNoData(line)) << line;
+            EXPECT_TRUE(SaysNoData(line));
         } else {
-            ASSERT_FALSE(SaysNoData(line)) << line;
+            ASSERT_FALSE(SaysNoData(line));
             ExpectSamePosition(line, reference);
         }
     }
     // No boxes: the rows say it. Each reason names the folder searched.
     EXPECT_EQ(notices.Of(Notice::Error), std::vector<std::string>{});
     EXPECT_EQ(notices.Of(Notice::Message), std::vector<std::string>{});
-    ASSERT_EQ(notices.Of(Notice::Library).size(), c.noDataRows.size());
+    ASSERT_EQ(notices.Of(Notice::Library).size(), c.noDataRows.size())
+        << "case " << c.name << ": one library notice for each row without data";
     for (const std::string& text : notices.Of(Notice::Library)) EXPECT_NE(text.find(folder.Path()), std::string::npos) << text;
 }
 
@@ -247,16 +273,18 @@ TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
     ExpectReportFrame(run.out, qsez::ZodiacMode::Tropical);
     for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
         const std::string& line = run.out[LineOfRow(row)];
+        SCOPED_TRACE(Described(c, row, line));
         if (c.noDataRows.count(row)) {
-            EXPECT_TRUE(SaysNoData(line)) << line;
+            EXPECT_TRUE(SaysNoData(line));
         } else {
-            ASSERT_FALSE(SaysNoData(line)) << line;
+            ASSERT_FALSE(SaysNoData(line));
             ExpectSamePosition(line, full.out[LineOfRow(row)]);
         }
     }
     // One line on standard error per row without data, naming the file the
     // library looked for and the folder it searched.
-    ASSERT_EQ(run.err.size(), c.noDataRows.size());
+    ASSERT_EQ(run.err.size(), c.noDataRows.size())
+        << "case " << c.name << ": one line on standard error for each row without data";
     for (const std::string& line : run.err) {
         EXPECT_TRUE(line.starts_with("Error: ephemeris: SwissEph file '")) << line;
         EXPECT_NE(line.find("' not found in PATH '" + folder.Path()), std::string::npos) << line;

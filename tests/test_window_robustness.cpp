@@ -115,7 +115,14 @@ void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet()
             QCOMPARE(lines.size(), std::size_t(qsez::kReportLineCount));
             for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
                 const std::string& line = lines[static_cast<std::size_t>(qsez::RowLine(row))];
-                QVERIFY2(SaysNoData(line) == (c.noDataRows.count(row) == 1), line.c_str());
+                const bool noData = c.noDataRows.count(row) == 1;
+                QVERIFY2(SaysNoData(line) == noData,
+                         (std::string(zodiac == qsez::ZodiacMode::Sidereal ? "sidereal" : "tropical") + ", row " +
+                          std::to_string(row) + " '" + line + "': expected " +
+                          (noData ? "'no ephemeris data', as the library has no position for it from the case's files"
+                                  : "a position, as the library finds one in the case's files") +
+                          " (tests/support/RobustnessCases.cpp)")
+                             .c_str());
             }
             // The rows that have data are the chart's own for the same folder.
             QCOMPARE(lines, ReportFor(kClockFields, zodiac));
@@ -135,7 +142,11 @@ void WindowRobustnessTest::missingDataKeepsReportAndStaysQuiet()
     QCOMPARE(lines.size(), std::size_t(qsez::kReportLineCount));
     for (std::size_t row = 0; row < qsez::kRowCount; ++row) {
         const std::string& line = lines[static_cast<std::size_t>(qsez::RowLine(row))];
-        QVERIFY2(SaysNoData(line) == (row == qsez::RowOfBody(1009001)), line.c_str());
+        QVERIFY2(SaysNoData(line) == (row == qsez::RowOfBody(1009001)),
+                 ("with Debian's data, row " + std::to_string(row) + " '" + line + "': expected " +
+                  (row == qsez::RowOfBody(1009001) ? "'no ephemeris data', as Debian ships no file for body 1009001"
+                                                   : "a position"))
+                     .c_str());
     }
     QVERIFY(boxes.seen.empty());
 }

@@ -1,6 +1,6 @@
 #include "RobustnessCases.h"
 
-#include <initializer_list>
+#include <cstdio>
 
 #include <swephexp.h>
 
@@ -42,45 +42,40 @@ const std::vector<ExtremeInputCase>& ExtremeInputCases()
 
 namespace {
 
-// The body rows whose library call fails with only these Debian files in
-// its folder, asked of the library directly at the report's moment, and the
-// rows of these stars.
-std::set<std::size_t> Rows(const std::vector<std::string>& files, std::initializer_list<const char*> stars)
+// The rows whose library call fails with only these Debian files in its
+// folder, asked of the library directly at the report's moment.
+std::set<std::size_t> Rows(const std::vector<std::string>& files)
 {
     std::set<std::size_t> rows;
-    {
-        const DataFolder folder(files);
-        swe_set_ephe_path(folder.Path().c_str());
-        const double jdUt = swe_julday(1999, 10, 30, 22.75, SE_GREG_CAL);
-        for (const std::int32_t body : kBodies) {
-            double xx[6] = {};
-            char serr[AS_MAXCH] = "";
-            if (swe_calc_ut(jdUt, body, SEFLG_SPEED, xx, serr) < 0) rows.insert(RowOfBody(body));
-        }
-        swe_close();
+    const DataFolder folder(files);
+    swe_set_ephe_path(folder.Path().c_str());
+    const double jdUt = swe_julday(1999, 10, 30, 22.75, SE_GREG_CAL);
+    double xx[6] = {};
+    char serr[AS_MAXCH] = "";
+    for (const std::int32_t body : kBodies)
+        if (swe_calc_ut(jdUt, body, SEFLG_SPEED, xx, serr) < 0) rows.insert(RowOfBody(body));
+    for (const char* star : kStars) {
+        char name[2 * SE_MAX_STNAME] = {};
+        std::snprintf(name, sizeof name, "%s", star);
+        if (swe_fixstar_ut(name, jdUt, 0, xx, serr) < 0) rows.insert(RowOfStar(star));
     }
-    for (const char* star : stars) rows.insert(RowOfStar(star));
+    swe_close();
     return rows;
 }
 
-MissingDataCase Case(const char* name, const std::vector<std::string>& files, std::initializer_list<const char*> stars)
-{
-    return {name, files, Rows(files, stars)};
-}
+MissingDataCase Case(const char* name, const std::vector<std::string>& files) { return {name, files, Rows(files)}; }
 
 }  // namespace
 
 // The built-in ephemeris covers the planets, the Moon and the nodes; the
-// asteroids need their files (which bodies these are the library says); of
-// the stars the library knows Spica without its star file.
+// asteroids need their files and most stars the star file (which bodies and
+// stars these are the library says).
 const std::vector<MissingDataCase>& MissingDataCases()
 {
-    const std::initializer_list<const char*> catalogueStars = {"Arcturus", "Aldebaran  ", "Antares    ",
-                                                               "Gal. Center"};
     static const std::vector<MissingDataCase> cases = {
-        Case("EmptyFolder", {}, catalogueStars),
-        Case("PlanetsAndStarsOnly", {"sepl_18.se1", "sefstars.txt"}, {}),
-        Case("MoonAndAsteroidsOnly", {"semo_18.se1", "seas_18.se1"}, catalogueStars),
+        Case("EmptyFolder", {}),
+        Case("PlanetsAndStarsOnly", {"sepl_18.se1", "sefstars.txt"}),
+        Case("MoonAndAsteroidsOnly", {"semo_18.se1", "seas_18.se1"}),
     };
     return cases;
 }
