@@ -2,9 +2,7 @@
 
 #include <ostream>
 
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <fstream>
 #include <optional>
 #include <tuple>
@@ -12,6 +10,7 @@
 #include "ChartTestSupport.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
+#include "RecordLists.h"
 #include "SwissEphemeris.h"
 
 namespace {
@@ -37,24 +36,6 @@ std::vector<std::string> ReadLines(const std::string& name)
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) lines.push_back(line);
     return lines;
-}
-
-// The body and star rows of a stored table, counted by its own layout (three
-// header lines, the body rows, a line of one space, the star rows, an empty
-// line), against the records: a body or star added to chart/Bodies.h needs
-// the tables written afresh.
-testing::AssertionResult StoredTableHoldsEveryRecord(const std::vector<std::string>& lines, const std::string& file)
-{
-    const auto space = std::find(lines.begin(), lines.end(), " ");
-    const auto empty = std::find(space, lines.end(), "");
-    const std::size_t bodies = static_cast<std::size_t>(std::max<std::ptrdiff_t>(space - lines.begin() - 3, 0));
-    const std::size_t stars = space == lines.end() ? 0 : static_cast<std::size_t>(empty - space - 1);
-    if (bodies == qsez::kBodyCount && stars == qsez::kStarCount) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "tests/data/" << file << " holds " << bodies << " body rows and " << stars
-           << " star rows, chart/Bodies.h's records " << qsez::kBodyCount << " bodies and " << qsez::kStarCount
-           << " stars: add each new one to kBodies or kStars in tests/golden_reports.cpp (lists of its own, kept "
-              "apart from chart/ on purpose), run tests/data/regenerate-reports BUILD and commit the new tables";
 }
 
 // ---- The real library and data ------------------------------------------
@@ -84,7 +65,7 @@ TEST_P(RealChartReport, MatchesTheKnownTable)
 {
     ASSERT_TRUE(chart.Calculate(GetParam().input));
     std::vector<std::string> expected = ReadLines(GetParam().file);
-    ASSERT_TRUE(StoredTableHoldsEveryRecord(expected, GetParam().file));
+    ASSERT_TRUE(qsez::test::StoredTableHoldsEveryRecord(expected, GetParam().file));
     ASSERT_EQ(expected.size(), std::size_t(kReportLineCount));
     expected.back() = std::string(">> ") + QSEZ_WEB_ADDRESS + " * QuorvaneSEZ.exe <<";
     EXPECT_EQ(report.lines, expected);

@@ -12,6 +12,7 @@
 #include "DataFolder.h"
 
 #include "ProcessRun.h"
+#include "RecordLists.h"
 #include "ReportLayout.h"
 
 namespace {
@@ -43,6 +44,7 @@ TEST(SezReport, PrintsTheReportForTheGivenMoment)
     EXPECT_EQ(Lines(run.out).size(), kLineCount);
     // Everything but the footer, whose web address is a build setting.
     const std::string golden = Golden("report-1999-10-30-tropical.txt");
+    ASSERT_TRUE(qsez::test::StoredTableHoldsEveryRecord(Lines(golden), "report-1999-10-30-tropical.txt"));
     EXPECT_EQ(run.out.substr(0, run.out.rfind(">> ")), golden.substr(0, golden.rfind(">> ")));
     EXPECT_EQ(run.err.rfind(kMissingBodyError, 0), 0u) << run.err;
     EXPECT_EQ(Lines(run.err).size(), 1u);
@@ -53,6 +55,7 @@ TEST(SezReport, SiderealOptionAndFieldsThatLookLikeOptions)
     const ProcessRun sidereal = RunReport({"--sidereal", "--", "$A", "30", "1999", "22", "45", "0"});
     EXPECT_EQ(sidereal.status, 0);
     const std::string golden = Golden("report-1999-10-30-sidereal.txt");
+    ASSERT_TRUE(qsez::test::StoredTableHoldsEveryRecord(Lines(golden), "report-1999-10-30-sidereal.txt"));
     EXPECT_EQ(sidereal.out.substr(0, sidereal.out.rfind(">> ")), golden.substr(0, golden.rfind(">> ")));
 
     // After --, a field may start with a minus sign.

@@ -338,7 +338,10 @@ std::int64_t WholeMomentsInOrder(const std::string& csv)
         records.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 2);
     }
-    EXPECT_TRUE(qsez::test::StarIdsHoldEveryStar());
+    if (const testing::AssertionResult ids = qsez::test::StarIdsHoldEveryStar(); !ids) {
+        ADD_FAILURE() << ids.message();
+        return 0;
+    }
     if (records.empty() || !records[0].starts_with("moment,jd_ut,")) {
         ADD_FAILURE() << "no header";
         return 0;

@@ -18,7 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from private_desktop import Failure, PrivateDesktop, end_on_sigterm, use_buses, wait_until  # noqa: E402
-from stored_reports import report_line_count  # noqa: E402
+from stored_reports import STALE_TABLES, report_line_count  # noqa: E402
 
 # Filled in by main(): pyatspi is imported once the private buses are up.
 pyatspi = None
@@ -203,7 +203,7 @@ class WindowThroughAtSpi(unittest.TestCase):
             f"New report, Tropical zodiac, month 3, day 5, year 2008, 7 hours 9 minutes 3 seconds GMT, "
             f"{REPORT_LINES} lines.",
             "Zodiac now Sidereal. New report, Sidereal zodiac, month 3, day 5, year 2008, "
-            f"7 hours 9 minutes 3 seconds GMT, {REPORT_LINES} lines."])
+            f"7 hours 9 minutes 3 seconds GMT, {REPORT_LINES} lines."], STALE_TABLES)
 
     def test_report_lines_placed_where_shown(self):
         self.assertNotIn("EditableText", S.memo.get_interfaces())

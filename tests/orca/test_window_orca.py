@@ -20,7 +20,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screen_reader_desktop import Failure, ScreenReaderDesktop, wait_until  # noqa: E402
 from private_desktop import end_on_sigterm, use_buses  # noqa: E402
-from stored_reports import report_line_count  # noqa: E402
+from stored_reports import STALE_TABLES, report_line_count  # noqa: E402
 
 pyatspi = None  # imported by main() once the private buses are up
 S = None
@@ -124,7 +124,7 @@ class WindowWithOrca(unittest.TestCase):
     def test_start_announces_the_first_report(self):
         self.assertRegex(S.start_speech, r"^notification New report, Tropical zodiac, month \d\d, day \d\d, "
                                          r"year \d{4}, \d\d hours \d\d minutes \d\d seconds GMT, "
-                                         rf"{REPORT_LINES} lines\.$")
+                                         rf"{REPORT_LINES} lines\.$", STALE_TABLES)
 
     def test_fields_heard_whole_by_their_own_names(self):
         said = []

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ReportLayout.h"
 
@@ -67,11 +69,31 @@ inline testing::AssertionResult ListHoldsEveryBody(const std::string& list, cons
     if (missing.empty() && extra.empty()) return testing::AssertionSuccess();
     testing::AssertionResult failure = testing::AssertionFailure();
     if (!missing.empty())
-        failure << list << " lacks the bodies" << missing << " of chart/Bodies.h's kBodyRecords: " << howToAdd << ". ";
+        failure << list << " lacks the body numbers" << missing << " of chart/Bodies.h's kBodyRecords: " << howToAdd
+                << ".";
     if (!extra.empty())
-        failure << list << " holds the bodies" << extra
+        failure << (missing.empty() ? "" : " ") << list << " holds the body numbers" << extra
                 << " that chart/Bodies.h's kBodyRecords lacks or that are listed twice: remove them there.";
     return failure;
+}
+
+// Succeeds when a stored report table (tests/data/report-*.txt, its lines)
+// has a row per record, counted by its own layout: three header lines, the
+// body rows, a line of one space, the star rows, an empty line. Its rows
+// come from tests/golden_reports.cpp's own lists.
+inline testing::AssertionResult StoredTableHoldsEveryRecord(const std::vector<std::string>& lines,
+                                                            const std::string& file)
+{
+    const auto space = std::find(lines.begin(), lines.end(), " ");
+    const auto empty = std::find(space, lines.end(), "");
+    const std::size_t bodies = static_cast<std::size_t>(std::max<std::ptrdiff_t>(space - lines.begin() - 3, 0));
+    const std::size_t stars = space == lines.end() ? 0 : static_cast<std::size_t>(empty - space - 1);
+    if (bodies == kBodyCount && stars == kStarCount) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "tests/data/" << file << " holds " << bodies << " body rows and " << stars
+           << " star rows, chart/Bodies.h's records " << kBodyCount << " bodies and " << kStarCount
+           << " stars: add each new one to kBodies or kStars in tests/golden_reports.cpp (lists of its own, kept "
+              "apart from chart/ on purpose), run tests/data/regenerate-reports BUILD and commit the new tables";
 }
 
 }  // namespace qsez::test

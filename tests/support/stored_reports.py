@@ -10,3 +10,9 @@ def report_line_count(name="report-2000-01-01-tropical.txt"):
     """How many lines a full report has: as many as a stored table."""
     with open(os.path.join(DATA, name), encoding="utf-8") as table:
         return len(table.read().splitlines())
+
+
+# What a test that compares with report_line_count() adds to its failure.
+STALE_TABLES = ("the report's length is that of the stored tables in tests/data: after a body or a star is "
+                "added, extend tests/golden_reports.cpp's lists and write the tables afresh "
+                "(tests/data/regenerate-reports BUILD)")
