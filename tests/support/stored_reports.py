@@ -13,6 +13,6 @@ def report_line_count(name="report-2000-01-01-tropical.txt"):
 
 
 # What a test that compares with report_line_count() adds to its failure.
-STALE_TABLES = ("the report's length is that of the stored tables in tests/data: after a body or a star is "
+STALE_TABLES = ("the expected length is that of the stored tables in tests/data: if a body or a star was "
                 "added, extend tests/golden_reports.cpp's lists and write the tables afresh "
                 "(tests/data/regenerate-reports BUILD)")
