@@ -26,10 +26,14 @@ namespace {
 const char* const kFiles[] = {"README.md",       "man/sez-report.1", "man/QuorvaneSEZ.1", "packaging/CMakeLists.txt",
                               "CONTRIBUTING.md", "tests/data/README"};
 
-// The files that list the bodies, and those that list the stars, by name.
+// Every list of bodies or stars in these files is checked; the files that
+// must hold one, by name.
 const char* const kMetainfo = "window/resources/example.quorvane.QuorvaneSEZ.metainfo.xml.in";
-const char* const kBodyListFiles[] = {"man/sez-report.1", "man/QuorvaneSEZ.1", "packaging/CMakeLists.txt", kMetainfo};
-const char* const kStarListFiles[] = {kMetainfo};
+const char* const kListFiles[] = {"README.md",         "man/sez-report.1", "man/QuorvaneSEZ.1",
+                                  "packaging/CMakeLists.txt", kMetainfo};
+const std::set<std::string> kBodyListFiles = {"man/sez-report.1", "man/QuorvaneSEZ.1", "packaging/CMakeLists.txt",
+                                              kMetainfo};
+const std::set<std::string> kStarListFiles = {kMetainfo};
 
 struct Claim {
     const char* what;
@@ -245,7 +249,7 @@ std::set<std::int32_t> BodiesListed(const std::vector<std::string>& items, const
 TEST(ProseLists, EveryBodyListNamesTheRecordsBodies)
 {
     const std::set<std::int32_t> records(qsez::kBodies.begin(), qsez::kBodies.end());
-    for (const char* file : kBodyListFiles) {
+    for (const char* file : kListFiles) {
         const std::string text = Read(std::string(QSEZ_SOURCE_DIR) + "/" + file);
         ASSERT_FALSE(text.empty()) << file;
         // A list starts with the first bodies of the report, the Sun and
@@ -260,15 +264,17 @@ TEST(ProseLists, EveryBodyListNamesTheRecordsBodies)
             std::string missing;
             std::string extra;
             for (const std::int32_t body : records)
-                if (!listed.count(body)) missing += " " + Named(body);
+                if (!listed.count(body)) missing += (missing.empty() ? " " : ", ") + Named(body);
             for (const std::int32_t body : listed)
-                if (!records.count(body)) extra += " " + Named(body);
+                if (!records.count(body)) extra += (extra.empty() ? " " : ", ") + Named(body);
             EXPECT_EQ(missing, "") << where << ": the list of bodies lacks" << missing
                                    << " of chart/Bodies.h's kBodyRecords; add them there, in report order";
             EXPECT_EQ(extra, "") << where << ": the list of bodies names" << extra
                                  << ", which chart/Bodies.h's kBodyRecords lacks; remove them there";
         }
-        EXPECT_EQ(lists, 1u) << file << " should list the bodies once, from the Sun";
+        if (kBodyListFiles.count(file)) {
+            EXPECT_GE(lists, 1u) << file << " should list the bodies, from the Sun";
+        }
     }
 }
 
@@ -277,7 +283,7 @@ TEST(ProseLists, EveryStarListNamesTheRecordsStars)
 {
     std::set<std::string> records;
     for (const char* star : qsez::kStars) records.insert(Trimmed(star));
-    for (const char* file : kStarListFiles) {
+    for (const char* file : kListFiles) {
         const std::string text = Read(std::string(QSEZ_SOURCE_DIR) + "/" + file);
         ASSERT_FALSE(text.empty()) << file;
         // A list starts with the first star of the report and ends with its
@@ -298,15 +304,17 @@ TEST(ProseLists, EveryStarListNamesTheRecordsStars)
             std::string missing;
             std::string extra;
             for (const std::string& star : records)
-                if (!listed.count(star)) missing += " '" + star + "'";
+                if (!listed.count(star)) missing += (missing.empty() ? " '" : ", '") + star + "'";
             for (const std::string& star : listed)
-                if (!records.count(star)) extra += " '" + star + "'";
+                if (!records.count(star)) extra += (extra.empty() ? " '" : ", '") + star + "'";
             EXPECT_EQ(missing, "") << where << ": the list of stars lacks" << missing
                                    << " of chart/Bodies.h's kStarRecords; add them there, in report order";
             EXPECT_EQ(extra, "") << where << ": the list of stars names" << extra
                                  << ", which chart/Bodies.h's kStarRecords lacks; remove them there";
         }
-        EXPECT_EQ(lists, 1u) << file << " should list the stars once, from " << first;
+        if (kStarListFiles.count(file)) {
+            EXPECT_GE(lists, 1u) << file << " should list the stars, from " << first;
+        }
     }
 }
 
