@@ -167,18 +167,34 @@ class PrivateDesktop:
         }
         # Sanitizer settings reach a sanitized window; what Qt's accessibility
         # bridge loses is not the program's (lsan-qt-atspi.supp).
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
-        suppressions = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                      "lsan-qt-atspi.supp")
-        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [self.env.get("LSAN_OPTIONS"), suppressions]))
+        # A suppressions file of the caller's own stays in use.
+        given = [option for option in os.environ.get("LSAN_OPTIONS", "").split(":") if option]
+        self._lsan_options = [option for option in given if not option.startswith("suppressions=")]
+        self._leak_suppressions = [option.partition("=")[2] for option in given
+                                   if option.startswith("suppressions=")][-1:]
+        self.suppress_leaks(os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-qt-atspi.supp"))
 
         # The launcher starts the accessibility bus, names it on the session
         # bus (org.a11y.Bus) and has the registry started on it.
         self.start([BUS_LAUNCHER, "--launch-immediately", "--a11y=1"], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
         wait_until(lambda: self._a11y_bus_address(), "the accessibility bus")
+
+    def suppress_leaks(self, path):
+        """Adds a LeakSanitizer suppressions file for the programs started
+        from now on with desktop.env. LeakSanitizer reads one file only (of
+        several suppressions= the last wins), so the files are joined into
+        one in the desktop's folder."""
+        self._leak_suppressions.append(path)
+        joined = os.path.join(self.folder, "lsan.supp")
+        with open(joined, "w", encoding="utf-8") as out:
+            for name in self._leak_suppressions:
+                with open(name, encoding="utf-8") as part:
+                    out.write(part.read().rstrip("\n") + "\n")
+        self.env["LSAN_OPTIONS"] = ":".join(self._lsan_options + ["suppressions=" + joined])
 
     def _a11y_bus_address(self):
         reply = subprocess.run(

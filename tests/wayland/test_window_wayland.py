@@ -106,13 +106,22 @@ class Session:
         asound = os.path.join(desktop.folder, "asound.conf")
         with open(asound, "w", encoding="utf-8") as file:
             file.write(_ASOUND_CONF.format(path=self.bell_sound))
+        # In a sanitizer build: what Qt's Wayland plugin leaves at the end is
+        # not the program's (lsan-qt-wayland.supp).
+        desktop.suppress_leaks(os.path.join(HERE, "lsan-qt-wayland.supp"))
         # desktop.env keeps the print scheduler away: the file printer alone.
         self.env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", WAYLAND_DEBUG="client",
                         CANBERRA_DRIVER="alsa", ALSA_CONFIG_PATH=asound)
-        # In a sanitizer build: what Qt's Wayland plugin leaves at the end is
-        # not the program's (lsan-qt-wayland.supp).
-        suppressions = "suppressions=" + os.path.join(HERE, "lsan-qt-wayland.supp")
-        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [self.env.get("LSAN_OPTIONS"), suppressions]))
+        if SANITIZED:
+            # The widgets draw into shared-memory buffers; EGL only answers
+            # Qt's question whether OpenGL could be had. Left on, it loads the
+            # machine's Mesa driver, which is unloaded at exit: LeakSanitizer
+            # then reports what the driver kept as leaks of an unknown module,
+            # which no suppression can name, and which differ with the GPU.
+            # A buffer integration that does not exist keeps EGL off (Qt says
+            # so once on stderr); the release build's run keeps EGL as a
+            # desktop has it.
+            self.env["QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"] = "none"
         with open(self.protocol_log, "wb") as log:
             self.process = desktop.start([program], env=self.env, stderr=log)
         self.app = wait_until(self._application, "the window on the accessibility bus", timeout=60)
@@ -267,6 +276,13 @@ class WindowOnWayland(unittest.TestCase):
         with open(path, "rb") as pdf:
             return pdf.read().rstrip().endswith(b"%%EOF")
 
+    def test_sanitized_window_loads_no_gpu_driver(self):
+        if not SANITIZED:
+            self.skipTest("EGL and the machine's driver stay on outside a sanitizer build")
+        with open(f"/proc/{S.process.pid}/maps", encoding="utf-8") as maps:
+            loaded = {line.split()[-1] for line in maps if len(line.split()) == 6}
+        self.assertEqual([path for path in loaded if "/dri/" in path or "libEGL_" in path], [])
+
     def test_start_without_the_wayland_plugin_says_to_install_it(self):
         env = dict(S.desktop.env)
         done = subprocess.run([WITHOUT_WAYLAND_PLUGIN], env=env, capture_output=True, text=True, timeout=60)
@@ -276,6 +292,8 @@ class WindowOnWayland(unittest.TestCase):
 
 
 WITHOUT_WAYLAND_PLUGIN = None
+# Set by CMake: the window is built with AddressSanitizer (QSEZ_SANITIZE).
+SANITIZED = os.environ.get("QSEZ_WINDOW_SANITIZED") == "ON"
 
 
 def main():
