@@ -127,6 +127,14 @@ std::vector<std::string> CsvFields(std::string record)
     }
 }
 
+// The place of a column in a CSV header; a column it lacks fails the test.
+std::size_t ColumnOf(const std::vector<std::string>& header, const std::string& name)
+{
+    const auto at = std::ranges::find(header, name);
+    EXPECT_NE(at, header.end()) << name;
+    return static_cast<std::size_t>(at - header.begin());
+}
+
 // ---------------------------------------------------------------------------
 // Each kind against a second computation at the moment written.
 
@@ -495,11 +503,7 @@ TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_FALSE(lines.empty());
     const std::vector<std::string> header = CsvFields(lines[0]);
-    const auto column = [&header](const std::string& name) {
-        const auto at = std::ranges::find(header, name);
-        EXPECT_NE(at, header.end()) << name;
-        return static_cast<std::size_t>(at - header.begin());
-    };
+    const auto column = [&header](const std::string& name) { return ColumnOf(header, name); };
     std::vector<std::string> found;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> row = CsvFields(lines[i]);
@@ -1719,6 +1723,13 @@ TEST(EventsLocalTime, LocalMeanTimeNoticeForEitherTypedEnd)
 // ---------------------------------------------------------------------------
 // The almanac's rows: what each names, against the library.
 
+// The run of the arguments in a format.
+ProcessRun RunEventsAs(Args args, const std::string& format)
+{
+    args.insert(args.end(), {"--format", format});
+    return RunEvents(args);
+}
+
 // The words of a line apart by spaces.
 std::vector<std::string> Words(const std::string& line)
 {
@@ -1745,20 +1756,14 @@ std::optional<double> NumberIn(const std::string& word)
 TEST(EventsAlmanac, RowsNameTheSignAndLongitudeOfTheirBody)
 {
     const Args span = Span("2024-01-01", "2024-04-15", {"--kinds", "aspect,quarter,eclipse", "--bodies", "sun,moon,mars"});
-    Args asCsv = span;
-    asCsv.insert(asCsv.end(), {"--format", "csv"});
     const ProcessRun text = RunEvents(span);
-    const ProcessRun csv = RunEvents(asCsv);
+    const ProcessRun csv = RunEventsAs(span, "csv");
     ASSERT_EQ(text.status, 0) << text.err;
     ASSERT_EQ(csv.status, 0) << csv.err;
     const std::vector<std::string> textLines = Lines(text.out), csvLines = Lines(csv.out);
     ASSERT_EQ(textLines.size(), csvLines.size());
     const std::vector<std::string> header = CsvFields(csvLines.at(0));
-    const auto column = [&header](const std::string& name) {
-        const auto at = std::ranges::find(header, name);
-        EXPECT_NE(at, header.end()) << name;
-        return static_cast<std::size_t>(at - header.begin());
-    };
+    const auto column = [&header](const std::string& name) { return ColumnOf(header, name); };
     std::map<std::string, int> count;
     std::map<std::string, std::set<std::string>> signPairs;  // by kind: the row's sign and the other body's
     for (std::size_t i = 1; i < csvLines.size(); ++i) {
@@ -1812,9 +1817,7 @@ TEST(EventsAlmanac, VoidPeriodsNameTheOuterBodiesTheyFollow)
     const std::set<std::string> names = {"Sun",     "Mercury", "Venus",  "Mars",    "Jupiter",
                                          "Saturn",  "Uranus",  "Neptune", "Pluto"};
     const Args span = Span("2026-09-17", "2027-04-01", {"--kinds", "void", "--void-bodies", "--bodies", "moon"});
-    Args asJson = span;
-    asJson.insert(asJson.end(), {"--format", "json"});
-    const ProcessRun json = RunEvents(asJson);
+    const ProcessRun json = RunEventsAs(span, "json");
     const ProcessRun text = RunEvents(span);
     ASSERT_EQ(json.status, 0) << json.err;
     ASSERT_EQ(text.status, 0) << text.err;
