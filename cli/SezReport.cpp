@@ -34,8 +34,10 @@ int RunSezReport(int argc, char** argv)
     // process: the run ends with its reason and status 3, the file at its
     // last whole record (WholeRecords).
     std::signal(SIGXFSZ, SIG_IGN);
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    if (argc >= 2 && std::string_view(argv[1]) == "--version") {
         StandardStreams streams;
+        // Alone, as --help is: what follows it would otherwise go unread.
+        if (argc > 2) return UsageFailure(streams, "sez-report", UsageError("--version takes no other arguments"));
         return HelpShown(streams, "sez-report " QSEZ_VERSION "\n");
     }
     if (argc > 1 && std::string_view(argv[1]) == "events")

@@ -117,6 +117,28 @@ TEST(SezReport, UsageErrorsAndHelp)
               0u);
 }
 
+// --version alone prints the name and version; with anything after it, it
+// is a usage error rather than a version that leaves the rest unread, and
+// the report's options never take it.
+TEST(SezReport, VersionTakesNoOtherArguments)
+{
+    const ProcessRun alone = RunReport({"--version"});
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(alone.out, "sez-report " QSEZ_VERSION "\n");
+    EXPECT_EQ(alone.err, "");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version", "--format", "xml"},
+                                                 {"--version", "1", "1", "2027", "0", "0", "0"},
+                                                 {"--version", "--version"},
+                                                 {"--version", ""}}) {
+        const ProcessRun run = RunReport(args);
+        EXPECT_EQ(run.status, 2) << args[1];
+        EXPECT_EQ(run.out, "") << args[1];
+        EXPECT_EQ(run.err, "sez-report: --version takes no other arguments\n"
+                           "Run 'sez-report --help' for the usage.\n")
+            << args[1];
+    }
+}
+
 TEST(SezReport, WithoutFieldsUsesTheCurrentMoment)
 {
     const ProcessRun run = RunReport({});

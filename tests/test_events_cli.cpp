@@ -2,7 +2,13 @@
 // data, checked against the library called directly.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <regex>
 #include <cstdio>
@@ -13,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -119,6 +126,14 @@ std::vector<std::string> CsvFields(std::string record)
         if (comma == std::string::npos) return fields;
         start = comma + 1;
     }
+}
+
+// The place of a column in a CSV header; a column it lacks fails the test.
+std::size_t ColumnOf(const std::vector<std::string>& header, const std::string& name)
+{
+    const auto at = std::ranges::find(header, name);
+    EXPECT_NE(at, header.end()) << name;
+    return static_cast<std::size_t>(at - header.begin());
 }
 
 // ---------------------------------------------------------------------------
@@ -494,11 +509,7 @@ TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_FALSE(lines.empty());
     const std::vector<std::string> header = CsvFields(lines[0]);
-    const auto column = [&header](const std::string& name) {
-        const auto at = std::ranges::find(header, name);
-        EXPECT_NE(at, header.end()) << name;
-        return static_cast<std::size_t>(at - header.begin());
-    };
+    const auto column = [&header](const std::string& name) { return ColumnOf(header, name); };
     std::vector<std::string> found;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> row = CsvFields(lines[i]);
@@ -506,6 +517,7 @@ TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
         const std::string date = row[column("moment")].substr(0, 10);
         const std::string eclipse = row[column("eclipse")];
         found.push_back(date + " " + row[column("event")] + " " + eclipse);
+        EXPECT_EQ(row[column("sign")], "") << lines[i];
         EXPECT_EQ(row[column("body")], eclipse == "solar" ? "Sun" : "Moon");
         const double magnitude = std::stod(row[column("magnitude")]);
         if (date == "2025-03-14") {
@@ -524,6 +536,32 @@ TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
                          "2024-03-25 penumbral lunar", "2024-04-08 total solar", "2024-09-18 partial lunar",
                          "2024-10-02 annular solar", "2025-03-14 total lunar", "2025-03-29 partial solar",
                          "2025-09-07 total lunar", "2025-09-21 partial solar"}));
+
+    // The text says the same in words: "total solar, magnitude 1.0575 at
+    // 104.1542 W 25.2855 N", "total lunar, magnitude 1.1781, penumbral 2.2597".
+    const ProcessRun text = RunEvents(Span("2024-01-01", "2026-01-01", {"--kinds", "eclipse", "--bodies", "mercury"}));
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::regex solar(R"(solar, magnitude ([0-9.]+) at ([0-9.]+) ([EW]) ([0-9.]+) ([NS])$)");
+    const std::regex lunar(R"(lunar, magnitude ([0-9.]+), penumbral ([0-9.]+)$)");
+    std::set<std::string> checked;
+    for (const std::string& line : Lines(text.out)) {
+        std::smatch m;
+        const std::string date = line.substr(0, 10);
+        if (date == "2024-04-08") {
+            ASSERT_TRUE(std::regex_search(line, m, solar)) << line;
+            EXPECT_NEAR(std::stod(m[1]), 1.0566, 0.002) << line;
+            EXPECT_NEAR(std::stod(m[2]) * (m[3] == "W" ? -1 : 1), -104.1, 0.2) << line;
+            EXPECT_NEAR(std::stod(m[4]) * (m[5] == "S" ? -1 : 1), 25.3, 0.2) << line;
+            checked.insert(date);
+        }
+        if (date == "2025-03-14") {
+            ASSERT_TRUE(std::regex_search(line, m, lunar)) << line;
+            EXPECT_NEAR(std::stod(m[1]), 1.178, 0.002) << line;
+            EXPECT_NEAR(std::stod(m[2]), 2.259, 0.002) << line;
+            checked.insert(date);
+        }
+    }
+    EXPECT_EQ(checked, (std::set<std::string>{"2024-04-08", "2025-03-14"}));
 }
 
 // Every almanac kind over a span whose first months lack Chiron's and
@@ -827,6 +865,20 @@ TEST(EventsCalendar, AlmanacPeriodsAndSummariesInWords)
     EXPECT_EQ(eclipses, (std::vector<std::string>{"2025-03-14 Total lunar eclipse", "2025-03-29 Partial solar eclipse",
                                                   "2025-09-07 Total lunar eclipse",
                                                   "2025-09-21 Partial solar eclipse"}));
+    // The total lunar eclipse of 14 March 2025 as published: umbral
+    // magnitude 1.178, penumbral 2.259.
+    const auto march = std::ranges::find_if(events, [](const nlohmann::json& event) {
+        return event.at("dtstart").get<std::string>().starts_with("2025-03-14") &&
+               event.at("summary") == "Total lunar eclipse";
+    });
+    ASSERT_NE(march, events.end());
+    double umbral = 0, penumbral = 0;
+    ASSERT_EQ(std::sscanf(march->at("description").get<std::string>().c_str(),
+                          "umbral magnitude %lf, penumbral magnitude %lf", &umbral, &penumbral),
+              2)
+        << march->dump();
+    EXPECT_NEAR(umbral, 1.178, 0.002);
+    EXPECT_NEAR(penumbral, 2.259, 0.002);
 }
 
 // ---------------------------------------------------------------------------
@@ -1579,6 +1631,429 @@ TEST(EventsLocalTime, LocalMeanTimeNoticeOnceWhateverTheThreads)
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(run.out == one.out) << threads << " threads: standard output differs";
         EXPECT_EQ(run.err, one.err) << threads << " threads";
+    }
+}
+
+
+// ---------------------------------------------------------------------------
+// The span's ends: the notices they call for and the longest span.
+
+// The accuracy notice when either end lies outside 1800 to 2399, the end
+// as much as the start; none for a span within those years.
+TEST(EventsNotices, AccuracyNoticeWhenEitherEndLeavesTheYears)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        bool noticed;
+    };
+    for (const Case& c : {
+             Case{"2399-12-01", "2400-02-01", true},
+             Case{"1799-12-01", "1800-02-01", true},
+             Case{"1799-12-01", "2400-02-01", true},
+             Case{"2398-12-01", "2399-12-31T23:00Z", false},
+             Case{"1800-01-01", "1800-03-01", false},
+         }) {
+        const ProcessRun run = RunEvents(Span(c.from, c.to, {"--kinds", "lunation"}));
+        EXPECT_EQ(run.status, 0) << c.from << " " << run.err;
+        EXPECT_EQ(run.err, c.noticed ? kAccuracyNoticeLine : "") << c.from << " to " << c.to;
+        EXPECT_GE(Lines(run.out).size(), 3u) << c.from;  // the heading and two lunations at least
+    }
+}
+
+// A span of 1000 years of 365.25 days is taken, to the second: 2000 to 3000
+// (365243 days, the Gregorian calendar's 1000 years) and 500 to 1500 as
+// typed in the Julian calendar (365250 days); a second more is refused.
+TEST(EventsUsage, ASpanOfAThousandYearsIsTakenASecondMoreIsNot)
+{
+    struct Case {
+        Args span;
+        bool taken;
+    };
+    const Args sun{"--bodies", "sun", "--kinds", "ingress", "--format", "csv"};
+    for (const Case& c : {
+             Case{Span("2000-01-01", "3000-01-01", sun), true},
+             Case{Span("1000-01-01T12:00Z", "2000-01-01T12:00Z", sun), true},
+             Case{{"--from", "1", "1", "500", "0", "0", "0", "--to", "1", "1", "1500", "0", "0", "0"}, true},
+             Case{{"--from", "1", "1", "500", "0", "0", "0", "--to", "1", "1", "1500", "0", "0", "1"}, false},
+         }) {
+        Args args = c.span;
+        if (args.size() == 14) args.insert(args.end(), sun.begin(), sun.end());
+        const ProcessRun run = RunEvents(args);
+        SCOPED_TRACE(args[1] + " to " + args[args.size() == 20 ? 9 : 3]);
+        if (!c.taken) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(Lines(run.err).at(0), "sez-report events: --from and --to are more than 1000 years apart");
+            EXPECT_EQ(run.out, "");
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        // Twelve ingresses a year, and a header.
+        EXPECT_NEAR(static_cast<double>(Lines(run.out).size()), 12001.0, 2.0);
+    }
+}
+
+// A moment typed in a zone's local mean time gives the notice, at --to as
+// at --from, though no event of the span falls in it: a typed end without
+// a Z is read in Berlin, whose offset zdump names LMT until April 1893.
+TEST(EventsLocalTime, LocalMeanTimeNoticeForEitherTypedEnd)
+{
+    const std::vector<qsez::ZdumpLine> transitions = qsez::Zdump("Europe/Berlin", 1889, 1895);
+    const std::string notice =
+        "Notice: before its standard time, Europe/Berlin keeps the local mean time of its city (LMT)\n";
+    // Whether zdump names the offset at a moment typed in local time LMT;
+    // no change of Berlin's offset lies within hours of these moments.
+    const auto typedInLmt = [&transitions](const std::string& moment) {
+        if (moment.ends_with("Z")) return false;
+        std::tm tm{};
+        EXPECT_NE(strptime(moment.c_str(), "%Y-%m-%dT%H:%M", &tm), nullptr) << moment;
+        return qsez::ZdumpAt(transitions, timegm(&tm)).abbreviation == "LMT";
+    };
+    std::set<bool> seen;
+    for (const auto& [from, to] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"1890-01-01T00:00Z", "1890-01-01T06:00"},
+             {"1890-01-01T00:00", "1890-01-01T06:00Z"},
+             {"1890-01-01T00:00Z", "1890-01-01T06:00Z"},
+             {"1894-01-01T00:00", "1894-01-01T06:00"},
+         }) {
+        const bool noticed = typedInLmt(from) || typedInLmt(to);
+        seen.insert(noticed);
+        const ProcessRun run = RunEvents(Span(from, to, {"--tz", "Europe/Berlin", "--kinds", "lunation"}));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Lines(run.out).size(), 1u) << "no lunation in these six hours: " << run.out;
+        EXPECT_EQ(run.err, noticed ? notice : "") << from << " to " << to;
+    }
+    EXPECT_EQ(seen, (std::set<bool>{false, true}));
+}
+
+// ---------------------------------------------------------------------------
+// The almanac's rows: what each names, against the library.
+
+// The run of the arguments in a format.
+ProcessRun RunEventsAs(Args args, const std::string& format)
+{
+    args.insert(args.end(), {"--format", format});
+    return RunEvents(args);
+}
+
+// The words of a line apart by spaces.
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// A whole word that is a number, or nothing.
+std::optional<double> NumberIn(const std::string& word)
+{
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size()) return std::nullopt;
+    return value;
+}
+
+// The aspect, quarter and eclipse rows of three months, in text and CSV:
+// an aspect's sign and longitude are its first body's, a quarter's the
+// Moon's, where the library puts them at the moment; an eclipse row names
+// neither; the text's quarter ends with the Moon's sign ("last quarter in
+// LI" on 4 January 2024, the Sun then in CP).
+TEST(EventsAlmanac, RowsNameTheSignAndLongitudeOfTheirBody)
+{
+    const Args span = Span("2024-01-01", "2024-04-15", {"--kinds", "aspect,quarter,eclipse", "--bodies", "sun,moon,mars"});
+    const ProcessRun text = RunEvents(span);
+    const ProcessRun csv = RunEventsAs(span, "csv");
+    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> textLines = Lines(text.out), csvLines = Lines(csv.out);
+    ASSERT_EQ(textLines.size(), csvLines.size());
+    const std::vector<std::string> header = CsvFields(csvLines.at(0));
+    const auto column = [&header](const std::string& name) { return ColumnOf(header, name); };
+    std::map<std::string, int> count;
+    std::map<std::string, std::set<std::string>> signPairs;  // by kind: the row's sign and the other body's
+    for (std::size_t i = 1; i < csvLines.size(); ++i) {
+        SCOPED_TRACE(textLines[i]);
+        const std::vector<std::string> row = CsvFields(csvLines[i]);
+        ASSERT_EQ(row.size(), header.size()) << csvLines[i];
+        const std::string kind = row[column("kind")];
+        const double t = std::stod(row[column("jd_ut")]);
+        const std::vector<std::string> words = Words(textLines[i]);
+        ASSERT_GE(words.size(), 5u);
+        ++count[kind];
+        if (kind == "eclipse") {
+            EXPECT_EQ(row[column("sign")], "");
+            EXPECT_EQ(row[column("longitude")], "");
+            continue;
+        }
+        const int body = std::stoi(row[column("id")]);
+        const std::string sign = SignAt(t, body);
+        const double longitude = LibraryAt(t, body).longitude;
+        EXPECT_EQ(row[column("sign")], sign);
+        EXPECT_NEAR(Wrapped(std::stod(row[column("longitude")]) - longitude), 0, 1e-3);
+        const std::optional<double> shown = NumberIn(words[3]);
+        ASSERT_TRUE(shown.has_value()) << "no longitude in the text";
+        EXPECT_NEAR(Wrapped(*shown - longitude), 0, 1e-3);
+        if (kind == "quarter") {
+            EXPECT_EQ(row[column("body")], "Moon");
+            EXPECT_TRUE(textLines[i].ends_with(" quarter in " + sign)) << sign;
+        } else {
+            signPairs[kind].insert(sign + " " + SignAt(t, std::stoi(row[column("other_id")])));
+        }
+    }
+    EXPECT_NE(std::ranges::find(textLines, "2024-01-04T03:30:27Z  Moon       quarter  193.2453           "
+                                           "last quarter in LI"),
+              textLines.end())
+        << text.out;
+    EXPECT_GE(count["quarter"], 6);
+    EXPECT_GE(count["aspect"], 40);
+    EXPECT_EQ(count["eclipse"], 2);  // 25 March and 8 April 2024
+    // Pairs in different signs, so that the first body's sign is told from
+    // the second's.
+    EXPECT_GT(std::ranges::count_if(signPairs["aspect"], [](const std::string& pair) {
+                  return pair.substr(0, 2) != pair.substr(3);
+              }),
+              10);
+}
+
+// Void periods under --void-bodies name the outer body of their last
+// aspect, though --bodies does not ask it: in JSON and in the text.
+TEST(EventsAlmanac, VoidPeriodsNameTheOuterBodiesTheyFollow)
+{
+    const std::set<std::string> names = {"Sun",     "Mercury", "Venus",  "Mars",    "Jupiter",
+                                         "Saturn",  "Uranus",  "Neptune", "Pluto"};
+    const Args span = Span("2026-09-17", "2027-04-01", {"--kinds", "void", "--void-bodies", "--bodies", "moon"});
+    const ProcessRun json = RunEventsAs(span, "json");
+    const ProcessRun text = RunEvents(span);
+    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::vector<nlohmann::json> rows = JsonLines(json.out);
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), rows.size() + 1);
+    int outer = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string other = rows[i].at("other_body");
+        EXPECT_TRUE(names.contains(other)) << rows[i].dump();
+        outer += other == "Uranus" || other == "Neptune" || other == "Pluto";
+        EXPECT_NE(lines[i + 1].find(" after " + rows[i].at("aspect").get<std::string>() + " " + other + ", until "),
+                  std::string::npos)
+            << lines[i + 1];
+    }
+    EXPECT_GT(outer, 0);
+}
+
+// A void period under way at the span's start is given whole: from
+// 2024-01-14 the one from the Moon's sextile to Venus on 13 January, a
+// moment at which the library's separation of the two crosses 60 degrees;
+// the later span's rows are those of an earlier span that end after it
+// starts.
+TEST(EventsAlmanac, AVoidPeriodUnderWayAtTheStartIsGiven)
+{
+    const auto voidRows = [](const std::string& from) {
+        const ProcessRun run = RunEvents(Span(from, "2024-02-01", {"--kinds", "void", "--format", "json"}));
+        EXPECT_EQ(run.status, 0) << run.err;
+        return JsonLines(run.out);
+    };
+    const std::vector<nlohmann::json> earlier = voidRows("2024-01-05T00:00:00Z");
+    const std::vector<nlohmann::json> later = voidRows("2024-01-14T00:00:00Z");
+    const double start = DayNumberOf("2024-01-14T00:00:00Z");
+    std::vector<nlohmann::json> underWay;
+    for (const nlohmann::json& row : earlier)
+        if (row.at("end_jd_ut").get<double>() > start) underWay.push_back(row);
+    EXPECT_EQ(later, underWay);
+    ASSERT_FALSE(later.empty());
+    const nlohmann::json& first = later.front();
+    EXPECT_EQ(first.at("moment").get<std::string>().substr(0, 16), "2024-01-13T07:31");
+    EXPECT_EQ(first.at("other_body"), "Venus");
+    EXPECT_EQ(first.at("aspect"), "sextile");
+    const double t = first.at("jd_ut");
+    const auto separation = [](double at) { return Wrapped(LibraryAt(at, 1).longitude - LibraryAt(at, 3).longitude); };
+    const double angle = separation(t) > 0 ? 60 : -60;
+    EXPECT_LT((separation(t - kSecond) - angle) * (separation(t + kSecond) - angle), 0);
+    swe_close();
+}
+
+// Without --bodies, aspects are with every body that has data somewhere in
+// the span: from October 1799 to April 1800, Chiron's and Ceres' files
+// begin within it (the library has no position for them at the start and
+// has one in February), and their aspects in the months they have data
+// are there.
+TEST(EventsAlmanac, AspectsByDefaultWithBodiesWhoseDataBeginsInTheSpan)
+{
+    const auto hasData = [](const std::string& moment, std::int32_t body) {
+        char serr[AS_MAXCH];
+        double xx[6] = {};
+        swe_set_ephe_path("");
+        const double t = DayNumberOf(moment);
+        return swe_calc(t + swe_deltat(t), body, 0, xx, serr) >= 0 && std::string(serr).empty();
+    };
+    for (const std::int32_t body : {SE_CHIRON, SE_CERES}) {
+        EXPECT_FALSE(hasData("1799-10-01T00:00:00Z", body)) << body;
+        EXPECT_TRUE(hasData("1800-02-01T00:00:00Z", body)) << body;
+    }
+    const ProcessRun run = RunEvents(Span("1799-10-01", "1800-04-01", {"--kinds", "aspect", "--format", "json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<int, int> aspectsOf;
+    for (const nlohmann::json& row : JsonLines(run.out)) {
+        ++aspectsOf[row.at("id").get<int>()];
+        ++aspectsOf[row.at("other_id").get<int>()];
+    }
+    EXPECT_GT(aspectsOf[SE_CHIRON], 5);
+    EXPECT_GT(aspectsOf[SE_CERES], 5);
+    EXPECT_GT(aspectsOf[SE_SUN], 5);
+    swe_close();
+}
+
+// A row's UID: its moment to the minute, the kind, both bodies, the aspect
+// and the zodiac, as for a lunation.
+std::string AspectUid(const nlohmann::json& row)
+{
+    const std::string moment = row.at("moment");
+    std::string bodies = row.at("body").get<std::string>() + "-" + row.at("other_body").get<std::string>();
+    std::ranges::transform(bodies, bodies.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return moment.substr(0, 4) + moment.substr(5, 2) + moment.substr(8, 5) + moment.substr(14, 2) + "Z-aspect-" +
+           bodies + "-" + row.at("aspect").get<std::string>() + "-tropical@quorvane.example";
+}
+
+// Without --orb an aspect is its exact moment alone: no period in the text
+// or the JSON, and in the calendar an event at the moment without DTEND
+// whose UID is that of the moment. With --orb 0 each period is its moment
+// alone too, and the calendar still gives it no DTEND, which RFC 5545 wants
+// later than DTSTART.
+TEST(EventsAspectPeriods, WithoutAnOrbOrWithNoneAnAspectIsItsMoment)
+{
+    const Args plain = Span("2027-01-01", "2027-03-01", {"--kinds", "aspect", "--bodies", "sun,moon,mars,saturn"});
+    const ProcessRun text = RunEvents(plain);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.find("within the orb"), std::string::npos) << text.out;
+    for (const bool zeroOrb : {false, true}) {
+        SCOPED_TRACE(zeroOrb ? "--orb 0" : "no --orb");
+        Args span = plain;
+        if (zeroOrb) span.insert(span.end(), {"--orb", "0"});
+        const CalendarBesideJson read = ReadCalendarBesideJson(span);
+        EXPECT_EQ(read.calendar.at("errors"), nlohmann::json::array());
+        const nlohmann::json& events = read.calendar.at("events");
+        ASSERT_EQ(events.size(), read.json.size());
+        ASSERT_GT(events.size(), 10u);
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const nlohmann::json& row = read.json[i];
+            EXPECT_EQ(row.contains("start"), zeroOrb) << row.dump();
+            if (zeroOrb) {
+                EXPECT_EQ(row.at("start"), row.at("moment"));
+                EXPECT_EQ(row.at("end"), row.at("moment"));
+            }
+            EXPECT_EQ(events[i].at("dtstart"), row.at("moment"));
+            EXPECT_EQ(events[i].at("dtend"), nlohmann::json()) << events[i].dump();
+            if (!zeroOrb) {
+                EXPECT_EQ(events[i].at("uid"), AspectUid(row));
+            }
+        }
+    }
+}
+
+// Saturn square Chiron early in 2039 is a touch: the separation comes to
+// the angle and turns back, on the same side a week before and after. The
+// text and the calendar's description say "a touch" for exactly the rows
+// the library shows to be one; the others cross the angle.
+TEST(EventsAspectPeriods, ATouchIsSaidWhereTheSeparationTurnsBack)
+{
+    const Args span = Span("2032-01-01", "2046-01-01", {"--kinds", "aspect", "--bodies", "saturn,chiron"});
+    const ProcessRun text = RunEvents(span);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::vector<std::string> lines = Lines(text.out);
+    const CalendarBesideJson read = ReadCalendarBesideJson(span);
+    const nlohmann::json& events = read.calendar.at("events");
+    ASSERT_EQ(lines.size(), read.json.size() + 1);
+    ASSERT_EQ(events.size(), read.json.size());
+    constexpr double kWeek = 7;
+    std::vector<std::string> touches;
+    for (std::size_t i = 0; i < read.json.size(); ++i) {
+        const nlohmann::json& row = read.json[i];
+        const double t = row.at("jd_ut");
+        EXPECT_LT(std::abs(SeparationAt(t, row)), 1e-3) << row.dump();
+        const bool touch = SeparationAt(t - kWeek, row) * SeparationAt(t + kWeek, row) > 0;
+        if (touch) touches.push_back(row.at("moment").get<std::string>().substr(0, 7));
+        EXPECT_EQ(lines[i + 1].ends_with(", a touch"), touch) << lines[i + 1];
+        EXPECT_EQ(events[i].at("description").get<std::string>().ends_with("; a touch"), touch) << events[i].dump();
+    }
+    EXPECT_GE(read.json.size(), 4u);
+    EXPECT_NE(std::ranges::find_if(touches, [](const std::string& month) {
+                  return month >= "2039-01" && month <= "2039-03";
+              }),
+              touches.end());
+    swe_close();
+}
+
+// ---------------------------------------------------------------------------
+// The threads a run starts.
+
+// The threads of sez-report run with the arguments on the given processors
+// only (sched_setaffinity in the child, as taskset does), counted in
+// /proc/PID/task once half a pipe nobody reads holds its output: the
+// workers start before the first slice is written, and none ends while
+// slices are left, which the writer, stuck on the pipe, keeps them.
+std::size_t ThreadsOfARunOn(const cpu_set_t& cpus, const Args& args)
+{
+    int out[2];
+    if (pipe(out) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return 0;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (sched_setaffinity(0, sizeof cpus, &cpus) != 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
+            dup2(devNull, STDERR_FILENO) < 0)
+            _exit(127);
+        close(out[0]);
+        setenv("LC_ALL", "C", 1);
+        qsez::test::ExecProgram(SEZ_REPORT, args);
+    }
+    close(out[1]);
+    std::size_t threads = 0;
+    const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int queued = 0;
+    const auto filling = [&] { return ioctl(out[0], FIONREAD, &queued) == 0 && queued < capacity / 2; };
+    while (std::chrono::steady_clock::now() < deadline && filling() && waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(queued, capacity / 2) << "the run wrote too little";
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (queued >= capacity / 2)
+        threads = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(tasks),
+                                                         std::filesystem::directory_iterator()));
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(out[0]);
+    return threads;
+}
+
+// Without --threads a run searches on as many threads as the processors it
+// may run on, which taskset or a container's CPU set can make fewer than
+// the machine's: on two of them, as many threads as with --threads 2, for
+// both commands that take --threads.
+TEST(EventsThreads, TheDefaultIsTheProcessorsTheRunMayUse)
+{
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    if (CPU_COUNT(&mine) < 3) GTEST_SKIP() << "this test needs three processors or more to leave some out";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu)
+        if (CPU_ISSET(cpu, &mine)) CPU_SET(cpu, &two);
+    for (const Args& run : {Args{"events", "--from", "1900-01-01", "--to", "2100-01-01"},
+                            Args{"--format", "csv", "--step", "1h", "--count", "2000000", "2000-01-01"}}) {
+        SCOPED_TRACE(run[0]);
+        const auto threads = [&](const Args& more) {
+            Args args = run;
+            args.insert(args.end(), more.begin(), more.end());
+            return ThreadsOfARunOn(two, args);
+        };
+        const std::size_t asTwo = threads({"--threads", "2"});
+        EXPECT_GT(threads({"--threads", "3"}), asTwo) << "the count does not see the workers";
+        EXPECT_EQ(threads({}), asTwo);
     }
 }
 

@@ -187,6 +187,9 @@ TEST(ICalendarText, StampFromSourceDateEpochOrTheRunsStart)
              {"253402300799", {9999, 12, 31, 23, 59, 59}, false},
              {"253402300800", j2000Time, true},
              {"99999999999999999999", j2000Time, true},
+             // 2^64 + 1, which 64 bits would wrap to 1.
+             {"18446744073709551617", j2000Time, true},
+             {"9223372036854775808", j2000Time, true},
              {"", j2000Time, true},
              {"-1", j2000Time, true},
              {"1.5", j2000Time, true},

@@ -147,6 +147,8 @@ TEST(SeriesEncoding, CsvFieldsQuotedAsRfc4180Says)
              EncodingCase{"Arcturus,alBoo", "\"Arcturus,alBoo\""},
              EncodingCase{"say \"hi\"", "\"say \"\"hi\"\"\""},
              EncodingCase{"two\nlines\r\n", "\"two\nlines\r\n\""},
+             EncodingCase{"lone\rreturn", "\"lone\rreturn\""},
+             EncodingCase{"lone\nfeed", "\"lone\nfeed\""},
              EncodingCase{"Aldebaran  ", "\"Aldebaran  \""},
              EncodingCase{"bytes \xff\xfe", "bytes \xff\xfe"},
          }) {

@@ -1059,15 +1059,18 @@ struct LimitedRun {
 // Runs sez-report with standard output to a file of at most `limit` bytes
 // (RLIMIT_FSIZE) and SIGXFSZ at its default, which kills a process that does
 // not ignore it. Standard error goes to a file of its own, which its one
-// line keeps far below the limit.
-LimitedRun RunWithFileSizeLimit(const Args& args, rlim_t limit)
+// line keeps far below the limit. The output file holds `before` at the
+// start, open for reading and writing at its first byte, as a shell's
+// 1<> opens it.
+LimitedRun RunWithFileSizeLimit(const Args& args, rlim_t limit, const std::string& before = "")
 {
     LimitedRun run;
     char outPath[] = "/tmp/qsez-series-limited-XXXXXX";
     char errPath[] = "/tmp/qsez-series-limited-err-XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
-    if (outFd < 0 || errFd < 0) {
+    if (outFd < 0 || errFd < 0 || write(outFd, before.data(), before.size()) != static_cast<ssize_t>(before.size()) ||
+        lseek(outFd, 0, SEEK_SET) != 0) {
         ADD_FAILURE() << "cannot make the files for the output";
         return run;
     }
@@ -1138,6 +1141,35 @@ TEST(SeriesOutput, AFileSizeLimitEndsTheRunAtAWholeRecord)
         const std::size_t lastWholeRecordEnd = whole.out.rfind('\n', limit - 1) + 1;
         EXPECT_EQ(run.out.size(), lastWholeRecordEnd);
         EXPECT_TRUE(whole.out.starts_with(run.out)) << "what was written is not the start of the output";
+    }
+}
+
+// The same limit on a file opened for reading and writing (1<>) that is
+// already longer than it: the writes stop at the limit, and the bytes past
+// it stay as they were; the last record is not cut back, which would cut
+// them off too.
+TEST(SeriesOutput, AFileSizeLimitKeepsWhatFollowsInAFileOpenedForReadingAndWriting)
+{
+    std::string before;
+    while (before.size() < 20000) before += "a line that was in the file before the run\n";
+    for (const std::pair<rlim_t, Args>& c : {
+             std::pair{rlim_t{8192}, Args{"--format", "csv", "--step", "1d", "--count", "1000", "1", "1", "2027", "0", "0", "0"}},
+             std::pair{rlim_t{1500}, Args{"events", "--format", "csv", "--from", "1", "1", "2000", "0", "0", "0", "--to",
+                                          "1", "1", "2003", "0", "0", "0"}},
+         }) {
+        const auto& [limit, args] = c;
+        SCOPED_TRACE(args[0] + " within " + std::to_string(limit) + " bytes");
+        const ProcessRun whole = RunReport(args);
+        ASSERT_EQ(whole.status, 0);
+        ASSERT_GT(whole.out.size(), limit);
+        const LimitedRun run = RunWithFileSizeLimit(args, limit, before);
+        ASSERT_TRUE(WIFEXITED(run.wstatus)) << "ended by signal " << WTERMSIG(run.wstatus);
+        EXPECT_EQ(WEXITSTATUS(run.wstatus), 3);
+        EXPECT_NE(run.err.find("sez-report: cannot write to standard output: File too large\n"), std::string::npos)
+            << run.err;
+        ASSERT_EQ(run.out.size(), before.size());
+        EXPECT_TRUE(run.out.substr(0, limit) == whole.out.substr(0, limit)) << "the output is not at the start";
+        EXPECT_TRUE(run.out.substr(limit) == before.substr(limit)) << "the bytes past the limit changed";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <limits>
+#include <set>
 #include <functional>
 #include <latch>
 #include <sstream>
@@ -370,6 +371,35 @@ TEST(ZoneSelection, RefusesWhatTheDatabaseDoesNotList)
         expectRefused("local", name.c_str());
         expectRefused("local", (":" + name).c_str());
     }
+}
+
+// A refused name is quoted in its message byte for byte readable: a
+// backslash as \x5C, so that a typed "\x0A" reads apart from a newline.
+TEST(ZoneSelection, RefusedNamesAreQuotedReadably)
+{
+    struct Case {
+        std::string option;
+        std::string quoted;
+    };
+    std::set<std::string> messages;
+    const Case cases[] = {
+        {"Europe\nBerlin", "'Europe\\x0ABerlin'"},
+        {"Europe\\x0ABerlin", "'Europe\\x5Cx0ABerlin'"},
+        {"Europe\\Berlin", "'Europe\\x5CBerlin'"},
+        {"Europe\tBerlin\x7f", "'Europe\\x09Berlin\\x7F'"},
+        {"Europe/Nowhere", "'Europe/Nowhere'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            TimeZone::Select(c.option, "Europe/Berlin");
+            ADD_FAILURE() << "taken: " << c.quoted;
+        } catch (const ZoneUsageError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with("--tz " + c.quoted + ": ")) << message;
+            messages.insert(message);
+        }
+    }
+    EXPECT_EQ(messages.size(), std::size(cases));
 }
 
 // What is taken, and the zone it gives.
