@@ -183,7 +183,7 @@ const MomentRules kStrictMomentRules{StrictDate, StrictHour, StrictMinuteAndSeco
 
 MomentReading ReadSixFields(const SixFieldTexts& texts)
 {
-    const ChartInput input{std::string(texts.month), std::string(texts.day),    std::string(texts.year),
+    const MomentTexts input{std::string(texts.month), std::string(texts.day),    std::string(texts.year),
                            std::string(texts.hour),  std::string(texts.minute), std::string(texts.second)};
     FirstRefusal refusal;
     std::optional<MomentFields> fields;
