@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Chart.h"
+#include "ReportLayout.h"
 #include "Ephemeris.h"
 #include "SearchTracks.h"
 
