@@ -5,6 +5,7 @@
 #include "Calendar.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
+#include "UnixSeconds.h"
 
 namespace qsez {
 
@@ -20,8 +21,8 @@ constexpr std::int32_t kReformMonth = 10;
 constexpr std::int32_t kLastJulianDay = 4;
 constexpr std::int32_t kFirstGregorianDay = 15;
 
-// The Julian Day Number of 1 January 1970, the system clock's epoch.
-constexpr double kUnixEpochJulianDay = 2440587.5;
+// The Julian day of 1970-01-01T00:00Z, the system clock's epoch.
+constexpr double kUnixEpochJulianDay = static_cast<double>(kUnixEpochDayNumber) - 0.5;
 
 bool IsLeapYearIn(std::int32_t year, DateCalendar calendar)
 {
