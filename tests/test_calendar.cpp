@@ -152,3 +152,28 @@ TEST(UnixSeconds, WholeSecondRoundsToTheNearestAndCarriesIntoTheNextDay)
 }
 
 }  // namespace
+
+namespace {
+
+// The reform's dates and its first Gregorian day number name one day: the
+// library's Gregorian day of that date, the day after the last Julian one,
+// and the first that DateOfDayNumber writes as Gregorian.
+TEST(CalendarReform, TheConstantsNameOneDay)
+{
+    const double firstGregorian =
+        swe_julday(qsez::kReformYear, qsez::kReformMonth, qsez::kFirstGregorianDayOfReform, 12.0, SE_GREG_CAL);
+    const double lastJulian =
+        swe_julday(qsez::kReformYear, qsez::kReformMonth, qsez::kLastJulianDayOfReform, 12.0, SE_JUL_CAL);
+    EXPECT_EQ(static_cast<double>(qsez::kFirstGregorianDayNumber), firstGregorian);
+    EXPECT_EQ(lastJulian + 1.0, firstGregorian);
+    EXPECT_EQ(qsez::JulDay(qsez::kReformMonth, qsez::kFirstGregorianDayOfReform, qsez::kReformYear),
+              qsez::kFirstGregorianDayNumber);
+    EXPECT_EQ(qsez::JulDay(qsez::kReformMonth, qsez::kLastJulianDayOfReform, qsez::kReformYear),
+              qsez::kFirstGregorianDayNumber - 1);
+    EXPECT_EQ(qsez::DateOfDayNumber(qsez::kFirstGregorianDayNumber),
+              (qsez::CalendarDate{qsez::kReformYear, qsez::kReformMonth, qsez::kFirstGregorianDayOfReform}));
+    EXPECT_EQ(qsez::DateOfDayNumber(qsez::kFirstGregorianDayNumber - 1),
+              (qsez::CalendarDate{qsez::kReformYear, qsez::kReformMonth, qsez::kLastJulianDayOfReform}));
+}
+
+}  // namespace

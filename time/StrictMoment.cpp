@@ -14,13 +14,6 @@ namespace {
 constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",   "May",      "June",
                                                      "July",    "August",   "September", "October", "November", "December"};
 
-// The last Julian day before the Gregorian calendar began: the day after
-// 4 October 1582 was 15 October 1582.
-constexpr std::int32_t kReformYear = 1582;
-constexpr std::int32_t kReformMonth = 10;
-constexpr std::int32_t kLastJulianDay = 4;
-constexpr std::int32_t kFirstGregorianDay = 15;
-
 // The Julian day of 1970-01-01T00:00Z, the system clock's epoch.
 constexpr double kUnixEpochJulianDay = static_cast<double>(kUnixEpochDayNumber) - 0.5;
 
@@ -60,7 +53,7 @@ std::optional<MomentReading> DateFault(std::int32_t year, std::int32_t month, st
         return Refused("day", "day " + std::to_string(day) + " does not exist in " + monthAndYear + " of " +
                                   CalendarName(calendar, year, month));
     if (calendar == DateCalendar::OfDayNumbers && year == kReformYear && month == kReformMonth &&
-        day > kLastJulianDay && day < kFirstGregorianDay)
+        day > kLastJulianDayOfReform && day < kFirstGregorianDayOfReform)
         return Refused("day", "day " + std::to_string(day) +
                                   " does not exist in October 1582: the Gregorian calendar follows 4 October "
                                   "with 15 October");
