@@ -4,9 +4,6 @@ namespace qsez {
 
 namespace {
 
-// The empty data path: where the data files are is the library's affair.
-constexpr char EphePath[81] = {};
-
 // The report's lines as the window shows them: appended one by one, each
 // body's name asked as its row is made, and a row that fails shown in a
 // plain box and left out while the report goes on.
@@ -41,7 +38,7 @@ bool Chart::Calculate(const ChartInput& input)
 {
     if (!ConvertDate(input, kWindowMomentRules, notices_, fields_)) return false;
 
-    ephemeris_.SetEphePath(EphePath);
+    ephemeris_.SetEphePath(kLibraryDataPath);
     report_.Clear();
     if (OutsideAccurateYears(fields_.year)) notices_.ShowError(kAccuracyNotice);
 

@@ -13,6 +13,11 @@
 
 namespace qsez {
 
+// The window's input: the moment's six field texts and the zodiac choice.
+struct ChartInput : MomentTexts {
+    ZodiacMode zodiac = ZodiacMode::Tropical;
+};
+
 // The state of the last calculation and the action that rewrites the report.
 // One object lives as long as its window.
 class Chart {

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Angles.h"
+
 namespace qsez {
 
 int SignOf(double longitude)
 {
-    double angle = std::fmod(longitude, 360.0);
-    if (angle < 0.0) angle += 360.0;
-    if (angle >= 360.0) return 0;  // a tiny negative value rounded up: Aries again
-    return std::min(static_cast<int>(angle / 30.0), 11);
+    return std::min(static_cast<int>(Normalized(longitude) / 30.0), 11);
 }
 
 std::string DegSignMin(double longitude)
@@ -19,10 +18,7 @@ std::string DegSignMin(double longitude)
         const std::string word = std::isnan(longitude) ? "NAN" : longitude < 0 ? "-INF" : "INF";
         return std::string(7 - word.size(), ' ') + word;
     }
-    if (longitude < 0.0 || longitude >= 360.0) {
-        longitude = std::fmod(longitude, 360.0);
-        if (longitude < 0.0) longitude += 360.0;
-    }
+    longitude = Normalized(longitude);
 
     // Half an arcminute added, so that truncating to whole minutes rounds.
     const double x = longitude + 1.0 / 120.0;

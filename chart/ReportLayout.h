@@ -17,6 +17,10 @@ namespace qsez {
 
 enum class ZodiacMode { Tropical, Sidereal };
 
+// A row's name field: this many characters, or the name's own length when
+// it is longer; the row's zodiac position starts there at the earliest.
+inline constexpr std::size_t kNameWidth = 17;
+
 inline constexpr std::size_t kBodyCount = std::size(kBodyRecords);
 inline constexpr std::size_t kStarCount = std::size(kStarRecords);
 

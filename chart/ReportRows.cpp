@@ -9,7 +9,6 @@ namespace qsez {
 namespace {
 
 constexpr std::size_t kPositionTextLimit = 32;
-constexpr std::size_t kNameWidth = 17;
 
 // Appends to a position text, which keeps only its first 32 characters.
 void AppendCut(std::string& positionText, std::string_view gap, std::string_view more = {})

@@ -215,4 +215,19 @@ OutputFormat ParseFormat(std::string_view text, FormatsOf command)
     throw UsageError("--format " + Quoted(text) + ": expected text, csv" + (events ? ", json or ics" : " or json"));
 }
 
+ZodiacMode ParseZodiac(std::string_view text)
+{
+    const std::string name = Lower(text);
+    if (name == "tropical") return ZodiacMode::Tropical;
+    if (name == "sidereal") return ZodiacMode::Sidereal;
+    throw UsageError("--zodiac '" + std::string(text) + "': expected tropical or sidereal");
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
+    return lower;
+}
+
 }  // namespace qsez

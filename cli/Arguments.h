@@ -146,5 +146,10 @@ void CheckSpan(std::string_view stepText, const Step& step, std::int64_t count);
 enum class FormatsOf { Report, Events };
 // "text", "csv" or "json", and for events "ics".
 OutputFormat ParseFormat(std::string_view text, FormatsOf command);
+// tropical or sidereal, whatever the letter case: --zodiac of both commands.
+ZodiacMode ParseZodiac(std::string_view text);
+
+// The text with A to Z in lower case, for names given in any case.
+std::string Lower(std::string_view text);
 
 }  // namespace qsez

@@ -15,13 +15,6 @@ namespace qsez {
 
 namespace {
 
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
-    return lower;
-}
-
 std::string_view Trimmed(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(' ');
@@ -147,14 +140,6 @@ double ParseOrb(std::string_view text)
         throw UsageError("--orb '" + std::string(text) + "': expected degrees from 0 to " +
                          std::to_string(static_cast<int>(kLargestOrbDegrees)));
     return degrees;
-}
-
-ZodiacMode ParseZodiac(std::string_view text)
-{
-    const std::string name = Lower(text);
-    if (name == "tropical") return ZodiacMode::Tropical;
-    if (name == "sidereal") return ZodiacMode::Sidereal;
-    throw UsageError("--zodiac '" + std::string(text) + "': expected tropical or sidereal");
 }
 
 void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<EventKind>& kinds, EventQuery& query,

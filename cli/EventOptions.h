@@ -34,9 +34,6 @@ struct AlmanacOptions {
     std::optional<double> orbDegrees;                           // --orb
 };
 
-// tropical or sidereal; throws UsageError.
-ZodiacMode ParseZodiac(std::string_view text);
-
 // Wants each pair of a body and a kind that has events (see HasEvents);
 // quarters and eclipses whatever the bodies. Throws UsageError when no pair
 // has any, when aspects are asked with fewer than two bodies, or when an

@@ -40,7 +40,7 @@ const std::string kEventsUsage =
     "\n"
     "  --from MOMENT   the start of the span\n"
     "  --to MOMENT     its end\n"
-    + Wrapped("bodies by number or name, apart by commas (the default: all): " + BodyNumbersText() + ", or " +
+    + WordWrapped("bodies by number or name, apart by commas (the default: all): " + BodyNumbersText() + ", or " +
                   BodyNamesText(),
               "  --bodies LIST   ", "                  ", 77) +
     "  --kinds LIST    any of ingress, station, lunation (the default), aspect,\n"

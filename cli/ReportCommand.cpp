@@ -8,7 +8,6 @@
 #include "Arguments.h"
 #include "BodyTexts.h"
 #include "DateTime.h"
-#include "EventOptions.h"
 #include "FieldConversion.h"
 #include "LocalTimes.h"
 #include "MomentArguments.h"
@@ -26,7 +25,7 @@ const std::string kUsage =
     "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
     "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n"
     "\n" +
-    Wrapped("Prints the geocentric positions of " + CountWord(kBodyCount) + " bodies and " +
+    WordWrapped("Prints the geocentric positions of " + CountWord(kBodyCount) + " bodies and " +
                 CountWord(kStarCount) +
                 " fixed stars for one moment in GMT, or for a series of moments from it, in the tropical "
                 "zodiac or, with --sidereal, in the sidereal zodiac (Fagan/Bradley).",

@@ -34,6 +34,10 @@ inline constexpr std::int32_t kLunarEclipseTypes = kEclipseTotal | kEclipseParti
 
 inline constexpr const char* kNotSupported = "not supported by this ephemeris";
 
+// The data path every calculation sets: empty, so where the data files are
+// is the library's affair (its SE_EPHE_PATH, else its own folders).
+inline constexpr char kLibraryDataPath[] = "";
+
 class Ephemeris {
 public:
     virtual ~Ephemeris() = default;

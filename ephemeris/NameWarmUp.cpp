@@ -17,7 +17,7 @@ void LookUpNames(const std::vector<std::int32_t>& bodies, SwissEphemeris::Names&
     SwissEphemeris library;
     try {
         // The path a calculation sets: the library's own search.
-        library.SetEphePath("");
+        library.SetEphePath(kLibraryDataPath);
         SwissEphemeris::Names found;
         for (const std::int32_t body : bodies) found.emplace(body, library.PlanetName(body));
         names = std::move(found);

@@ -137,7 +137,7 @@ private:
         }
         for (std::size_t m = 0; m < kMultiples; ++m) {
             const int difference = static_cast<int>(m) * 30;
-            const double separation = Wrapped(sample.angle - difference);
+            const double separation = SignedAngle(sample.angle - difference);
             inside[m] = AspectWanted(query_, difference) && separation >= -orb_ && separation < orb_;
         }
         return true;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Chart.h"
+#include "ReportLayout.h"
 #include "Crossings.h"
 #include "Ephemeris.h"
 #include "Refinement.h"

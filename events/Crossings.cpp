@@ -93,7 +93,7 @@ void JoinTouches(Motion& motion, double period)
         const Crossing& out = c[next];
         if (in.touch || in.multiple != out.multiple) continue;
         const double boundary = static_cast<double>(in.multiple) * period;
-        if (std::fabs(Wrapped(turn.sample.angle - boundary)) >= kTouchDegrees) continue;
+        if (std::fabs(SignedAngle(turn.sample.angle - boundary)) >= kTouchDegrees) continue;
         c[next - 1] = Crossing{turn.sample, in.multiple, in.forwards, true};
         c.erase(c.begin() + static_cast<std::ptrdiff_t>(next));
     }

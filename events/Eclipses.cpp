@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "Angles.h"
+
 namespace qsez {
 
 namespace {
@@ -69,13 +71,6 @@ constexpr double kBeforeSeasonDays = 0.5;
 // The library's number for the mean lunar node.
 constexpr std::int32_t kMeanNode = 10;
 
-// A value modulo a positive one, in [0, divisor).
-double Wrap(double value, double divisor)
-{
-    const double r = std::fmod(value, divisor);
-    return r < 0.0 ? r + divisor : r;
-}
-
 // The earliest moment at or after `from`, up to `to`, at which an eclipse of
 // the kind can be greatest: none is greatest in [from, result). Where a
 // position fails, `from`: the library's search then says why.
@@ -93,13 +88,13 @@ double EarliestChance(Ephemeris& ephemeris, bool solar, double from, double to)
             return from;
         // The Sun's signed distance from the node point it nears or has just
         // passed, within (-180, kSeasonLimit]; it only grows.
-        double distance = Wrap(sun[0] - node[0] + 90.0, 180.0) - 90.0;
+        double distance = PositiveModulo(sun[0] - node[0] + 90.0, 180.0) - 90.0;
         if (distance > kSeasonLimit) distance -= 180.0;
         const double seasonFrom = x + std::max(0.0, (-kSeasonLimit - distance) / kNodalRateMax);
         const double seasonTo = x + (kSeasonLimit - distance) / kNodalRateMin;
         // The elongation still to go to the next new or full Moon of the
         // kind; one passed by less than kGreatestMargin counts as ahead.
-        const double ahead = Wrap(syzygy - (moon[0] - sun[0]) + kGreatestMargin, 360.0) - kGreatestMargin;
+        const double ahead = PositiveModulo(syzygy - (moon[0] - sun[0]) + kGreatestMargin, 360.0) - kGreatestMargin;
         double next = seasonTo;  // no new or full Moon of the kind in this season
         for (double angle = ahead; ; angle += 360.0) {
             const double soonest = x + std::max({0.0, (angle - kGreatestMargin) / kElongationRateMax,

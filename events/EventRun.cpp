@@ -14,9 +14,6 @@ namespace qsez {
 
 namespace {
 
-// The empty data path: where the data files are is the library's affair.
-constexpr char kEphePath[] = "";
-
 // What one slice gives the writer: its events as text, and the stretches
 // in which events could not be searched. An event that lasts goes into the
 // text of the slice that holds its start, as RunInOrder.h says.
@@ -46,7 +43,7 @@ public:
         // more than a slice of eclipses.
         if (!opened_ || NeedsFreshLibraryState(job_.query, slice)) {
             ephemeris_->Close();
-            ephemeris_->SetEphePath(kEphePath);
+            ephemeris_->SetEphePath(kLibraryDataPath);
             opened_ = true;
         }
         SearchSlice(*ephemeris_, job_.query, slice, found_);
@@ -206,7 +203,7 @@ RunOutcome RunEvents(const EventsJob& asked, const EphemerisFactory& makeEphemer
     // The names are looked up once, on this thread; its binding goes on to
     // search when this thread alone does.
     auto ephemeris = makeEphemeris();
-    ephemeris->SetEphePath(kEphePath);
+    ephemeris->SetEphePath(kLibraryDataPath);
     if (job.query.aspectsBetweenBodiesWithData && job.query.WantsKind(EventKind::Aspect))
         KeepAspectBodiesWithData(*ephemeris, job.query);
     const std::array<bool, kEventBodyCount> named = BodiesNamed(job.query);

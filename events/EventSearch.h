@@ -15,7 +15,7 @@
 
 #include "AspectPeriods.h"
 #include "Aspects.h"
-#include "Chart.h"
+#include "ReportLayout.h"
 #include "Eclipses.h"
 #include "Ephemeris.h"
 #include "Quarters.h"

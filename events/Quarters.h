@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Chart.h"
+#include "ReportLayout.h"
 #include "Ephemeris.h"
 #include "Refinement.h"
 

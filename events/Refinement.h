@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Chart.h"
+#include "Angles.h"
+#include "ReportLayout.h"
 #include "Ephemeris.h"
 #include "SearchTracks.h"
 
@@ -31,12 +32,6 @@ inline constexpr int kMaxProbes = 200;
 
 
 inline constexpr std::size_t kMoonIndex = RowOfBody(kMoonNumber);
-
-// An angle in degrees within [0, 360).
-double Normalized(double degrees);
-
-// An angle difference in degrees within (-180, 180].
-double Wrapped(double degrees);
 
 // What one track sees at one moment.
 struct Sample {
@@ -215,7 +210,7 @@ bool RefineCrossings(Track& track, const Sample& p, const Sample& q, const Wante
 {
     const double period = track.Period();
     const double from = p.angle;
-    const double to = from + Wrapped(q.angle - from);
+    const double to = from + SignedAngle(q.angle - from);
     const auto kFrom = static_cast<std::int64_t>(std::floor(from / period));
     const auto kTo = static_cast<std::int64_t>(std::floor(to / period));
     const bool forwards = to >= from;
@@ -224,7 +219,7 @@ bool RefineCrossings(Track& track, const Sample& p, const Sample& q, const Wante
         const double boundary = static_cast<double>(k) * period;
         const std::optional<Sample> crossing =
             FindZero(track, p, from - boundary, q, to - boundary,
-                     [boundary](const Sample& s) { return Wrapped(s.angle - boundary); });
+                     [boundary](const Sample& s) { return SignedAngle(s.angle - boundary); });
         if (!crossing) return false;
         found(k, forwards, *crossing);
     }

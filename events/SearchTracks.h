@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "Chart.h"
+#include "ReportLayout.h"
 
 namespace qsez {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Aspects.h"
-#include "Chart.h"
+#include "ReportLayout.h"
 #include "Ephemeris.h"
 #include "Refinement.h"
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Calendar.h"
+#include "UnixSeconds.h"
 
 namespace qsez::ical {
 
@@ -11,10 +12,8 @@ namespace {
 
 constexpr std::size_t kMaxLineOctets = 75;
 constexpr std::string_view kLineEnd = "\r\n";
-// The Julian Day Number of 1970-01-01.
-constexpr std::int64_t kUnixEpochDayNumber = 2440588;
 // 9999-12-31T23:59:59Z, the last second iCalendar can write.
-constexpr std::int64_t kLastWritableUnixSecond = 253402300799;
+constexpr std::int64_t kLastWritableUnixSecond = kLastUnixSecondOfTypedYears;
 
 bool IsUtf8Continuation(char c)
 {
@@ -79,8 +78,8 @@ std::string DateTimeText(const UtcTime& time)
 
 UtcTime UtcTimeOfUnixSeconds(std::int64_t seconds)
 {
-    const std::int64_t days = FloorDiv(seconds, 86400);
-    const std::int64_t ofDay = seconds - days * 86400;
+    const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
+    const std::int64_t ofDay = seconds - days * kSecondsPerDay;
     const CalendarDate date = GregorianDateOfDayNumber(kUnixEpochDayNumber + days);
     return {date.year, date.month, date.day, static_cast<int>(ofDay / 3600), static_cast<int>(ofDay / 60 % 60),
             static_cast<int>(ofDay % 60)};

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "Angles.h"
 #include "DateTime.h"
 #include "DegSignMin.h"
 #include "FieldWriters.h"
@@ -68,9 +69,7 @@ RowValues ValuesOf(const RunContext& context, std::size_t index, const RowReadin
         if (!std::isnan(values.speed)) values.retrograde = values.speed < 0;
     }
     if (!std::isnan(values.longitude)) {
-        double longitude = std::fmod(values.longitude, 360.0);
-        if (longitude < 0.0) longitude += 360.0;
-        if (longitude >= 360.0) longitude = 0.0;  // a tiny negative value rounded up
+        const double longitude = Normalized(values.longitude);
         const int sign = SignOf(longitude);
         values.sign = SignAbbr[static_cast<std::size_t>(sign)];
         values.signDegrees = longitude - 30.0 * sign;

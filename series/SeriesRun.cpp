@@ -14,9 +14,6 @@ namespace {
 // over costs nothing, small enough to keep the threads evenly busy.
 constexpr std::int64_t kMomentsPerChunk = 16;
 
-// The empty data path: where the data files are is the library's affair.
-constexpr char kEphePath[] = "";
-
 // Makes the text of chunks with a binding of its own, used by one thread
 // alone: its library state has the data path set once, and is closed when
 // the maker is done.
@@ -25,7 +22,7 @@ public:
     ChunkMaker(const SeriesJob& job, const SeriesFormat& format, std::unique_ptr<Ephemeris> ephemeris)
         : job_(job), format_(format), ephemeris_(std::move(ephemeris)), local_(job.zone)
     {
-        ephemeris_->SetEphePath(kEphePath);
+        ephemeris_->SetEphePath(kLibraryDataPath);
     }
     ~ChunkMaker() { ephemeris_->Close(); }
     ChunkMaker(const ChunkMaker&) = delete;
@@ -102,7 +99,7 @@ RunOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris
     // The names are looked up once, on this thread; its binding goes on to
     // make the moments when this thread alone does.
     auto ephemeris = makeEphemeris();
-    ephemeris->SetEphePath(kEphePath);
+    ephemeris->SetEphePath(kLibraryDataPath);
     context.bodyNames = LookUpNames(*ephemeris);
     const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context, ManyMoments(job));
     auto here = std::make_unique<ChunkMaker>(job, *format, std::move(ephemeris));

@@ -4,8 +4,10 @@
 #include <swephexp.h>
 
 #include <climits>
+#include <cmath>
 
 #include "Calendar.h"
+#include "UnixSeconds.h"
 
 namespace {
 
@@ -101,6 +103,77 @@ TEST(JulDay, ExtremeFieldsGiveFiniteMonotoneResults)
     EXPECT_LT(qsez::JulDay(1, 1, INT_MIN), qsez::JulDay(1, 1, INT_MIN + 1));
     EXPECT_GT(qsez::JulDay(INT_MAX, INT_MAX, INT_MAX), qsez::JulDay(1, 1, INT_MAX));
     EXPECT_LT(qsez::JulDay(INT_MIN, INT_MIN, INT_MIN), qsez::JulDay(1, 1, INT_MIN));
+}
+
+}  // namespace
+
+namespace {
+
+// The ends of the years -9999 to 9999 and the Unix epoch, by the library's
+// own day numbers of those Gregorian dates.
+TEST(UnixSeconds, EpochAndRangeEndsAreTheLibrarysDays)
+{
+    EXPECT_EQ(static_cast<double>(qsez::kUnixEpochDayNumber) - 0.5, swe_julday(1970, 1, 1, 0.0, SE_GREG_CAL));
+    const auto secondOfDay = [](double tjd) {
+        return std::llround((tjd - swe_julday(1970, 1, 1, 0.0, SE_GREG_CAL)) * 86400.0);
+    };
+    EXPECT_EQ(qsez::kFirstUnixSecondOfTypedYears, secondOfDay(swe_julday(-9999, 1, 1, 0.0, SE_GREG_CAL)));
+    EXPECT_EQ(qsez::kLastUnixSecondOfTypedYears, secondOfDay(swe_julday(10000, 1, 1, 0.0, SE_GREG_CAL)) - 1);
+}
+
+// A day number made from a whole day, a whole second and a fraction of a
+// second comes back as that day and the nearest second, the last half
+// second of a day as the next day's first.
+TEST(UnixSeconds, WholeSecondRoundsToTheNearestAndCarriesIntoTheNextDay)
+{
+    struct Case {
+        std::int64_t day, second;
+        double fraction;  // of a second
+        qsez::DayAndSecond expected;
+    };
+    const Case cases[] = {
+        {2461588, 43200, 0.0, {2461588, 43200}},  // 2027-07-01T12:00:00
+        {2461588, 0, 0.4, {2461588, 0}},
+        {2461588, 0, 0.6, {2461588, 1}},
+        {2461588, 0, -0.4, {2461588, 0}},      // just before midnight, rounded to it
+        {2461588, 86399, 0.4, {2461588, 86399}},
+        {2461588, 86399, 0.6, {2461589, 0}},   // into the next day
+        {2299161, 12345, 0.3, {2299161, 12345}},
+        {0, 0, 0.2, {0, 0}},
+        {-1000000, 21600, 0.45, {-1000000, 21600}},
+        {-1931000, 86399, 0.7, {-1930999, 0}},
+    };
+    for (const Case& c : cases) {
+        const double tjd = static_cast<double>(c.day) - 0.5 + (static_cast<double>(c.second) + c.fraction) / 86400.0;
+        const qsez::DayAndSecond whole = qsez::WholeSecondOfTjd(tjd);
+        EXPECT_EQ(whole.dayNumber, c.expected.dayNumber) << c.day << " " << c.second << " " << c.fraction;
+        EXPECT_EQ(whole.second, c.expected.second) << c.day << " " << c.second << " " << c.fraction;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The reform's dates and its first Gregorian day number name one day: the
+// library's Gregorian day of that date, the day after the last Julian one,
+// and the first that DateOfDayNumber writes as Gregorian.
+TEST(CalendarReform, TheConstantsNameOneDay)
+{
+    const double firstGregorian =
+        swe_julday(qsez::kReformYear, qsez::kReformMonth, qsez::kFirstGregorianDayOfReform, 12.0, SE_GREG_CAL);
+    const double lastJulian =
+        swe_julday(qsez::kReformYear, qsez::kReformMonth, qsez::kLastJulianDayOfReform, 12.0, SE_JUL_CAL);
+    EXPECT_EQ(static_cast<double>(qsez::kFirstGregorianDayNumber), firstGregorian);
+    EXPECT_EQ(lastJulian + 1.0, firstGregorian);
+    EXPECT_EQ(qsez::JulDay(qsez::kReformMonth, qsez::kFirstGregorianDayOfReform, qsez::kReformYear),
+              qsez::kFirstGregorianDayNumber);
+    EXPECT_EQ(qsez::JulDay(qsez::kReformMonth, qsez::kLastJulianDayOfReform, qsez::kReformYear),
+              qsez::kFirstGregorianDayNumber - 1);
+    EXPECT_EQ(qsez::DateOfDayNumber(qsez::kFirstGregorianDayNumber),
+              (qsez::CalendarDate{qsez::kReformYear, qsez::kReformMonth, qsez::kFirstGregorianDayOfReform}));
+    EXPECT_EQ(qsez::DateOfDayNumber(qsez::kFirstGregorianDayNumber - 1),
+              (qsez::CalendarDate{qsez::kReformYear, qsez::kReformMonth, qsez::kLastJulianDayOfReform}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Angles.h"
 #include "DegSignMin.h"
 #include "NumberFormat.h"
 
@@ -145,6 +146,33 @@ TEST(DecimalSeparatorFrom, TakesOneAsciiCharacterOrFallsBackToFullStop)
     EXPECT_EQ(qsez::DecimalSeparatorFrom(""), '.');
     EXPECT_EQ(qsez::DecimalSeparatorFrom(",,"), '.');
     EXPECT_EQ(qsez::DecimalSeparatorFrom("\xd9\xab"), '.');  // Arabic decimal separator, two bytes
+}
+
+}  // namespace
+
+namespace {
+
+// The one angle normalisation and the signed difference, at the edges where
+// a hand-rolled fmod goes wrong: negative angles, whole turns, and a tiny
+// negative value whose sum with the period rounds to the period itself.
+TEST(Angles, NormalisedIntoTheirRanges)
+{
+    struct Case {
+        double degrees, normalized, signedAngle;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 0.0},          {359.5, 359.5, -0.5},   {360.0, 0.0, 0.0},     {720.25, 0.25, 0.25},
+        {-30.0, 330.0, -30.0},    {-360.0, 0.0, 0.0},     {-1e-20, 0.0, -1e-20}, {180.0, 180.0, 180.0},
+        {-180.0, 180.0, 180.0},   {190.0, 190.0, -170.0}, {540.0, 180.0, 180.0}, {-190.0, 170.0, 170.0},
+        {1e6 + 0.5, 280.5, -79.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qsez::Normalized(c.degrees), c.normalized) << c.degrees;
+        EXPECT_EQ(qsez::SignedAngle(c.degrees), c.signedAngle) << c.degrees;
+    }
+    EXPECT_EQ(qsez::PositiveModulo(-1e-20, 180.0), 0.0);
+    EXPECT_EQ(qsez::PositiveModulo(-90.0, 180.0), 90.0);
+    EXPECT_EQ(qsez::PositiveModulo(450.0, 180.0), 90.0);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "MomentInput.h"
 #include "StrictMoment.h"
 
 namespace {
@@ -95,6 +97,46 @@ TEST(StrictMoment, SixFieldsExistInTheirCalendarAndRange)
         } else {
             ExpectRefusedNaming(reading, c.refusedField);
         }
+    }
+}
+
+// The strict rules hand any reader's notices the refused field as a value
+// beside the message, the same field the reading names.
+TEST(StrictMoment, RulesTellTheNoticesWhichFieldTheyRefuse)
+{
+    class FieldNotices final : public qsez::Notices {
+    public:
+        void ShowError(const std::string& text) override { texts.push_back(text); }
+        void ShowFieldError(qsez::MomentField field, const std::string& text) override
+        {
+            fields.push_back(field);
+            texts.push_back(text);
+        }
+        void ShowMessage(const std::string& text) override { texts.push_back(text); }
+        std::vector<qsez::MomentField> fields;
+        std::vector<std::string> texts;
+    };
+    struct Case {
+        qsez::MomentTexts texts;  // month, day, year, hour, minute, second
+        qsez::MomentField field;
+    };
+    for (const Case& c : {
+             Case{{"1", "1", "10000", "0", "0", "0"}, qsez::MomentField::Year},
+             Case{{"13", "1", "2027", "0", "0", "0"}, qsez::MomentField::Month},
+             Case{{"10", "10", "1582", "0", "0", "0"}, qsez::MomentField::Day},
+             Case{{"2", "29", "1700", "0", "0", "0"}, qsez::MomentField::Day},
+             Case{{"1", "1", "2027", "24", "x", "0"}, qsez::MomentField::Hour},
+             Case{{"1", "1", "2027", "0", "60", "0"}, qsez::MomentField::Minute},
+             Case{{"1", "1", "2027", "0", "0", "60"}, qsez::MomentField::Second},
+         }) {
+        FieldNotices notices;
+        EXPECT_FALSE(qsez::ReadMomentFields(c.texts, qsez::kStrictMomentRules, notices).has_value());
+        ASSERT_EQ(notices.fields.size(), 1u) << c.texts.month << " " << c.texts.day << " " << c.texts.year;
+        EXPECT_EQ(notices.fields.front(), c.field) << notices.texts.front();
+        EXPECT_EQ(notices.texts.size(), 1u);
+        const MomentReading reading = qsez::ReadSixFields(
+            {c.texts.month, c.texts.day, c.texts.year, c.texts.hour, c.texts.minute, c.texts.second});
+        EXPECT_EQ(reading.message, notices.texts.front());
     }
 }
 

@@ -15,9 +15,6 @@ namespace qsez {
 
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86'400;
-// Day number of 1 January 1970, whose day begins at 2440587.5.
-constexpr std::int64_t kUnixEpochDayNumber = 2'440'588;
 constexpr std::int64_t kFirstLookUp = kFirstZoneSecond - kZoneLookUpMargin;
 constexpr std::int64_t kLastLookUp = kLastZoneSecond + kZoneLookUpMargin;
 // Every offset of the database is well within a day of UT (the farthest are
@@ -141,27 +138,6 @@ std::optional<std::int64_t> ClockSeconds(const CivilTime& time)
 }
 
 }  // namespace
-
-std::optional<std::int64_t> UnixSecondsOfTjd(double tjdUt)
-{
-    // Well outside the years -9999 to 9999 (day numbers -1931000 to
-    // 5373485), and a guard for the conversion below.
-    if (!std::isfinite(tjdUt) || tjdUt < -2e6 || tjdUt > 6e6) return std::nullopt;
-    // As the UT columns round: the day from midnight, its fraction to the
-    // nearest second.
-    const double fromMidnight = tjdUt + 0.5;
-    const double dayStart = std::floor(fromMidnight);
-    const std::int64_t day = static_cast<std::int64_t>(dayStart);
-    const std::int64_t seconds =
-        (day - kUnixEpochDayNumber) * kSecondsPerDay + std::llround((fromMidnight - dayStart) * 86'400.0);
-    if (seconds < kFirstZoneSecond || seconds > kLastZoneSecond) return std::nullopt;
-    return seconds;
-}
-
-double TjdOfUnixSeconds(std::int64_t unixSeconds)
-{
-    return static_cast<double>(kUnixEpochDayNumber) - 0.5 + static_cast<double>(unixSeconds) / 86'400.0;
-}
 
 CivilTime CivilOfUnixSeconds(std::int64_t unixSeconds)
 {

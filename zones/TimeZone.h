@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "UnixSeconds.h"
+
 namespace qsez {
 
 // The options these values come from, for the messages.
@@ -30,18 +32,12 @@ public:
 
 // The instants with a local time: UT from -9999-01-01T00:00:00 to
 // 9999-12-31T23:59:59.
-inline constexpr std::int64_t kFirstZoneSecond = -377'705'116'800;
-inline constexpr std::int64_t kLastZoneSecond = 253'402'300'799;
+inline constexpr std::int64_t kFirstZoneSecond = kFirstUnixSecondOfTypedYears;
+inline constexpr std::int64_t kLastZoneSecond = kLastUnixSecondOfTypedYears;
 
 // How far past those years an offset is still looked up, for the readings
 // of local times near their ends and the search for an offset's end.
 inline constexpr std::int64_t kZoneLookUpMargin = 4 * 86'400;
-
-// The Unix second of a day number in UT, to the nearest second as the UT
-// columns write it; nothing when it is not finite or outside the years
-// -9999 to 9999.
-std::optional<std::int64_t> UnixSecondsOfTjd(double tjdUt);
-double TjdOfUnixSeconds(std::int64_t unixSeconds);
 
 // Local time's offset from UT at an instant.
 struct ZoneOffset {

@@ -6,18 +6,11 @@
 #include <array>
 
 #include "DegSignMin.h"
+#include "ReportLayout.h"
 
 namespace qsez {
 
 namespace {
-
-constexpr std::array<const char*, 12> kSignNames = {"Aries", "Taurus",      "Gemini",    "Cancer",
-                                                    "Leo",   "Virgo",       "Libra",     "Scorpio",
-                                                    "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
-
-// The name field is 17 characters or the name's own length, whichever is
-// longer: a row's zodiac position starts there at the earliest.
-constexpr int kNameField = 17;
 
 // A zodiac position as DegSignMin writes it: degrees, sign, minutes.
 const QRegularExpression& PositionPattern()
@@ -30,10 +23,10 @@ const QRegularExpression& PositionPattern()
     return pattern;
 }
 
-QString SignName(const QString& abbreviation)
+QString SpokenSignName(const QString& abbreviation)
 {
     for (std::size_t i = 0; i < SignAbbr.size(); ++i)
-        if (abbreviation == QLatin1String(SignAbbr[i])) return QLatin1String(kSignNames[i]);
+        if (abbreviation == QLatin1String(SignAbbr[i])) return QLatin1String(SignName[i]);
     return abbreviation;
 }
 
@@ -53,7 +46,7 @@ QString SpokenRow(const QString& line, const QRegularExpressionMatch& position)
     const QString name = line.left(position.capturedStart()).trimmed();
     QStringList parts{name, QStringLiteral("longitude %1 %2 %3")
                                 .arg(position.captured(1).trimmed().toInt())
-                                .arg(SignName(position.captured(2)))
+                                .arg(SpokenSignName(position.captured(2)))
                                 .arg(position.captured(3).toInt())};
     QString rest = line.mid(position.capturedEnd());
     if (rest.startsWith(u'R')) {
@@ -111,7 +104,7 @@ QString SpokenReportLine(const QString& line)
     if (line.endsWith(QLatin1String(kNoData)))
         return line.chopped(static_cast<qsizetype>(std::char_traits<char>::length(kNoData))).trimmed() +
                QStringLiteral(", no ephemeris data");
-    if (const QRegularExpressionMatch position = PositionPattern().match(line, kNameField); position.hasMatch())
+    if (const QRegularExpressionMatch position = PositionPattern().match(line, static_cast<qsizetype>(kNameWidth)); position.hasMatch())
         return SpokenRow(line, position);
     // The footer: ">> address * program <<".
     if (line.startsWith(QLatin1String(">> ")) && line.endsWith(QLatin1String(" <<")))

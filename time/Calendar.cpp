@@ -10,10 +10,8 @@ constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31
 
 // The first day of the Gregorian calendar, 15 October 1582, in the encoding
 // day + 31 * (month + 12 * year).
-constexpr std::int64_t kGregorianStart = 588829;
+constexpr std::int64_t kGregorianStart = kFirstGregorianDayOfReform + 31 * (kReformMonth + 12 * kReformYear);
 
-// The day number of 15 October 1582, the first Gregorian day.
-constexpr std::int64_t kFirstGregorianDay = 2299161;
 // Day numbers of 1 March of year 0 in each calendar: the day counts below
 // start there, so that a leap day is the last day of its counted year.
 constexpr std::int64_t kJulianMarchOfYear0 = 1721118;
@@ -78,7 +76,7 @@ std::int64_t JulDay(std::int32_t month, std::int32_t day, std::int32_t year)
 
 CalendarDate DateOfDayNumber(std::int64_t jdn)
 {
-    if (jdn < kFirstGregorianDay) {
+    if (jdn < kFirstGregorianDayNumber) {
         // Four-year cycles of 1461 days, the leap day at the end of the fourth.
         const std::int64_t days = jdn - kJulianMarchOfYear0;
         const std::int64_t cycle = FloorDiv(days, 1461);

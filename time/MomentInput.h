@@ -10,18 +10,17 @@
 #include <string_view>
 
 #include "Notices.h"
-#include "ReportLayout.h"
 
 namespace qsez {
 
-struct ChartInput {
+// The six date and time field texts of a moment, as typed.
+struct MomentTexts {
     std::string month;
     std::string day;
     std::string year;
     std::string hour;
     std::string minute;
     std::string second;
-    ZodiacMode zodiac = ZodiacMode::Tropical;
 };
 
 // The six fields once converted.
@@ -35,8 +34,8 @@ inline constexpr const char* kHourNotice = "The GMT hour should be between 0 and
 
 // Fills the six date and time fields from a clock reading formatted as
 // "dd.mm.yyyy hh.nn.ss" (day, month, four-digit year, 24-hour time): the
-// fields keep the leading zeros. The zodiac choice is left as it is.
-void FillFromClockText(std::string_view clockText, ChartInput& input);
+// fields keep the leading zeros.
+void FillFromClockText(std::string_view clockText, MomentTexts& input);
 
 // What a moment's converted fields must satisfy. Each check runs as soon as
 // its fields are converted, gives the notices of what it does not take and
@@ -59,7 +58,7 @@ extern const MomentRules kStrictMomentRules;
 
 // Converts day, month and year, in this order, and checks the date by the
 // rules. A refused date gets its notice and false. Throws ConversionError.
-bool ConvertDate(const ChartInput& input, const MomentRules& rules, Notices& notices, MomentFields& fields);
+bool ConvertDate(const MomentTexts& input, const MomentRules& rules, Notices& notices, MomentFields& fields);
 
 // A year outside 1800 to 2399, for which the data are not accurate.
 bool OutsideAccurateYears(std::int64_t year);
@@ -67,10 +66,10 @@ bool OutsideAccurateYears(std::int64_t year);
 // Converts the hour, minute and second, in this order, and checks them by
 // the rules. A refused time gets its notice and false. Throws
 // ConversionError.
-bool ConvertTime(const ChartInput& input, const MomentRules& rules, Notices& notices, MomentFields& fields);
+bool ConvertTime(const MomentTexts& input, const MomentRules& rules, Notices& notices, MomentFields& fields);
 
 // Both steps in turn: the fields, or nothing when the moment is refused.
-std::optional<MomentFields> ReadMomentFields(const ChartInput& input, const MomentRules& rules, Notices& notices);
+std::optional<MomentFields> ReadMomentFields(const MomentTexts& input, const MomentRules& rules, Notices& notices);
 
 // The Universal Time day number of the converted fields.
 double TjdUtOf(const MomentFields& fields);

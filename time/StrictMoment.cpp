@@ -5,6 +5,7 @@
 #include "Calendar.h"
 #include "FieldConversion.h"
 #include "MomentInput.h"
+#include "UnixSeconds.h"
 
 namespace qsez {
 
@@ -13,15 +14,8 @@ namespace {
 constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",   "May",      "June",
                                                      "July",    "August",   "September", "October", "November", "December"};
 
-// The last Julian day before the Gregorian calendar began: the day after
-// 4 October 1582 was 15 October 1582.
-constexpr std::int32_t kReformYear = 1582;
-constexpr std::int32_t kReformMonth = 10;
-constexpr std::int32_t kLastJulianDay = 4;
-constexpr std::int32_t kFirstGregorianDay = 15;
-
-// The Julian Day Number of 1 January 1970, the system clock's epoch.
-constexpr double kUnixEpochJulianDay = 2440587.5;
+// The Julian day of 1970-01-01T00:00Z, the system clock's epoch.
+constexpr double kUnixEpochJulianDay = static_cast<double>(kUnixEpochDayNumber) - 0.5;
 
 bool IsLeapYearIn(std::int32_t year, DateCalendar calendar)
 {
@@ -37,95 +31,6 @@ const char* CalendarName(DateCalendar calendar, std::int32_t year, std::int32_t 
     return julian ? "the Julian calendar" : "the Gregorian calendar";
 }
 
-MomentReading Refused(std::string field, std::string message)
-{
-    return {std::nullopt, std::move(field), std::move(message)};
-}
-
-MomentReading OutsideRange(const char* field, std::int32_t value, const char* range)
-{
-    return Refused(field, std::string(field) + " " + std::to_string(value) + " does not exist (" + range + ")");
-}
-
-// The first fault of a date in its calendar, in the order year, month, day.
-std::optional<MomentReading> DateFault(std::int32_t year, std::int32_t month, std::int32_t day, DateCalendar calendar)
-{
-    if (year < kEarliestTypedYear || year > kLatestTypedYear)
-        return Refused("year", "year " + std::to_string(year) + " is outside -9999 to 9999");
-    if (month < 1 || month > 12) return OutsideRange("month", month, "1 to 12");
-    const std::string monthAndYear =
-        std::string(kMonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
-    if (day < 1 || day > DaysInMonth(month, IsLeapYearIn(year, calendar)))
-        return Refused("day", "day " + std::to_string(day) + " does not exist in " + monthAndYear + " of " +
-                                  CalendarName(calendar, year, month));
-    if (calendar == DateCalendar::OfDayNumbers && year == kReformYear && month == kReformMonth &&
-        day > kLastJulianDay && day < kFirstGregorianDay)
-        return Refused("day", "day " + std::to_string(day) +
-                                  " does not exist in October 1582: the Gregorian calendar follows 4 October "
-                                  "with 15 October");
-    return std::nullopt;
-}
-
-std::optional<MomentReading> HourFault(std::int32_t hour)
-{
-    if (hour < 0 || hour > 23) return OutsideRange("hour", hour, "0 to 23");
-    return std::nullopt;
-}
-
-std::optional<MomentReading> MinuteOrSecondFault(std::int32_t minute, std::int32_t second)
-{
-    if (minute < 0 || minute > 59) return OutsideRange("minute", minute, "0 to 59");
-    if (second < 0 || second > 59) return OutsideRange("second", second, "0 to 59");
-    return std::nullopt;
-}
-
-// The first fault of a whole moment's values; the moment when there is none.
-MomentReading CheckedMoment(const TypedMoment& m)
-{
-    if (auto fault = DateFault(m.year, m.month, m.day, m.calendar)) return *std::move(fault);
-    if (auto fault = HourFault(m.hour)) return *std::move(fault);
-    if (auto fault = MinuteOrSecondFault(m.minute, m.second)) return *std::move(fault);
-    return {m, "", ""};
-}
-
-// The strict rule set's checks speak through the reader's notices: each
-// refusal's message starts with its field's name.
-bool StrictDate(const MomentFields& fields, Notices& notices)
-{
-    const auto fault = DateFault(fields.year, fields.month, fields.day, DateCalendar::OfDayNumbers);
-    if (fault) notices.ShowError(fault->message);
-    return !fault;
-}
-
-bool StrictHour(std::int32_t hour, Notices& notices)
-{
-    const auto fault = HourFault(hour);
-    if (fault) notices.ShowError(fault->message);
-    return !fault;
-}
-
-bool StrictMinuteAndSecond(const MomentFields& fields, Notices& notices)
-{
-    const auto fault = MinuteOrSecondFault(fields.minute, fields.second);
-    if (fault) notices.ShowError(fault->message);
-    return !fault;
-}
-
-// Keeps the first refusal the reader gives.
-class FirstRefusal final : public Notices {
-public:
-    void ShowError(const std::string& text) override { Keep(text); }
-    void ShowMessage(const std::string& text) override { Keep(text); }
-    const std::string& Text() const { return text_; }
-
-private:
-    void Keep(const std::string& text)
-    {
-        if (text_.empty()) text_ = text;
-    }
-    std::string text_;
-};
-
 const char* FieldName(MomentField field)
 {
     switch (field) {
@@ -138,6 +43,106 @@ const char* FieldName(MomentField field)
     }
     return "moment";
 }
+
+MomentReading Refused(std::string field, std::string message)
+{
+    return {std::nullopt, std::move(field), std::move(message)};
+}
+
+// A refused value of one of the six fields: the field and the message.
+struct FieldFault {
+    MomentField field;
+    std::string message;
+    MomentReading Reading() const { return Refused(FieldName(field), message); }
+};
+
+FieldFault OutsideRange(MomentField field, std::int32_t value, const char* range)
+{
+    return {field, std::string(FieldName(field)) + " " + std::to_string(value) + " does not exist (" + range + ")"};
+}
+
+// The first fault of a date in its calendar, in the order year, month, day.
+std::optional<FieldFault> DateFault(std::int32_t year, std::int32_t month, std::int32_t day, DateCalendar calendar)
+{
+    if (year < kEarliestTypedYear || year > kLatestTypedYear)
+        return FieldFault{MomentField::Year, "year " + std::to_string(year) + " is outside -9999 to 9999"};
+    if (month < 1 || month > 12) return OutsideRange(MomentField::Month, month, "1 to 12");
+    const std::string monthAndYear =
+        std::string(kMonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
+    if (day < 1 || day > DaysInMonth(month, IsLeapYearIn(year, calendar)))
+        return FieldFault{MomentField::Day, "day " + std::to_string(day) + " does not exist in " + monthAndYear +
+                                                " of " + CalendarName(calendar, year, month)};
+    if (calendar == DateCalendar::OfDayNumbers && year == kReformYear && month == kReformMonth &&
+        day > kLastJulianDayOfReform && day < kFirstGregorianDayOfReform)
+        return FieldFault{MomentField::Day, "day " + std::to_string(day) +
+                                                " does not exist in October 1582: the Gregorian calendar follows "
+                                                "4 October with 15 October"};
+    return std::nullopt;
+}
+
+std::optional<FieldFault> HourFault(std::int32_t hour)
+{
+    if (hour < 0 || hour > 23) return OutsideRange(MomentField::Hour, hour, "0 to 23");
+    return std::nullopt;
+}
+
+std::optional<FieldFault> MinuteOrSecondFault(std::int32_t minute, std::int32_t second)
+{
+    if (minute < 0 || minute > 59) return OutsideRange(MomentField::Minute, minute, "0 to 59");
+    if (second < 0 || second > 59) return OutsideRange(MomentField::Second, second, "0 to 59");
+    return std::nullopt;
+}
+
+// The first fault of a whole moment's values; the moment when there is none.
+MomentReading CheckedMoment(const TypedMoment& m)
+{
+    if (auto fault = DateFault(m.year, m.month, m.day, m.calendar)) return fault->Reading();
+    if (auto fault = HourFault(m.hour)) return fault->Reading();
+    if (auto fault = MinuteOrSecondFault(m.minute, m.second)) return fault->Reading();
+    return {m, "", ""};
+}
+
+// The strict rule set's checks speak through the reader's notices, each
+// refusal with its field.
+bool Noticed(const std::optional<FieldFault>& fault, Notices& notices)
+{
+    if (fault) notices.ShowFieldError(fault->field, fault->message);
+    return !fault;
+}
+
+bool StrictDate(const MomentFields& fields, Notices& notices)
+{
+    return Noticed(DateFault(fields.year, fields.month, fields.day, DateCalendar::OfDayNumbers), notices);
+}
+
+bool StrictHour(std::int32_t hour, Notices& notices)
+{
+    return Noticed(HourFault(hour), notices);
+}
+
+bool StrictMinuteAndSecond(const MomentFields& fields, Notices& notices)
+{
+    return Noticed(MinuteOrSecondFault(fields.minute, fields.second), notices);
+}
+
+// Keeps the first refusal the reader gives, and its field when it names one.
+class FirstRefusal final : public Notices {
+public:
+    void ShowError(const std::string& text) override { Keep(std::nullopt, text); }
+    void ShowFieldError(MomentField field, const std::string& text) override { Keep(field, text); }
+    void ShowMessage(const std::string& text) override { Keep(std::nullopt, text); }
+    MomentReading Reading() const { return Refused(field_ ? FieldName(*field_) : "moment", text_); }
+
+private:
+    void Keep(std::optional<MomentField> field, const std::string& text)
+    {
+        if (!text_.empty()) return;
+        text_ = text;
+        field_ = field;
+    }
+    std::string text_;
+    std::optional<MomentField> field_;
+};
 
 // ---------------------------------------------------------------- ISO 8601
 
@@ -183,7 +188,7 @@ const MomentRules kStrictMomentRules{StrictDate, StrictHour, StrictMinuteAndSeco
 
 MomentReading ReadSixFields(const SixFieldTexts& texts)
 {
-    const ChartInput input{std::string(texts.month), std::string(texts.day),    std::string(texts.year),
+    const MomentTexts input{std::string(texts.month), std::string(texts.day),    std::string(texts.year),
                            std::string(texts.hour),  std::string(texts.minute), std::string(texts.second)};
     FirstRefusal refusal;
     std::optional<MomentFields> fields;
@@ -193,11 +198,7 @@ MomentReading ReadSixFields(const SixFieldTexts& texts)
         const char* field = error.Field() ? FieldName(*error.Field()) : "moment";
         return Refused(field, std::string(field) + ": " + error.Message());
     }
-    if (!fields) {
-        // Every strict refusal starts with its field's name.
-        const std::string& text = refusal.Text();
-        return Refused(text.substr(0, text.find(' ')), text);
-    }
+    if (!fields) return refusal.Reading();
     TypedMoment moment;
     moment.calendar = DateCalendar::OfDayNumbers;
     moment.year = fields->year;

@@ -11,6 +11,15 @@ namespace qsez {
 // the proleptic Gregorian calendar of ISO 8601 at every date.
 enum class DateCalendar { OfDayNumbers, ProlepticGregorian };
 
+// The calendar reform the day numbers follow: the Julian calendar's
+// 4 October 1582 was followed by the Gregorian calendar's 15 October 1582.
+inline constexpr std::int32_t kReformYear = 1582;
+inline constexpr std::int32_t kReformMonth = 10;
+inline constexpr std::int32_t kLastJulianDayOfReform = 4;
+inline constexpr std::int32_t kFirstGregorianDayOfReform = 15;
+// The day number of 15 October 1582, the first Gregorian day.
+inline constexpr std::int64_t kFirstGregorianDayNumber = 2'299'161;
+
 // Gregorian leap-year rule, applied to every year (astronomical numbering).
 bool IsLeapYear(std::int64_t year);
 

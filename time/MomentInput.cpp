@@ -8,7 +8,7 @@
 
 namespace qsez {
 
-void FillFromClockText(std::string_view clockText, ChartInput& input)
+void FillFromClockText(std::string_view clockText, MomentTexts& input)
 {
     // Character ranges counted from 1: day 1-2, month 4-5, year 7-10,
     // hour 12-13, minute 15-16, second 18-19. A shorter text gives what it has.
@@ -48,7 +48,7 @@ bool AnyMinuteAndSecond(const MomentFields& /*fields*/, Notices& /*notices*/)
 
 const MomentRules kWindowMomentRules{DateInCalendar, AnyHourNoticed, AnyMinuteAndSecond};
 
-bool ConvertDate(const ChartInput& input, const MomentRules& rules, Notices& notices, MomentFields& fields)
+bool ConvertDate(const MomentTexts& input, const MomentRules& rules, Notices& notices, MomentFields& fields)
 {
     fields.day = StrToInt(input.day, MomentField::Day);
     fields.month = StrToInt(input.month, MomentField::Month);
@@ -61,7 +61,7 @@ bool OutsideAccurateYears(std::int64_t year)
     return year < 1800 || year > 2399;
 }
 
-bool ConvertTime(const ChartInput& input, const MomentRules& rules, Notices& notices, MomentFields& fields)
+bool ConvertTime(const MomentTexts& input, const MomentRules& rules, Notices& notices, MomentFields& fields)
 {
     // The hour is checked before the minute is converted: a minute that is
     // no integer comes after the hour's notice.
@@ -72,7 +72,7 @@ bool ConvertTime(const ChartInput& input, const MomentRules& rules, Notices& not
     return rules.minuteAndSecondTaken(fields, notices);
 }
 
-std::optional<MomentFields> ReadMomentFields(const ChartInput& input, const MomentRules& rules, Notices& notices)
+std::optional<MomentFields> ReadMomentFields(const MomentTexts& input, const MomentRules& rules, Notices& notices)
 {
     MomentFields fields;
     if (!ConvertDate(input, rules, notices, fields)) return std::nullopt;

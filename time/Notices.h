@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "FieldConversion.h"
+
 namespace qsez {
 
 class Notices {
@@ -11,6 +13,9 @@ public:
     virtual ~Notices() = default;
     // An input problem: the system beep, then the modal "Error" box.
     virtual void ShowError(const std::string& text) = 0;
+    // An input problem of one field of the moment, named by value for a
+    // reader that keeps it; shown as any other.
+    virtual void ShowFieldError(MomentField /*field*/, const std::string& text) { ShowError(text); }
     // A failure inside one report row: a plain modal message box.
     virtual void ShowMessage(const std::string& text) = 0;
     // The library's error text of a position call that failed; the row

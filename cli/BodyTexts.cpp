@@ -58,7 +58,7 @@ std::string CountWord(std::size_t count)
     return word;
 }
 
-std::string Wrapped(std::string_view text, std::string_view first, std::string_view indent, std::size_t width)
+std::string WordWrapped(std::string_view text, std::string_view first, std::string_view indent, std::size_t width)
 {
     std::string out(first);
     std::size_t lineStart = 0;

@@ -26,6 +26,6 @@ std::string CountWord(std::size_t count);
 // `text` filled into lines of at most `width` characters (longer words stand
 // alone), the first line after `first`, the others after `indent`; each line
 // ends with a newline.
-std::string Wrapped(std::string_view text, std::string_view first, std::string_view indent, std::size_t width);
+std::string WordWrapped(std::string_view text, std::string_view first, std::string_view indent, std::size_t width);
 
 }  // namespace qsez

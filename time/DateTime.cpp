@@ -4,24 +4,17 @@
 #include <cstdio>
 
 #include "Calendar.h"
+#include "UnixSeconds.h"
 
 namespace qsez {
 
 UtDateTime DateTimeOfTjd(double tjdUt, DateCalendar calendar)
 {
     if (!std::isfinite(tjdUt) || std::fabs(tjdUt) > kMaxDateTimeTjd) return {};
-    // A day number's day begins at noon; the calendar day at midnight before it.
-    const double fromMidnight = tjdUt + 0.5;
-    const double dayStart = std::floor(fromMidnight);
-    std::int64_t jdn = static_cast<std::int64_t>(dayStart);
-    // A double less its floor is exact, and so is adding 0.5 below 2^52.
-    std::int64_t seconds = std::llround((fromMidnight - dayStart) * 86400.0);
-    if (seconds >= 86400) {  // rounded up into the next day
-        seconds -= 86400;
-        ++jdn;
-    }
-    const CalendarDate date =
-        calendar == DateCalendar::ProlepticGregorian ? GregorianDateOfDayNumber(jdn) : DateOfDayNumber(jdn);
+    const DayAndSecond whole = WholeSecondOfTjd(tjdUt);
+    const std::int64_t seconds = whole.second;
+    const CalendarDate date = calendar == DateCalendar::ProlepticGregorian ? GregorianDateOfDayNumber(whole.dayNumber)
+                                                                           : DateOfDayNumber(whole.dayNumber);
     return {date.year,
             date.month,
             date.day,
