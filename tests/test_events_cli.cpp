@@ -1299,11 +1299,12 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
                       "--from and --to are more than 1000 years apart"},
              BadInput{span({"--bodies", "sun,,moon"}), "--bodies 'sun,,moon': an empty item"},
              BadInput{span({"--bodies", "sun,node", "--kinds", "station,lunation"}),
-                      "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node "
-                      "have no stations nor retrograde periods, and lunations and void periods are the Moon's"},
+                      "none of the bodies asked has events of the kinds asked: stations and retrograde periods are for "
+                      "every body but the Sun, the Moon and the mean node; lunations and void periods are the "
+                      "Moon's"},
              BadInput{span({"--kinds", "ingress,eclipses"}),
                       "--kinds: unknown kind 'eclipses'; expected ingress, station, lunation, aspect, quarter, "
-                      "eclipse, retrograde or void"},
+                      "eclipse, retrograde, void or all"},
              BadInput{span({"--kinds", "aspect", "--aspects", "trine,quincunx"}),
                       "--aspects: unknown aspect 'quincunx'; expected conjunction, sextile, square, trine or "
                       "opposition"},
@@ -1322,8 +1323,9 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
              BadInput{span({"--kinds", "aspect,ingress", "--bodies", "moon"}),
                       "--kinds aspect needs two bodies or more in --bodies: an aspect is between two"},
              BadInput{span({"--kinds", "retrograde,void", "--bodies", "sun"}),
-                      "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node "
-                      "have no stations nor retrograde periods, and lunations and void periods are the Moon's"},
+                      "none of the bodies asked has events of the kinds asked: stations and retrograde periods are for "
+                      "every body but the Sun, the Moon and the mean node; lunations and void periods are the "
+                      "Moon's"},
              BadInput{span({"--zodiac", "draconic"}), "--zodiac 'draconic': expected tropical or sidereal"},
              BadInput{span({"--format", "xml"}), "--format 'xml': expected text, csv, json or ics"},
              BadInput{span({"--threads", "0"}), "--threads '0': expected a whole number from 1 to 256"},
