@@ -233,7 +233,7 @@ constexpr const char* kOptions[] = {"--aspects", "--orb"};
 
 }  // namespace
 
-const KindRecord kAspectRecord{
+constinit const KindRecord kAspectRecord{
     .kind = EventKind::Aspect,
     .name = "aspect",
     .plural = "aspects",

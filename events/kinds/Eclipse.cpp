@@ -114,7 +114,7 @@ std::string GapSubject(const SearchGap&, const RunContext&)
 
 }  // namespace
 
-const KindRecord kEclipseRecord{
+constinit const KindRecord kEclipseRecord{
     .kind = EventKind::Eclipse,
     .name = "eclipse",
     .plural = "eclipses",

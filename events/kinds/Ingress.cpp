@@ -50,7 +50,7 @@ std::string GapSubject(const SearchGap& gap, const RunContext& context)
 
 }  // namespace
 
-const KindRecord kIngressRecord{
+constinit const KindRecord kIngressRecord{
     .kind = EventKind::Ingress,
     .name = "ingress",
     .plural = "ingresses",

@@ -39,7 +39,7 @@ std::string GapSubject(const SearchGap&, const RunContext&)
 
 }  // namespace
 
-const KindRecord kLunationRecord{
+constinit const KindRecord kLunationRecord{
     .kind = EventKind::Lunation,
     .name = "lunation",
     .plural = "lunations",

@@ -58,7 +58,7 @@ std::string GapSubject(const SearchGap&, const RunContext&)
 
 }  // namespace
 
-const KindRecord kQuarterRecord{
+constinit const KindRecord kQuarterRecord{
     .kind = EventKind::Quarter,
     .name = "quarter",
     .plural = "quarters",

@@ -8,21 +8,11 @@ namespace qsez {
 namespace {
 
 // A new kind is its record's file, its line here and its value in EventKind.
-const KindRecord* const kRecords[] = {
+constinit const KindRecord* const kRecords[] = {
     &kIngressRecord, &kStationRecord, &kLunationRecord, &kAspectRecord,
     &kQuarterRecord, &kEclipseRecord, &kRetrogradeRecord, &kVoidRecord,
 };
 static_assert(std::size(kRecords) == kEventKindCount, "a record for every EventKind");
-
-template <typename Name>
-std::string OneOf(Name name)
-{
-    std::string text;
-    const std::size_t count = std::size(kRecords);
-    for (std::size_t i = 0; i < count; ++i)
-        text += (i == 0 ? "" : i + 1 == count ? " or " : ", ") + std::string(name(*kRecords[i]));
-    return text;
-}
 
 }  // namespace
 
@@ -47,14 +37,13 @@ std::optional<EventKind> KindNamed(std::string_view name)
     return (*found)->kind;
 }
 
-std::string KindNamesText()
-{
-    return OneOf([](const KindRecord& record) { return record.name; });
-}
-
 std::string KindPluralsText()
 {
-    return OneOf([](const KindRecord& record) { return record.plural; });
+    std::string text;
+    const std::size_t count = std::size(kRecords);
+    for (std::size_t i = 0; i < count; ++i)
+        text += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::string(kRecords[i]->plural);
+    return text;
 }
 
 }  // namespace qsez

@@ -26,8 +26,7 @@ const KindRecord& RecordOf(EventKind kind);
 // The kind of a name, in lower case.
 std::optional<EventKind> KindNamed(std::string_view name);
 
-// "a, b or c" of the records' names, or of their plural names.
-std::string KindNamesText();
+// "ingresses, stations, ... and void periods".
 std::string KindPluralsText();
 
 // The value of --kinds that asks every kind.

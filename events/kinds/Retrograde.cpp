@@ -92,7 +92,7 @@ std::string GapSubject(const SearchGap& gap, const RunContext& context)
 
 }  // namespace
 
-const KindRecord kRetrogradeRecord{
+constinit const KindRecord kRetrogradeRecord{
     .kind = EventKind::Retrograde,
     .name = "retrograde",
     .plural = "retrograde periods",

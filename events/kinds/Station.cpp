@@ -38,7 +38,7 @@ std::string GapSubject(const SearchGap& gap, const RunContext& context)
 
 }  // namespace
 
-const KindRecord kStationRecord{
+constinit const KindRecord kStationRecord{
     .kind = EventKind::Station,
     .name = "station",
     .plural = "stations",

@@ -116,7 +116,7 @@ constexpr const char* kOptions[] = {"--void-bodies"};
 
 }  // namespace
 
-const KindRecord kVoidRecord{
+constinit const KindRecord kVoidRecord{
     .kind = EventKind::Void,
     .name = "void",
     .plural = "void periods",
