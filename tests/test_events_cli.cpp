@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@
 #include "DataFolder.h"
 #include "LocalColumns.h"
 #include "ProcessRun.h"
+#include "kinds/Registry.h"
 
 namespace {
 
@@ -292,8 +294,7 @@ TEST(EventsAlmanac, AspectsAndQuartersBracketTheirAngles)
 // named in both, so that a column added or renamed in one place alone fails.
 TEST(EventsAlmanac, EveryColumnIsNamedInTheReadmeAndTheManualPage)
 {
-    const ProcessRun run = RunEvents({"--from", "2027-01-01", "--to", "2027-02-01", "--kinds",
-                                      "ingress,station,lunation,aspect,quarter,eclipse,retrograde,void", "--orb", "3",
+    const ProcessRun run = RunEvents({"--from", "2027-01-01", "--to", "2027-02-01", "--kinds", "all", "--orb", "3",
                                       "--tz", "Europe/Berlin", "--format", "csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> header = CsvFields(Lines(run.out).at(0));
@@ -308,6 +309,161 @@ TEST(EventsAlmanac, EveryColumnIsNamedInTheReadmeAndTheManualPage)
             EXPECT_TRUE(words.count(column) != 0)
                 << column << " is not named in " << (text == &readme ? "README.md" : "the manual page");
     }
+}
+
+// --kinds all is the eight kinds named one by one.
+TEST(EventsKinds, AllIsEveryKind)
+{
+    const Args span = Span("2027-01-01", "2027-03-01", {"--bodies", "sun,moon,mercury,mars", "--format", "csv"});
+    const auto with = [&span](const std::string& kinds) {
+        Args args = span;
+        args.insert(args.end(), {"--kinds", kinds});
+        const ProcessRun run = RunEvents(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    const std::string every = with("ingress,station,lunation,aspect,quarter,eclipse,retrograde,void");
+    EXPECT_GT(Lines(every).size(), 100u);
+    EXPECT_EQ(with("all"), every);
+    EXPECT_EQ(with("All,ingress"), every);
+}
+
+// Each kind the program knows has a case here that checks its rows against
+// the library called directly; a kind added without one fails, named. The
+// rows of a year of every kind for four bodies, in JSON.
+TEST(EventsKinds, EveryKindsRowsAgreeWithTheLibrary)
+{
+    const ProcessRun run = RunEvents(
+        Span("2027-01-01", "2028-01-01", {"--kinds", "all", "--bodies", "sun,moon,mercury,mars", "--format", "json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    constexpr double kMinute = 60 * kSecond, kHour = 60 * kMinute;
+    const auto elongation = [](double t) { return LibraryAt(t, 1).longitude - LibraryAt(t, 0).longitude; };
+    // The angle changes sign across the moment t.
+    const auto crosses = [](const std::function<double(double)>& angle, double t, double around) {
+        return Wrapped(angle(t - around)) * Wrapped(angle(t + around)) < 0;
+    };
+    const auto motion = [](double speed) { return std::string(speed < 0 ? "retrograde" : "direct"); };
+    using Check = std::function<void(const nlohmann::json&, double, int)>;
+    const std::map<std::string, Check> cases = {
+        {"ingress",
+         [&](const nlohmann::json& row, double t, int body) {
+             EXPECT_NE(SignAt(t - kMinute, body), SignAt(t + kMinute, body));
+             EXPECT_EQ(row.at("sign"), SignAt(t + kMinute, body));
+             EXPECT_EQ(row.at("from_sign"), SignAt(t - kMinute, body));
+             EXPECT_EQ(row.at("motion"), motion(LibraryAt(t, body).speed));
+         }},
+        {"station",
+         [&](const nlohmann::json& row, double t, int body) {
+             EXPECT_LT(LibraryAt(t - kHour, body).speed * LibraryAt(t + kHour, body).speed, 0);
+             EXPECT_EQ(row.at("event"), motion(LibraryAt(t + kHour, body).speed));
+         }},
+        {"lunation",
+         [&](const nlohmann::json& row, double t, int) {
+             const double target = row.at("event") == "full" ? 180 : 0;
+             EXPECT_TRUE(crosses([&](double at) { return elongation(at) - target; }, t, kMinute));
+         }},
+        {"aspect",
+         [&](const nlohmann::json& row, double t, int body) {
+             const int other = row.at("other_id"), angle = row.at("angle");
+             EXPECT_NEAR(Wrapped(LibraryAt(t, body).longitude - LibraryAt(t, other).longitude - angle), 0, 0.01);
+         }},
+        {"quarter",
+         [&](const nlohmann::json& row, double t, int) {
+             const double target = row.at("event") == "first" ? 90 : 270;
+             EXPECT_TRUE(crosses([&](double at) { return elongation(at) - target; }, t, kMinute));
+         }},
+        {"eclipse",
+         [&](const nlohmann::json& row, double t, int) {
+             // At greatest eclipse the Moon is within a degree of
+             // conjunction (solar) or opposition (lunar) in longitude.
+             const bool solar = row.at("eclipse") == "solar";
+             EXPECT_EQ(row.at("body"), solar ? "Sun" : "Moon");
+             EXPECT_NEAR(Wrapped(elongation(t) - (solar ? 0 : 180)), 0, 1.0);
+         }},
+        {"retrograde",
+         [&](const nlohmann::json& row, double t, int body) {
+             const double end = row.at("end_jd_ut");
+             EXPECT_GT(LibraryAt(t - kHour, body).speed, 0);
+             EXPECT_LT(LibraryAt(t + kHour, body).speed, 0);
+             EXPECT_LT(LibraryAt(end - kHour, body).speed, 0);
+             EXPECT_GT(LibraryAt(end + kHour, body).speed, 0);
+         }},
+        {"void",
+         [&](const nlohmann::json& row, double t, int) {
+             // Ends as the Moon enters the next sign; starts at an exact
+             // aspect, either way round, to the body named.
+             const double end = row.at("end_jd_ut");
+             EXPECT_EQ(row.at("next_sign"), SignAt(end + kMinute, 1));
+             EXPECT_EQ(row.at("sign"), SignAt(end - kMinute, 1));
+             const std::map<std::string, double> angles = {{"conjunction", 0}, {"sextile", 60}, {"square", 90},
+                                                           {"trine", 120},      {"opposition", 180}};
+             const double angle = angles.at(row.at("aspect"));
+             const double separation = LibraryAt(t, 1).longitude - LibraryAt(t, row.at("other_id")).longitude;
+             EXPECT_NEAR(std::min(std::abs(Wrapped(separation - angle)), std::abs(Wrapped(separation + angle))), 0,
+                         0.01);
+         }},
+    };
+    std::map<std::string, int> rows;
+    for (const nlohmann::json& row : JsonLines(run.out)) {
+        const std::string kind = row.at("kind");
+        ++rows[kind];
+        const auto check = cases.find(kind);
+        if (check == cases.end()) continue;
+        SCOPED_TRACE(row.dump());
+        check->second(row, row.at("jd_ut").get<double>(), row.at("id").get<int>());
+    }
+    for (const qsez::KindRecord* record : qsez::EventKinds()) {
+        EXPECT_TRUE(cases.contains(record->name)) << "the kind " << record->name << " has no case in this test";
+        EXPECT_GT(rows[record->name], 0) << "no " << record->name << " in 2027";
+    }
+    swe_close();
+}
+
+// Every kind is documented: a term of its own in the events part of the
+// README and of the manual page, and the manual page's NAME line names it.
+// The lists of what --kinds takes, in both and in the usage, are the kinds
+// the program knows, in their order, then all.
+TEST(EventsKinds, EveryKindIsDocumentedAndEveryListOfThemIsComplete)
+{
+    std::vector<std::string> values;
+    for (const qsez::KindRecord* record : qsez::EventKinds()) values.emplace_back(record->name);
+    values.emplace_back(qsez::kAllKinds);
+    const auto between = [](const std::string& text, const std::string& from, const std::string& to) {
+        const std::size_t start = text.find(from);
+        EXPECT_NE(start, std::string::npos) << from;
+        if (start == std::string::npos) return std::string();
+        return text.substr(start, text.find(to, start + from.size()) - start);
+    };
+    const auto words = [](const std::string& text, const std::string& pattern) {
+        std::vector<std::string> found;
+        const std::regex word(pattern);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1]);
+        return found;
+    };
+
+    const std::string readme = qsez::test::Slurp(README_MD), manual = qsez::test::Slurp(MAN_PAGE);
+    const std::string readmeEvents = between(readme, "### Events", "\n### ");
+    const std::string manualEvents = between(manual, ".SS Events", "\n.SS ");
+    const std::string nameLine = between(manual, ".SH NAME", ".SH SYNOPSIS");
+    for (const qsez::KindRecord* record : qsez::EventKinds()) {
+        const std::string name = record->name;
+        EXPECT_NE(readmeEvents.find("\n- `" + name + "`: "), std::string::npos)
+            << "README.md's events have no entry for " << name;
+        EXPECT_TRUE(std::regex_search(manualEvents, std::regex("\n\\.(B|IR) " + name + "( ,)?\n")))
+            << "the manual page's events have no term for " << name;
+        EXPECT_NE(nameLine.find(name), std::string::npos) << "the manual page's NAME line lacks " << name;
+    }
+    EXPECT_EQ(words(between(readmeEvents, "`--kinds` any of", "for every kind"), "`([a-z]+)`"), values)
+        << "README.md's list of --kinds";
+    EXPECT_EQ(words(between(manual, ".BI \\-\\-kinds", "for every kind"), "\n\\.BR? ([a-z]+)"), values)
+        << "the manual page's list of --kinds";
+    const ProcessRun help = RunEvents({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::string usage = between(help.out, "--kinds LIST    any of", "(every kind)");
+    usage.erase(std::remove(usage.begin(), usage.end(), '\n'), usage.end());
+    EXPECT_EQ(words(usage.substr(usage.find("any of") + 6), " ([a-z]+),?"), values) << "the usage's list of --kinds";
 }
 
 // Without --bodies, aspects are between the bodies whose data is installed:
