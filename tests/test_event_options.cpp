@@ -178,7 +178,9 @@ TEST(KindRegistry, EveryKindFindsEventsWhoseFieldsHoldTheirColumnsTypes)
             const std::size_t expected = type == ColumnType::Text ? 0 : type == ColumnType::Number ? 1 : 2;
             for (const qsez::Event& event : events) {
                 const std::optional<qsez::FieldValue> value = field.value(event, context);
-                if (value) EXPECT_EQ(value->index(), expected) << record->name << " " << qsez::InfoOf(field.column).name;
+                if (value) {
+                    EXPECT_EQ(value->index(), expected) << record->name << " " << qsez::InfoOf(field.column).name;
+                }
             }
         }
     }

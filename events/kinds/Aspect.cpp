@@ -11,11 +11,6 @@ namespace qsez {
 
 namespace {
 
-bool EveryBody(std::int32_t)
-{
-    return true;
-}
-
 // The period within the orb that holds an exact aspect, if found.
 const AspectPeriod* PeriodOf(const Aspect& aspect, const std::vector<AspectPeriod>& periods)
 {
@@ -240,12 +235,9 @@ constinit const KindRecord kAspectRecord{
     .what = "two bodies' exact aspect",
     .byDefault = false,
     .hasEvents = EveryBody,
-    .bodiesNote = nullptr,
-    .ignoresBodies = false,
     .leastBodies = 2,
     .leastBodiesReason = "an aspect is between two",
     .options = kOptions,
-    .alsoNamed = nullptr,
     .search = Search,
     .fields = kFields,
     .word = Word,

@@ -13,11 +13,6 @@ constexpr const char* kEclipseTypeWords[] = {"total", "annular", "hybrid", "part
 static_assert(std::size(kEclipseTypeWords) == static_cast<std::size_t>(EclipseType::Penumbral) + 1);
 
 // The query marks eclipses the Moon's.
-bool TheMoon(std::int32_t body)
-{
-    return body == kMoonNumber;
-}
-
 void Search(Ephemeris& ephemeris, const EventQuery&, const SearchSpan& span, SliceEvents& found)
 {
     const EclipseSearch search = FindEclipses(ephemeris, span.from, span.to);
@@ -120,12 +115,8 @@ constinit const KindRecord kEclipseRecord{
     .plural = "eclipses",
     .what = "a solar or lunar eclipse",
     .byDefault = false,
-    .hasEvents = TheMoon,
-    .bodiesNote = nullptr,
+    .hasEvents = IsTheMoon,
     .ignoresBodies = true,
-    .leastBodies = 1,
-    .leastBodiesReason = nullptr,
-    .options = {},
     .alsoNamed = NamesSunAndMoon,
     .search = Search,
     .fields = kFields,

@@ -6,11 +6,6 @@ namespace qsez {
 
 namespace {
 
-bool EveryBody(std::int32_t)
-{
-    return true;
-}
-
 const char* Word(const Event&)
 {
     return "enters";
@@ -42,12 +37,6 @@ std::optional<CalendarEntry> Calendar(const Event& event, const RunContext& cont
                          MotionDescription(event, context));
 }
 
-// The track of a body holds its stations too: "Mars (4): events".
-std::string GapSubject(const SearchGap& gap, const RunContext& context)
-{
-    return BodyWithNumber(gap.track, context) + ": events";
-}
-
 }  // namespace
 
 constinit const KindRecord kIngressRecord{
@@ -57,18 +46,12 @@ constinit const KindRecord kIngressRecord{
     .what = "a body enters a sign",
     .byDefault = true,
     .hasEvents = EveryBody,
-    .bodiesNote = nullptr,
-    .ignoresBodies = false,
-    .leastBodies = 1,
-    .leastBodiesReason = nullptr,
-    .options = {},
-    .alsoNamed = nullptr,
     .search = SearchBodyMotion,
     .fields = kFields,
     .word = Word,
     .text = Text,
     .calendar = Calendar,
-    .gapSubject = GapSubject,
+    .gapSubject = BodyEventsGap,  // the track of a body holds both its ingresses and its stations
 };
 
 }  // namespace qsez

@@ -143,6 +143,7 @@ struct CalendarEntry {
     std::string description;
 };
 
+// A record names every member but those whose default it keeps.
 struct KindRecord {
     EventKind kind;
     const char* name;  // what --kinds takes and the rows show
@@ -157,16 +158,16 @@ struct KindRecord {
     bool (*hasEvents)(std::int32_t body);
     // For which bodies, in the message for a choice without events; null
     // when every body has them.
-    const char* bodiesNote;
+    const char* bodiesNote = nullptr;
     // The Sun's and the Moon's by nature, searched whatever --bodies says.
-    bool ignoresBodies;
+    bool ignoresBodies = false;
     // The bodies it needs at least (an aspect is between two), and why.
-    std::size_t leastBodies;
-    const char* leastBodiesReason;
+    std::size_t leastBodies = 1;
+    const char* leastBodiesReason = nullptr;
     // The options that shape this kind alone.
-    std::span<const char* const> options;
+    std::span<const char* const> options = {};
     // The bodies whose names a row can show besides those asked.
-    void (*alsoNamed)(std::array<bool, kEventBodyCount>& named);
+    void (*alsoNamed)(std::array<bool, kEventBodyCount>& named) = nullptr;
 
     // Its events and gaps over one slice. Kinds found by the same pass give
     // the same function, which a slice runs once.

@@ -135,6 +135,26 @@ void SearchBodyMotion(Ephemeris& ephemeris, const EventQuery& query, const Searc
     SearchBodyTracks(ephemeris, query, span.slice, found);
 }
 
+bool EveryBody(std::int32_t)
+{
+    return true;
+}
+
+bool IsTheMoon(std::int32_t body)
+{
+    return body == kMoonNumber;
+}
+
+bool OnlyWhereBrought(const EventQuery&)
+{
+    return false;
+}
+
+std::string BodyEventsGap(const SearchGap& gap, const RunContext& context)
+{
+    return BodyWithNumber(gap.track, context) + ": events";
+}
+
 bool HasStations(std::int32_t body)
 {
     return std::ranges::any_of(kBodyRecords,

@@ -59,8 +59,22 @@ void AddGaps(const std::vector<DataGap>& gaps, EventKind kind, std::size_t track
 // lunations together: the search of all three records.
 void SearchBodyMotion(Ephemeris& ephemeris, const EventQuery& query, const SearchSpan& span, SliceEvents& found);
 
-// Whether a body's motion turns: it has stations and retrograde periods.
+// Which bodies a kind is for: every body; the Moon alone (the query marks
+// eclipses the Moon's too); those whose motion turns, which have stations
+// and retrograde periods.
+// Each with its note for the messages, which groups the kinds that share it.
+bool EveryBody(std::int32_t body);
+bool IsTheMoon(std::int32_t body);
+inline constexpr const char* kTheMoonsNote = "are the Moon's";
 bool HasStations(std::int32_t body);
+inline constexpr const char* kStationsNote = "are for every body but the Sun, the Moon and the mean node";
+
+// A field whose column another kind brings: a period's start, which a
+// retrograde or void row fills where aspects' periods bring the column.
+bool OnlyWhereBrought(const EventQuery& query);
+
+// A body's track, its ingresses and stations: "Mars (4): events".
+std::string BodyEventsGap(const SearchGap& gap, const RunContext& context);
 
 // The Sun and the Moon, named by the kinds that are theirs whatever the
 // bodies asked.

@@ -7,11 +7,6 @@ namespace qsez {
 
 namespace {
 
-bool TheMoon(std::int32_t body)
-{
-    return body == kMoonNumber;
-}
-
 const char* Word(const Event& event)
 {
     return event.full ? "full" : "new";
@@ -45,13 +40,8 @@ constinit const KindRecord kLunationRecord{
     .plural = "lunations",
     .what = "the Moon is new or full",
     .byDefault = true,
-    .hasEvents = TheMoon,
-    .bodiesNote = "are the Moon's",
-    .ignoresBodies = false,
-    .leastBodies = 1,
-    .leastBodiesReason = nullptr,
-    .options = {},
-    .alsoNamed = nullptr,
+    .hasEvents = IsTheMoon,
+    .bodiesNote = kTheMoonsNote,
     .search = SearchBodyMotion,
     .fields = kFields,
     .word = Word,

@@ -7,11 +7,6 @@ namespace qsez {
 
 namespace {
 
-bool TheMoon(std::int32_t body)
-{
-    return body == kMoonNumber;
-}
-
 void Search(Ephemeris& ephemeris, const EventQuery& query, const SearchSpan& span, SliceEvents& found)
 {
     const QuarterSearch search = FindQuarters(ephemeris, span.from, span.to, query.zodiac);
@@ -64,12 +59,8 @@ constinit const KindRecord kQuarterRecord{
     .plural = "quarters",
     .what = "the Moon's first or last quarter",
     .byDefault = false,
-    .hasEvents = TheMoon,
-    .bodiesNote = nullptr,
+    .hasEvents = IsTheMoon,
     .ignoresBodies = true,
-    .leastBodies = 1,
-    .leastBodiesReason = nullptr,
-    .options = {},
     .alsoNamed = NamesSunAndMoon,
     .search = Search,
     .fields = kFields,

@@ -49,16 +49,9 @@ std::optional<FieldValue> EndLongitude(const Event& event, const RunContext&)
     return PeriodOf(event).endLongitude;
 }
 
-// The row's moment is the period's start: the start column is filled only
-// where aspects' periods bring it.
-bool Never(const EventQuery&)
-{
-    return false;
-}
-
 constexpr KindField kFields[] = {
     {Column::Sign, EventSign},     {Column::Motion, EventMotion}, {Column::Longitude, EventLongitude},
-    {Column::Start, Start, Never}, {Column::End, End},            {Column::EndLongitude, EndLongitude},
+    {Column::Start, Start, OnlyWhereBrought}, {Column::End, End},            {Column::EndLongitude, EndLongitude},
 };
 
 // "retrograde in AR until 2027-04-03T10:00:00Z at 5.1234 in AR"
@@ -99,12 +92,7 @@ constinit const KindRecord kRetrogradeRecord{
     .what = "a body's retrograde period, whole",
     .byDefault = false,
     .hasEvents = HasStations,
-    .bodiesNote = "are for every body but the Sun, the Moon and the mean node",
-    .ignoresBodies = false,
-    .leastBodies = 1,
-    .leastBodiesReason = nullptr,
-    .options = {},
-    .alsoNamed = nullptr,
+    .bodiesNote = kStationsNote,
     .search = Search,
     .fields = kFields,
     .word = Word,

@@ -29,13 +29,6 @@ std::optional<CalendarEntry> Calendar(const Event& event, const RunContext& cont
                          MotionDescription(event, context));
 }
 
-// Stations are searched on the body's track with its ingresses, whose gaps
-// name them both; this is what they would be called on their own.
-std::string GapSubject(const SearchGap& gap, const RunContext& context)
-{
-    return BodyWithNumber(gap.track, context) + ": events";
-}
-
 }  // namespace
 
 constinit const KindRecord kStationRecord{
@@ -45,18 +38,13 @@ constinit const KindRecord kStationRecord{
     .what = "a body stands still and turns retrograde or direct",
     .byDefault = true,
     .hasEvents = HasStations,
-    .bodiesNote = "are for every body but the Sun, the Moon and the mean node",
-    .ignoresBodies = false,
-    .leastBodies = 1,
-    .leastBodiesReason = nullptr,
-    .options = {},
-    .alsoNamed = nullptr,
+    .bodiesNote = kStationsNote,
     .search = SearchBodyMotion,
     .fields = kFields,
     .word = Word,
     .text = InSign,
     .calendar = Calendar,
-    .gapSubject = GapSubject,
+    .gapSubject = BodyEventsGap,  // searched on the body's track with its ingresses
 };
 
 }  // namespace qsez

@@ -7,11 +7,6 @@ namespace qsez {
 
 namespace {
 
-bool TheMoon(std::int32_t body)
-{
-    return body == kMoonNumber;
-}
-
 // The bodies whose aspects end a void period, with or without --void-bodies.
 void NamesAspectBodies(std::array<bool, kEventBodyCount>& named)
 {
@@ -70,16 +65,9 @@ std::optional<FieldValue> NextSign(const Event& event, const RunContext&)
     return std::string_view(SignAbbrOf(PeriodOf(event).nextSign));
 }
 
-// The row's moment is the period's start: the start column is filled only
-// where aspects' periods bring it.
-bool Never(const EventQuery&)
-{
-    return false;
-}
-
 constexpr KindField kFields[] = {
     {Column::Sign, EventSign}, {Column::OtherId, OtherId},       {Column::OtherBody, OtherBody},
-    {Column::Aspect, LastAspect}, {Column::Start, Start, Never}, {Column::End, End},
+    {Column::Aspect, LastAspect}, {Column::Start, Start, OnlyWhereBrought}, {Column::End, End},
     {Column::NextSign, NextSign},
 };
 
@@ -122,11 +110,8 @@ constinit const KindRecord kVoidRecord{
     .plural = "void periods",
     .what = "the Moon is void of course, from its last aspect in a sign to the next sign",
     .byDefault = false,
-    .hasEvents = TheMoon,
-    .bodiesNote = "are the Moon's",
-    .ignoresBodies = false,
-    .leastBodies = 1,
-    .leastBodiesReason = nullptr,
+    .hasEvents = IsTheMoon,
+    .bodiesNote = kTheMoonsNote,
     .options = kOptions,
     .alsoNamed = NamesAspectBodies,
     .search = Search,
