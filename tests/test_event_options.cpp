@@ -186,6 +186,42 @@ TEST(KindRegistry, EveryKindFindsEventsWhoseFieldsHoldTheirColumnsTypes)
     }
 }
 
+// What a stretch without data is called in its notice, for each kind's
+// search: the body's (or the pair's) name and number, or the Moon's search
+// by name. The Moon's kinds have positions wherever the library has a Sun
+// and a Moon, its analytic ephemeris included, so that only this shows
+// their words.
+TEST(KindRegistry, EachKindNamesItsStretchesWithoutData)
+{
+    using qsez::RowOfBody;
+    qsez::RunContext context;
+    context.bodyNames[RowOfBody(0)] = "Sun";
+    context.bodyNames[RowOfBody(1)] = "Moon";
+    context.bodyNames[RowOfBody(4)] = "Mars";
+    const std::size_t mars = RowOfBody(4);
+    const auto gap = [](std::size_t track, EventKind kind, std::size_t other = 0) {
+        return qsez::SearchGap{track, kind, other, 0.0, 1.0, "no data"};
+    };
+    const std::map<EventKind, std::pair<qsez::SearchGap, std::string>> cases = {
+        {EventKind::Ingress, {gap(mars, EventKind::Ingress), "Mars (4): events"}},
+        {EventKind::Station, {gap(mars, EventKind::Station), "Mars (4): events"}},
+        {EventKind::Lunation, {gap(qsez::kLunationTrack, EventKind::Lunation), "lunations: events"}},
+        {EventKind::Aspect, {gap(RowOfBody(0), EventKind::Aspect, RowOfBody(1)), "Sun (0) and Moon (1): aspects"}},
+        {EventKind::Quarter, {gap(RowOfBody(1), EventKind::Quarter), "quarters: events"}},
+        {EventKind::Eclipse, {gap(RowOfBody(1), EventKind::Eclipse), "eclipses: events"}},
+        {EventKind::Retrograde, {gap(mars, EventKind::Retrograde), "Mars (4): retrograde periods"}},
+        {EventKind::Void, {gap(RowOfBody(1), EventKind::Void), "void-of-course Moon: periods"}},
+    };
+    for (const qsez::KindRecord* record : qsez::EventKinds()) {
+        const auto found = cases.find(record->kind);
+        if (found == cases.end()) {
+            ADD_FAILURE() << "the kind " << record->name << " has no case in this test";
+            continue;
+        }
+        EXPECT_EQ(record->gapSubject(found->second.first, context), found->second.second) << record->name;
+    }
+}
+
 // A calendar file takes a span within 0000-01-01 and 9999-12-31 (proleptic
 // Gregorian, UT), the day numbers counted by the library.
 TEST(EventOptions, CalendarYears)

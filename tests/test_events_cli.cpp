@@ -420,6 +420,40 @@ TEST(EventsKinds, EveryKindsRowsAgreeWithTheLibrary)
     swe_close();
 }
 
+// A row names the bodies of its kind even where --bodies does not ask them:
+// the Sun and the Moon of eclipses and quarters, the body of a void
+// period's last aspect. Each name is the library's for the row's number.
+TEST(EventsKinds, RowsNameTheBodiesTheirKindBringsAsTheLibraryDoes)
+{
+    const auto libraryName = [](int body) {
+        char name[AS_MAXCH] = {};
+        swe_get_planet_name(body, name);
+        return std::string(name);
+    };
+    for (const Args& options : {Args{"--bodies", "mercury", "--kinds", "eclipse,quarter"},
+                                Args{"--bodies", "moon", "--kinds", "void"},
+                                Args{"--bodies", "moon", "--kinds", "void", "--void-bodies"}}) {
+        Args args = options;
+        args.insert(args.end(), {"--format", "json"});
+        const ProcessRun run = RunEvents(Span("2027-01-01", "2028-01-01", args));
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::set<std::string> others;
+        const std::vector<nlohmann::json> rows = JsonLines(run.out);
+        ASSERT_GT(rows.size(), 10u) << options.back();
+        for (const nlohmann::json& row : rows) {
+            EXPECT_EQ(row.at("body"), libraryName(row.at("id"))) << row.dump();
+            if (row.contains("other_id")) {
+                EXPECT_EQ(row.at("other_body"), libraryName(row.at("other_id"))) << row.dump();
+                others.insert(row.at("other_body"));
+            }
+        }
+        if (options[3] == "void") {
+            EXPECT_GE(others.size(), options.size() > 4 ? 7u : 5u) << options.back();
+        }
+    }
+    swe_close();
+}
+
 // Every kind is documented: a term of its own in the events part of the
 // README and of the manual page, and the manual page's NAME line names it.
 // The lists of what --kinds takes, in both and in the usage, are the kinds
