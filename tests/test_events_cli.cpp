@@ -420,6 +420,98 @@ TEST(EventsKinds, EveryKindsRowsAgreeWithTheLibrary)
     swe_close();
 }
 
+// The text's line of each kind says what the same run's JSON row holds
+// (whose values the test above checks against the library), in the words
+// the README shows; a kind without its line's shape here fails, named.
+TEST(EventsKinds, EveryKindsTextLineSaysWhatItsRowHolds)
+{
+    const Args span = Span("2027-01-01", "2028-01-01", {"--kinds", "all", "--bodies", "sun,moon,mercury,mars"});
+    Args json = span;
+    json.insert(json.end(), {"--format", "json"});
+    const ProcessRun text = RunEvents(span), rows = RunEvents(json);
+    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(rows.status, 0) << rows.err;
+    std::vector<std::string> lines = Lines(text.out);
+    lines.erase(lines.begin());  // the zodiac's heading
+    const std::vector<nlohmann::json> events = JsonLines(rows.out);
+    ASSERT_EQ(lines.size(), events.size());
+    const auto fixed = [](const nlohmann::json& number) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.4f", number.get<double>());
+        return std::string(digits);
+    };
+    const auto signOf = [](double longitude) {
+        static const char* const kSigns[] = {"AR", "TA", "GE", "CN", "LE", "VI", "LI", "SC", "SA", "CP", "AQ", "PI"};
+        return std::string(kSigns[static_cast<int>(std::floor(longitude / 30.0)) % 12]);
+    };
+    using Said = std::function<std::vector<std::string>(const nlohmann::json&)>;
+    // Each kind's shape, and what its groups say of the row.
+    const std::map<std::string, std::pair<std::regex, Said>> shapes = {
+        {"ingress", {std::regex("enters (\\w\\w) from (\\w\\w), (direct|retrograde)"),
+                     [](const nlohmann::json& row) { return std::vector<std::string>{row["sign"], row["from_sign"], row["motion"]}; }}},
+        {"station", {std::regex("(direct|retrograde) in (\\w\\w)"),
+                     [](const nlohmann::json& row) { return std::vector<std::string>{row["event"], row["sign"]}; }}},
+        {"lunation", {std::regex("(new|full) in (\\w\\w)"),
+                      [](const nlohmann::json& row) { return std::vector<std::string>{row["event"], row["sign"]}; }}},
+        {"aspect", {std::regex("(\\w+) (\\w+) at ([\\d.]+) \\(angle (\\d+)\\), \\w+ (direct|retrograde), \\w+ "
+                               "(direct|retrograde)(, a touch)?"),
+                    [&](const nlohmann::json& row) {
+                        return std::vector<std::string>{row["aspect"], row["other_body"], fixed(row["other_longitude"]),
+                                                        std::to_string(row["angle"].get<int>()), row["motion"],
+                                                        row["other_motion"]};
+                    }}},
+        {"quarter", {std::regex("(first|last) quarter in (\\w\\w)"),
+                     [](const nlohmann::json& row) { return std::vector<std::string>{row["event"], row["sign"]}; }}},
+        {"eclipse", {std::regex("(\\w+) (solar|lunar), magnitude ([\\d.]+)(?: at [\\d.]+ [EW] [\\d.]+ [NS]|, "
+                                "penumbral [\\d.]+)"),
+                     [&](const nlohmann::json& row) {
+                         return std::vector<std::string>{row["event"], row["eclipse"], fixed(row["magnitude"])};
+                     }}},
+        {"retrograde", {std::regex("retrograde in (\\w\\w) until (\\S+) at ([\\d.]+) in (\\w\\w)"),
+                        [&](const nlohmann::json& row) {
+                            return std::vector<std::string>{row["sign"], row["end"], fixed(row["end_longitude"]),
+                                                            signOf(row["end_longitude"].get<double>())};
+                        }}},
+        {"void", {std::regex("void in (\\w\\w) after (\\w+) (\\w+), until (\\S+), enters (\\w\\w)"),
+                  [](const nlohmann::json& row) {
+                      return std::vector<std::string>{row["sign"], row["aspect"], row["other_body"], row["end"],
+                                                      row["next_sign"]};
+                  }}},
+    };
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const nlohmann::json& row = events[i];
+        const std::string kind = row.at("kind");
+        seen.insert(kind);
+        const auto shape = shapes.find(kind);
+        if (shape == shapes.end()) continue;
+        // moment, body, kind, longitude and speed, then what happened.
+        const std::string& line = lines[i];
+        ASSERT_GT(line.size(), 62u) << line;
+        EXPECT_TRUE(line.starts_with(row.at("moment").get<std::string>() + "  " + row.at("body").get<std::string>()))
+            << line;
+        const std::string longitude = line.substr(43, 9);
+        if (row.contains("longitude") && !row.at("longitude").is_null()) {
+            // One that rounds up to 360 is shown as 0.
+            const std::string degrees = fixed(row.at("longitude"));
+            EXPECT_EQ(longitude.substr(longitude.find_first_not_of(' ')), degrees == "360.0000" ? "0.0000" : degrees)
+                << line;
+        } else {
+            EXPECT_EQ(longitude, std::string(9, ' ')) << line;
+        }
+        std::smatch said;
+        const std::string happening = line.substr(63);
+        ASSERT_TRUE(std::regex_match(happening, said, shape->second.first)) << kind << ": " << line;
+        const std::vector<std::string> expected = shape->second.second(row);
+        for (std::size_t group = 0; group < expected.size(); ++group)
+            EXPECT_EQ(said[group + 1].str(), expected[group]) << kind << " part " << group + 1 << ": " << line;
+    }
+    for (const qsez::KindRecord* record : qsez::EventKinds()) {
+        EXPECT_TRUE(shapes.contains(record->name)) << "the kind " << record->name << " has no line's shape here";
+        EXPECT_TRUE(seen.contains(record->name)) << "no " << record->name << " in 2027";
+    }
+}
+
 // A row names the bodies of its kind even where --bodies does not ask them:
 // the Sun and the Moon of eclipses and quarters, the body of a void
 // period's last aspect. Each name is the library's for the row's number.
