@@ -187,7 +187,9 @@ private:
     std::vector<Event> stepEvents_;
 };
 
-// The slice's stretch of the span.
+// The slice's stretch of the span. The kinds with searches of their own
+// start their grids at the slice's start, which lies on every track's grid,
+// so a slice's events do not depend on which thread searched it.
 SearchSpan SpanOf(const EventQuery& query, std::int64_t slice)
 {
     const auto at = [&query](std::int64_t hours) {
