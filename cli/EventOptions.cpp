@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 #include <string>
 
 #include "Arguments.h"
@@ -10,6 +12,7 @@
 #include "BodyTexts.h"
 #include "DateTime.h"
 #include "ICalendar.h"
+#include "kinds/Registry.h"
 
 namespace qsez {
 
@@ -37,13 +40,19 @@ std::vector<std::string_view> Items(std::string_view option, std::string_view te
     }
 }
 
-// "a, b or c" of a table of names.
+// "a, b or c" of a list of names; "a, b and c" with the word "and".
+std::string OneOf(const std::vector<std::string>& names, std::string_view last = " or ")
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == names.size() ? last : ", ") + names[i];
+    return text;
+}
+
 template <std::size_t N>
 std::string OneOf(const char* const (&names)[N])
 {
-    std::string text;
-    for (std::size_t i = 0; i < N; ++i) text += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i]);
-    return text;
+    return OneOf(std::vector<std::string>(std::begin(names), std::end(names)));
 }
 
 // The items of a list option, each one of the names; throws UsageError
@@ -76,6 +85,14 @@ std::size_t BodyIndex(std::int32_t body)
 
 }  // namespace
 
+std::string KindsIgnoringBodiesText()
+{
+    std::vector<std::string> kinds;
+    for (const KindRecord* record : EventKinds())
+        if (record->ignoresBodies) kinds.emplace_back(record->plural);
+    return OneOf(kinds, " and ") + " ignore --bodies";
+}
+
 std::vector<std::size_t> ParseBodies(std::string_view text)
 {
     std::vector<std::size_t> bodies;
@@ -96,12 +113,59 @@ std::vector<std::size_t> ParseBodies(std::string_view text)
     return bodies;
 }
 
+std::vector<std::string> KindValues()
+{
+    std::vector<std::string> names;
+    for (const KindRecord* record : EventKinds()) names.emplace_back(record->name);
+    names.emplace_back(kAllKinds);
+    return names;
+}
+
 std::vector<EventKind> ParseKinds(std::string_view text)
 {
     std::vector<EventKind> kinds;
-    for (const std::size_t kind : NamedItems("--kinds", "kind", text, kEventKindNames))
-        kinds.push_back(static_cast<EventKind>(kind));
+    for (const std::string_view item : Items("--kinds", text)) {
+        const std::string name = Lower(item);
+        if (name == kAllKinds) {
+            for (const KindRecord* record : EventKinds()) kinds.push_back(record->kind);
+        } else if (const std::optional<EventKind> kind = KindNamed(name)) {
+            kinds.push_back(*kind);
+        } else {
+            throw UsageError("--kinds: unknown kind '" + std::string(item) + "'; expected " + OneOf(KindValues()));
+        }
+    }
     return kinds;
+}
+
+std::vector<EventKind> DefaultKinds()
+{
+    std::vector<EventKind> kinds;
+    for (const KindRecord* record : EventKinds())
+        if (record->byDefault) kinds.push_back(record->kind);
+    return kinds;
+}
+
+std::string KindBodiesText()
+{
+    // The kinds for some bodies alone, those with the same bodies together:
+    // "stations and retrograde periods are for every body but ...".
+    std::vector<std::string> notes;
+    std::vector<std::vector<std::string>> kinds;
+    for (const KindRecord* record : EventKinds()) {
+        if (!record->bodiesNote || record->ignoresBodies) continue;
+        const auto note = std::ranges::find(notes, record->bodiesNote);
+        if (note == notes.end()) {
+            notes.emplace_back(record->bodiesNote);
+            kinds.push_back({record->plural});
+        } else {
+            kinds[static_cast<std::size_t>(note - notes.begin())].emplace_back(record->plural);
+        }
+    }
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < notes.size(); ++i) parts.push_back(OneOf(kinds[i], " and ") + " " + notes[i]);
+    std::string text;
+    for (const std::string& part : parts) text.append(text.empty() ? "" : "; ").append(part);
+    return text;
 }
 
 std::array<bool, kAspectKindCount> ParseAspects(std::string_view text)
@@ -145,13 +209,26 @@ double ParseOrb(std::string_view text)
 void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<EventKind>& kinds, EventQuery& query,
                   const AlmanacOptions& almanac)
 {
-    const bool aspects = Asks(kinds, EventKind::Aspect);
-    if (almanac.aspects && !aspects) throw UsageError("--aspects goes with --kinds aspect");
-    if (almanac.orbDegrees && !aspects) throw UsageError("--orb goes with --kinds aspect");
-    if (almanac.voidOuterBodies && !Asks(kinds, EventKind::Void))
-        throw UsageError("--void-bodies goes with --kinds void");
-    if (aspects && bodies.size() < 2)
-        throw UsageError("--kinds aspect needs two bodies or more in --bodies: an aspect is between two");
+    // The options that shape one kind alone come with that kind.
+    const std::pair<bool, std::string_view> options[] = {{almanac.aspects.has_value(), "--aspects"},
+                                                         {almanac.orbDegrees.has_value(), "--orb"},
+                                                         {almanac.voidOuterBodies, "--void-bodies"}};
+    for (const auto& [given, option] : options) {
+        if (!given) continue;
+        const std::span<const KindRecord* const> records = EventKinds();
+        const auto owner = std::ranges::find_if(records, [option](const KindRecord* record) {
+            return std::ranges::find(record->options, option) != record->options.end();
+        });
+        if (owner == records.end()) throw std::logic_error(std::string(option) + " belongs to no kind's record");
+        if (!Asks(kinds, (*owner)->kind))
+            throw UsageError(std::string(option) + " goes with --kinds " + (*owner)->name);
+    }
+    for (const EventKind kind : kinds) {
+        const KindRecord& record = RecordOf(kind);
+        if (bodies.size() < record.leastBodies)
+            throw UsageError("--kinds " + std::string(record.name) + " needs " + CountWord(record.leastBodies) +
+                             " bodies or more in --bodies: " + record.leastBodiesReason);
+    }
     if (almanac.aspects) query.aspects = *almanac.aspects;
     query.voidOuterBodies = almanac.voidOuterBodies;
     query.orbDegrees = almanac.orbDegrees;
@@ -164,14 +241,10 @@ void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<Even
             any = any || has;
         }
     }
-    // The Sun's and the Moon's by nature, whatever the bodies asked.
-    for (const EventKind kind : {EventKind::Quarter, EventKind::Eclipse}) {
-        if (Asks(kinds, kind)) query.wanted[kMoonIndex][static_cast<std::size_t>(kind)] = any = true;
+    for (const EventKind kind : kinds) {
+        if (RecordOf(kind).ignoresBodies) query.wanted[kMoonIndex][static_cast<std::size_t>(kind)] = any = true;
     }
-    if (!any)
-        throw UsageError(
-            "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node have no "
-            "stations nor retrograde periods, and lunations and void periods are the Moon's");
+    if (!any) throw UsageError("none of the bodies asked has events of the kinds asked: " + KindBodiesText());
 }
 
 void CheckCalendarYears(double fromTjdUt, double toTjdUt)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,9 +17,18 @@ namespace qsez {
 // indices in kBodies, in that order; throws UsageError.
 std::vector<std::size_t> ParseBodies(std::string_view text);
 
-// A comma-separated list of the kinds' names (kEventKindNames); throws
-// UsageError.
+// A comma-separated list of the kinds' names (their records'), or all for
+// every kind; throws UsageError.
 std::vector<EventKind> ParseKinds(std::string_view text);
+// The kinds searched when --kinds is not given.
+std::vector<EventKind> DefaultKinds();
+// What --kinds takes: every kind's name, then all.
+std::vector<std::string> KindValues();
+// Which kinds are for which bodies alone: "stations and retrograde periods
+// are for every body but ...; lunations and void periods are the Moon's".
+std::string KindBodiesText();
+// "quarters and eclipses ignore --bodies".
+std::string KindsIgnoringBodiesText();
 
 // A comma-separated list of the aspects' names (kAspectNames); throws
 // UsageError.
@@ -35,9 +45,9 @@ struct AlmanacOptions {
 };
 
 // Wants each pair of a body and a kind that has events (see HasEvents);
-// quarters and eclipses whatever the bodies. Throws UsageError when no pair
-// has any, when aspects are asked with fewer than two bodies, or when an
-// option of the almanac comes without its kind.
+// the kinds whose records ignore the bodies whatever they are. Throws
+// UsageError when no pair has any, when a kind is asked with fewer bodies
+// than it needs, or when an option of one kind comes without it.
 void SelectEvents(const std::vector<std::size_t>& bodies, const std::vector<EventKind>& kinds, EventQuery& query,
                   const AlmanacOptions& almanac = {});
 

@@ -16,10 +16,40 @@
 #include "MomentInput.h"
 #include "SezReport.h"
 #include "StderrNotices.h"
+#include "kinds/Registry.h"
 
 namespace qsez {
 
 namespace {
+
+// "ingress (a body enters a sign), station (...)" of the kinds searched by
+// default, or of the others.
+std::string KindsWithWhat(bool byDefault)
+{
+    std::string text;
+    for (const KindRecord* record : EventKinds()) {
+        if (record->byDefault != byDefault) continue;
+        text.append(text.empty() ? "" : ", ").append(record->name).append(" (").append(record->what).append(")");
+    }
+    return text;
+}
+
+std::string KindNames(bool byDefault)
+{
+    std::vector<std::string> names;
+    for (const KindRecord* record : EventKinds())
+        if (record->byDefault == byDefault) names.emplace_back(record->name);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+std::string AllKindValues()
+{
+    std::string text;
+    for (const std::string& name : KindValues()) text.append(text.empty() ? "" : ", ").append(name);
+    return text;
+}
 
 const std::string kEventsUsage =
     "Usage: sez-report events --from MOMENT --to MOMENT\n"
@@ -27,28 +57,22 @@ const std::string kEventsUsage =
     "                         [--aspects LIST] [--orb D] [--void-bodies]\n"
     "                         [--format text|csv|json|ics] [--threads T]\n"
     "                         [--tz ZONE] [--fold earlier|later]\n"
-    "\n"
-    "Prints, in time order, each moment from --from to --to (GMT, at most 1000\n"
-    "years apart) when a body enters a sign (ingress), stands still and turns\n"
-    "retrograde or direct (station), or the Moon is new or full (lunation),\n"
-    "exact to the second, with the body's longitude and speed then. Asked\n"
-    "for, also two bodies' exact aspects (aspect), the Moon's first and last\n"
-    "quarters (quarter), solar and lunar eclipses (eclipse), and retrograde\n"
-    "and void-of-course periods (retrograde, void), each period whole. A MOMENT is\n"
-    "`now`, one ISO 8601 argument or six fields (MONTH DAY YEAR HOUR MINUTE\n"
-    "SECOND), read and checked as the report's moment.\n"
+    "\n" +
+    Wrapped("Prints, in time order, each event from --from to --to (at most 1000 years apart), exact to the "
+            "second, with the body's longitude and speed where the kind has them: " + KindsWithWhat(true) +
+                "; asked with --kinds, also " + KindsWithWhat(false) +
+                ". A MOMENT is `now`, one ISO 8601 argument or six fields (MONTH DAY YEAR HOUR MINUTE SECOND), "
+                "read and checked as the report's moment, in UT unless --tz names a zone.",
+            "", "", 76) +
     "\n"
     "  --from MOMENT   the start of the span\n"
     "  --to MOMENT     its end\n"
     + WordWrapped("bodies by number or name, apart by commas (the default: all): " + BodyNumbersText() + ", or " +
                   BodyNamesText(),
               "  --bodies LIST   ", "                  ", 77) +
-    "  --kinds LIST    any of ingress, station, lunation (the default), aspect,\n"
-    "                  quarter, eclipse, retrograde, void; the Sun, the Moon\n"
-    "                  and the node have no stations nor retrograde periods,\n"
-    "                  lunations and void periods are the Moon's; quarters and\n"
-    "                  eclipses ignore --bodies; without --bodies, aspects are\n"
-    "                  between the bodies whose data is installed\n"
+    Wrapped("any of " + AllKindValues() + " (every kind), apart by commas; the default: " + KindNames(true) + "; " +
+                KindBodiesText() + "; " + KindsIgnoringBodiesText() + "; without --bodies, aspects are between the bodies whose data is installed",
+            "  --kinds LIST    ", "                  ", 77) +
     "  --aspects LIST  with aspect: any of conjunction, sextile, square, trine,\n"
     "                  opposition (the default: all)\n"
     "  --orb D         with aspect: also each aspect's period within D degrees\n"
@@ -67,9 +91,9 @@ const std::string kEventsUsage =
     "                  number of processors); the output is the same\n" +
     std::string(kZoneOptionsHelp) +
     "\n"
-    "Moments are in UT, in ISO 8601 (proleptic Gregorian calendar). Where the\n"
-    "library has no positions for a body, one notice names the stretch whose\n"
-    "events are missing.\n"
+    "Moments are written in UT, in ISO 8601 (proleptic Gregorian calendar), and\n"
+    "under --tz in local time beside them. Where the library has no positions\n"
+    "for a body, one notice names the stretch whose events are missing.\n"
     "\n"
     "Exit status: 0 events written, 1 moment refused (the message names the field),\n"
     "2 usage error, 3 the output could not be written (or the run could not go on),\n"
@@ -86,7 +110,7 @@ struct EventsOptions {
     std::vector<std::string> to;
     std::vector<std::size_t> bodies;
     bool bodiesNamed = false;
-    std::vector<EventKind> kinds{EventKind::Ingress, EventKind::Station, EventKind::Lunation};
+    std::vector<EventKind> kinds = DefaultKinds();
     AlmanacOptions almanac;
     ZodiacMode zodiac = ZodiacMode::Tropical;
     OutputFormat format = OutputFormat::Text;

@@ -15,6 +15,7 @@
 #include "SeriesRun.h"
 #include "SezReport.h"
 #include "StderrNotices.h"
+#include "kinds/Registry.h"
 
 namespace qsez {
 
@@ -27,16 +28,18 @@ const std::string kUsage =
     "\n" +
     WordWrapped("Prints the geocentric positions of " + CountWord(kBodyCount) + " bodies and " +
                 CountWord(kStarCount) +
-                " fixed stars for one moment in GMT, or for a series of moments from it, in the tropical "
+                " fixed stars for one moment (in UT unless --tz names a zone), or for a series of moments "
+                "from it, in the tropical "
                 "zodiac or, with --sidereal, in the sidereal zodiac (Fagan/Bradley).",
             "", "", 76) +
     "The moment is `now` (the current instant in UT, also when none is given),\n"
     "one ISO 8601 argument (YYYY-MM-DD, YYYY-MM-DDThh:mm or YYYY-MM-DDThh:mm:ss,\n"
     "optionally followed by Z or +hh:mm/-hh:mm; proleptic Gregorian calendar)\n"
-    "or six integer fields in GMT (decimal, or hexadecimal after $, x or 0x;\n"
-    "the Julian calendar before 15 October 1582). Years run from -9999 to 9999,\n"
-    "0 being 1 BC. Dates that do not exist, hour 24, minute or second 60 are\n"
-    "refused. A negative number is a value, not an option.\n"
+    "or six integer fields in UT, or in the zone of --tz (decimal, or\n"
+    "hexadecimal after $, x or 0x; the Julian calendar before 15 October 1582).\n"
+    "Years run from -9999 to 9999, 0 being 1 BC. Dates that do not exist, hour\n"
+    "24, minute or second 60 are refused. A negative number is a value, not an\n"
+    "option.\n"
     "\n"
     "  --version       the program's name and version\n"
     "  --zodiac Z      tropical (the default) or sidereal: --sidereal is\n"
@@ -57,9 +60,10 @@ const std::string kUsage =
     "  --threads T     threads computing the moments (1 to 256; the default is\n"
     "                  the number of processors); the output is the same\n" +
     std::string(kZoneOptionsHelp) +
-    "\n"
-    "sez-report events --help tells how to list the moments of ingresses,\n"
-    "stations and lunations over a span.\n"
+    "\n" +
+    Wrapped("sez-report events --help tells how to list the moments of events over a span: " +
+                KindPluralsText() + ".",
+            "", "", 76) +
     "\n"
     "Exit status: 0 report written, 1 moment refused (the message names the field),\n"
     "2 usage error, 3 the output could not be written (or the run could not go on),\n"

@@ -1,5 +1,6 @@
 // How events are written: a line of text each, CSV records, JSON Lines, or
-// the VEVENTs of an iCalendar file.
+// the VEVENTs of an iCalendar file, one file a format in formats/, each
+// written over the kinds' records.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "EventSearch.h"
+#include "kinds/KindRecord.h"
 #include "LocalTimes.h"
 #include "RunContext.h"
 
@@ -25,13 +27,24 @@ public:
     virtual void End(std::string& /*out*/) const {}
 };
 
-// The kinds a run asks, whose columns CSV and JSON hold.
+// The kinds a run asks, and the columns CSV and JSON hold: those of every
+// run and those the kinds asked bring (KindRecord's fields), in the order
+// of kColumns.
 struct EventColumns {
+    using Value = decltype(KindField::value);
+
     std::array<bool, kEventKindCount> kinds{};
-    bool aspectPeriods = false;  // aspects with their periods within an orb
+    std::array<bool, kColumnCount> columns{};
+    // Each kind's value in each column; null where it has none.
+    std::array<std::array<Value, kColumnCount>, kEventKindCount> values{};
 
     static EventColumns Of(const EventQuery& query);
     bool Has(EventKind kind) const { return kinds[static_cast<std::size_t>(kind)]; }
+    bool Has(Column column) const { return columns[static_cast<std::size_t>(column)]; }
+    Value ValueOf(EventKind kind, Column column) const
+    {
+        return values[static_cast<std::size_t>(kind)][static_cast<std::size_t>(column)];
+    }
 };
 
 // The context's names are those of the bodies, in the order of kBodies; its

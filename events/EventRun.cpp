@@ -5,10 +5,9 @@
 #include <optional>
 #include <tuple>
 
-#include "Aspects.h"
 #include "DateTime.h"
 #include "EventFormats.h"
-#include "VoidOfCourse.h"
+#include "kinds/Registry.h"
 
 namespace qsez {
 
@@ -98,26 +97,11 @@ private:
     using SearchKey = std::tuple<EventKind, std::size_t, std::size_t>;
     static SearchKey Key(const SearchGap& gap) { return {gap.kind, gap.track, gap.other}; }
 
-    static std::string Body(std::size_t body, const RunContext& context)
-    {
-        return context.bodyNames[body] + " (" + std::to_string(kBodies[body]) + ")";
-    }
-
-    // What is missing: "Mars (4): events", "lunations: events", "Sun (0) and
-    // Moon (1): aspects".
+    // What is missing, as the search's kind calls it: "Mars (4): events",
+    // "lunations: events", "Sun (0) and Moon (1): aspects".
     static std::string Subject(const SearchGap& gap, const RunContext& context)
     {
-        switch (gap.kind) {
-        case EventKind::Ingress:
-        case EventKind::Station: break;
-        case EventKind::Lunation: return "lunations: events";
-        case EventKind::Aspect: return Body(gap.track, context) + " and " + Body(gap.other, context) + ": aspects";
-        case EventKind::Quarter: return "quarters: events";
-        case EventKind::Eclipse: return "eclipses: events";
-        case EventKind::Retrograde: return Body(gap.track, context) + ": retrograde periods";
-        case EventKind::Void: return "void-of-course Moon: periods";
-        }
-        return Body(gap.track, context) + ": events";
+        return RecordOf(gap.kind).gapSubject(gap, context);
     }
 
     std::vector<SearchGap> all_;
@@ -173,23 +157,18 @@ void KeepAspectBodiesWithData(Ephemeris& ephemeris, EventQuery& query)
     }
 }
 
-// The bodies a row or a notice of the run can name: those asked, the Sun and
-// the Moon (eclipses and quarters are theirs), and the bodies a void
-// period's last aspect can be with. Only these names are looked up: the
-// first look-up of a body whose name the library does not know reads its
-// whole list of asteroid names.
+// The bodies a row or a notice of the run can name: those asked, and those
+// a kind asked names whatever the bodies (the Sun and the Moon for eclipses
+// and quarters, the bodies a void period's last aspect can be with). Only
+// these names are looked up: the first look-up of a body whose name the
+// library does not know reads its whole list of asteroid names.
 std::array<bool, kEventBodyCount> BodiesNamed(const EventQuery& query)
 {
     std::array<bool, kEventBodyCount> named{};
     for (std::size_t body = 0; body < kEventBodyCount; ++body)
         named[body] = std::ranges::any_of(query.wanted[body], [](bool wanted) { return wanted; });
-    if (query.WantsKind(EventKind::Eclipse) || query.WantsKind(EventKind::Quarter) ||
-        query.WantsKind(EventKind::Void)) {
-        named[RowOfBody(kSunNumber)] = named[RowOfBody(kMoonNumber)] = true;
-    }
-    if (query.WantsKind(EventKind::Void)) {
-        for (const std::int32_t number : kVoidBodies) named[RowOfBody(number)] = true;
-        for (const std::int32_t number : kVoidExtraBodies) named[RowOfBody(number)] = true;
+    for (const KindRecord* record : EventKinds()) {
+        if (record->alsoNamed && query.WantsKind(record->kind)) record->alsoNamed(named);
     }
     return named;
 }

@@ -1,6 +1,7 @@
 #include "EventSearch.h"
 
 #include "Refinement.h"
+#include "kinds/Registry.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -186,219 +187,22 @@ private:
     std::vector<Event> stepEvents_;
 };
 
-// ---------------------------------------------------------------------------
-// The almanac's kinds, searched by their own cores over the slice. Their
-// grids start at the slice's start, which lies on every track's grid, so a
-// slice's events do not depend on which thread searched it.
-
-// The slice's stretch of the span.
-struct SliceSpan {
-    double from = 0.0;
-    double to = 0.0;
-    bool first = false;  // the span's first slice
-    // A period belongs to the slice that holds its start; the first slice
-    // takes those that started before the span too.
-    bool Holds(double start) const { return start < to && (first || start >= from); }
-};
-
-SliceSpan SpanOf(const EventQuery& query, std::int64_t slice)
+// The slice's stretch of the span. The kinds with searches of their own
+// start their grids at the slice's start, which lies on every track's grid,
+// so a slice's events do not depend on which thread searched it.
+SearchSpan SpanOf(const EventQuery& query, std::int64_t slice)
 {
     const auto at = [&query](std::int64_t hours) {
         return std::min(query.fromTjdUt + static_cast<double>(hours) / 24.0, query.toTjdUt);
     };
-    return {at(slice * kSliceHours), at((slice + 1) * kSliceHours), slice == 0};
-}
-
-Event AlmanacEvent(double tjdUt, std::size_t body, EventKind kind)
-{
-    Event event;
-    event.tjdUt = tjdUt;
-    event.body = body;
-    event.kind = kind;
-    return event;
-}
-
-void AddGaps(const std::vector<DataGap>& gaps, EventKind kind, std::size_t track, std::size_t other,
-             SliceEvents& found)
-{
-    for (const DataGap& gap : gaps) found.gaps.push_back({track, kind, other, gap.fromTjdUt, gap.toTjdUt, gap.reason});
-}
-
-// The period within the orb that holds an exact aspect, if found.
-const AspectPeriod* PeriodOf(const Aspect& aspect, const std::vector<AspectPeriod>& periods)
-{
-    for (const AspectPeriod& period : periods) {
-        if (period.first == aspect.first && period.second == aspect.second &&
-            period.difference == aspect.difference && period.startTjdUt <= aspect.tjdUt &&
-            aspect.tjdUt <= period.endTjdUt)
-            return &period;
-    }
-    return nullptr;
-}
-
-// Whether an exact aspect is its period's first in the run's span: no exact
-// moment of the period lies between the span's start and it. The exacts of
-// one aspect of one pair lie far more than a second apart.
-bool FirstInSpan(const Aspect& aspect, const AspectPeriod& period, const EventQuery& query)
-{
-    return std::ranges::none_of(period.exacts, [&](const Aspect& exact) {
-        return exact.tjdUt >= query.fromTjdUt && exact.tjdUt < aspect.tjdUt - 1.0 / 86400.0;
-    });
-}
-
-// An orb of 0 leaves each exact aspect alone in its period.
-AspectPeriod PeriodOfItsOwn(const Aspect& aspect)
-{
-    return AspectPeriod{aspect.first, aspect.second, aspect.kind, aspect.difference, aspect.tjdUt, aspect.tjdUt, {aspect}};
-}
-
-// The exact aspects between the bodies asked. With an orb, each exact row
-// carries its period, found whole by the period search over the same
-// slice. The exact rows come from the exact search alone, so that a period
-// the library could not close still leaves its exacts; the period search's
-// gaps hold the exact search's.
-void SearchAspects(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
-{
-    AspectQuery aspects{span.from, span.to, query.zodiac, {}, query.aspects};
-    for (std::size_t body = 0; body < kEventBodyCount; ++body) {
-        if (query.Wants(body, EventKind::Aspect)) aspects.bodies.push_back(body);
-    }
-    if (aspects.bodies.size() < 2) return;
-    AspectSearch search = FindAspects(ephemeris, aspects);
-    AspectPeriodSearch periods;
-    const bool orb = query.orbDegrees && *query.orbDegrees > 0.0;
-    // The periods of the pairs with an exact aspect in the slice alone: a
-    // slow pair within the orb for decades would otherwise be followed back
-    // to the period's start from every slice it spans.
-    // A pair is asked for the aspects it makes exactly in the slice only.
-    std::vector<std::pair<std::size_t, std::size_t>> exactPairs;
-    if (orb) {
-        for (const auto& pair : PairsOf(aspects.bodies)) {
-            AspectQuery exactAspects = aspects;
-            exactAspects.wanted.fill(false);
-            for (const Aspect& aspect : search.aspects) {
-                if (aspect.first == pair.first && aspect.second == pair.second)
-                    exactAspects.wanted[static_cast<std::size_t>(aspect.kind)] = true;
-            }
-            if (std::ranges::none_of(exactAspects.wanted, [](bool wanted) { return wanted; })) continue;
-            exactPairs.push_back(pair);
-            AspectPeriodSearch pairPeriods = FindAspectPeriods(ephemeris, exactAspects, {pair}, *query.orbDegrees);
-            std::ranges::move(pairPeriods.periods, std::back_inserter(periods.periods));
-            std::ranges::move(pairPeriods.gaps, std::back_inserter(periods.gaps));
-        }
-    }
-    for (Aspect& aspect : search.aspects) {
-        Event event = AlmanacEvent(aspect.tjdUt, aspect.first, EventKind::Aspect);
-        event.longitude = aspect.firstLongitude;
-        event.sign = SignOf(aspect.firstLongitude);
-        event.retrograde = aspect.firstRetrograde;
-        if (query.orbDegrees && !orb) {
-            event.aspectPeriod = PeriodOfItsOwn(aspect);
-            event.firstOfAspectPeriod = true;
-        } else if (const AspectPeriod* period = PeriodOf(aspect, periods.periods)) {
-            event.aspectPeriod = *period;
-            event.firstOfAspectPeriod = FirstInSpan(aspect, *period, query);
-        }
-        event.almanac = aspect;
-        found.events.push_back(std::move(event));
-    }
-    // A pair whose periods were searched names the stretches that search
-    // missed; the others, those of the exact aspects' search.
-    const auto periodsSearched = [&exactPairs](const AspectGap& gap) {
-        return std::ranges::find(exactPairs, std::pair(gap.first, gap.second)) != exactPairs.end();
-    };
-    for (const AspectGap& gap : search.gaps) {
-        if (!periodsSearched(gap)) AddGaps({gap.gap}, EventKind::Aspect, gap.first, gap.second, found);
-    }
-    for (const AspectGap& gap : periods.gaps) AddGaps({gap.gap}, EventKind::Aspect, gap.first, gap.second, found);
-}
-
-void SearchQuarters(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
-{
-    const QuarterSearch search = FindQuarters(ephemeris, span.from, span.to, query.zodiac);
-    for (const Quarter& quarter : search.quarters) {
-        Event event = AlmanacEvent(quarter.tjdUt, kMoonIndex, EventKind::Quarter);
-        event.longitude = quarter.moonLongitude;
-        event.sign = SignOf(quarter.moonLongitude);
-        event.almanac = quarter;
-        found.events.push_back(std::move(event));
-    }
-    AddGaps(search.gaps, EventKind::Quarter, kMoonIndex, 0, found);
-}
-
-void SearchEclipses(Ephemeris& ephemeris, const SliceSpan& span, SliceEvents& found)
-{
-    const EclipseSearch search = FindEclipses(ephemeris, span.from, span.to);
-    for (const Eclipse& eclipse : search.eclipses) {
-        // A solar eclipse is the Sun's; a lunar one the Moon's.
-        Event event = AlmanacEvent(eclipse.tjdUt, eclipse.solar ? RowOfBody(kSunNumber) : kMoonIndex,
-                                   EventKind::Eclipse);
-        event.almanac = eclipse;
-        found.events.push_back(std::move(event));
-    }
-    AddGaps(search.gaps, EventKind::Eclipse, kMoonIndex, 0, found);
-}
-
-void SearchRetrograde(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
-{
-    for (std::size_t body = 0; body < kEventBodyCount; ++body) {
-        if (!query.Wants(body, EventKind::Retrograde)) continue;
-        const RetrogradeSearch search = FindRetrogradePeriods(ephemeris, body, span.from, span.to, query.zodiac);
-        for (const RetrogradePeriod& period : search.periods) {
-            if (!span.Holds(period.startTjdUt)) continue;
-            Event event = AlmanacEvent(period.startTjdUt, body, EventKind::Retrograde);
-            event.longitude = period.startLongitude;
-            event.sign = SignOf(period.startLongitude);
-            event.retrograde = true;
-            event.almanac = period;
-            found.events.push_back(std::move(event));
-        }
-        AddGaps(search.gaps, EventKind::Retrograde, body, 0, found);
-    }
-}
-
-void SearchVoid(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
-{
-    const VoidSearch search =
-        FindVoidOfCourse(ephemeris, VoidQuery{span.from, span.to, query.zodiac, query.voidOuterBodies});
-    for (const VoidPeriod& period : search.periods) {
-        if (!span.Holds(period.startTjdUt)) continue;
-        Event event = AlmanacEvent(period.startTjdUt, kMoonIndex, EventKind::Void);
-        event.sign = period.sign;
-        event.almanac = period;
-        found.events.push_back(std::move(event));
-    }
-    AddGaps(search.gaps, EventKind::Void, kMoonIndex, 0, found);
-}
-
-void SearchAlmanac(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found)
-{
-    const SliceSpan span = SpanOf(query, slice);
-    if (!(span.to > span.from)) return;
-    if (query.WantsKind(EventKind::Aspect)) SearchAspects(ephemeris, query, span, found);
-    if (query.WantsKind(EventKind::Quarter)) SearchQuarters(ephemeris, query, span, found);
-    if (query.WantsKind(EventKind::Eclipse)) SearchEclipses(ephemeris, span, found);
-    if (query.WantsKind(EventKind::Retrograde)) SearchRetrograde(ephemeris, query, span, found);
-    if (query.WantsKind(EventKind::Void)) SearchVoid(ephemeris, query, span, found);
+    return {slice, at(slice * kSliceHours), at((slice + 1) * kSliceHours), slice == 0};
 }
 
 }  // namespace
 
 bool HasEvents(std::int32_t body, EventKind kind)
 {
-    switch (kind) {
-    case EventKind::Ingress:
-    case EventKind::Aspect: return true;
-    case EventKind::Station:
-    case EventKind::Retrograde: return std::ranges::any_of(kBodyRecords, [body](const BodyRecord& record) {
-            return record.number == body && record.stations;
-        });
-    case EventKind::Lunation:
-    case EventKind::Quarter:
-    case EventKind::Eclipse:
-    case EventKind::Void: return body == kMoonNumber;
-    }
-    return false;
+    return RecordOf(kind).hasEvents(body);
 }
 
 bool NeedsFreshLibraryState(const EventQuery& query, std::int64_t slice)
@@ -412,7 +216,7 @@ bool NeedsFreshLibraryState(const EventQuery& query, std::int64_t slice)
     constexpr double kFileYears = 600.0;
     constexpr double kMarginYears = 5.0;
     if (query.orbDegrees) return true;
-    const SliceSpan span = SpanOf(query, slice);
+    const SearchSpan span = SpanOf(query, slice);
     constexpr double kMarginDays = kMarginYears * 365.25;
     const auto block = [](double tjdUt) {
         return std::floor(DateTimeOfTjd(tjdUt, DateCalendar::ProlepticGregorian).year / kFileYears);
@@ -439,20 +243,33 @@ std::int64_t SearchStepHours(std::size_t track)
     return StepHours(track);
 }
 
-void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found)
+void SearchBodyTracks(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found)
 {
-    found.events.clear();
-    found.gaps.clear();
     for (std::size_t track = 0; track <= kLunationTrack; ++track) {
         const bool wanted = track == kLunationTrack
                                 ? query.Wants(kMoonIndex, EventKind::Lunation)
                                 : query.Wants(track, EventKind::Ingress) || query.Wants(track, EventKind::Station);
         if (wanted) TrackSearch(ephemeris, query, track).Run(slice, found);
     }
-    SearchAlmanac(ephemeris, query, slice, found);
+}
+
+void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found)
+{
+    found.events.clear();
+    found.gaps.clear();
+    const SearchSpan span = SpanOf(query, slice);
+    if (!(span.to > span.from)) return;
+    // Each search once, in the registry's order, when any kind it finds is
+    // asked: ingresses, stations and lunations share one.
+    std::vector<decltype(KindRecord::search)> searched;
+    for (const KindRecord* record : EventKinds()) {
+        if (!query.WantsKind(record->kind) || std::ranges::find(searched, record->search) != searched.end()) continue;
+        searched.push_back(record->search);
+        record->search(ephemeris, query, span, found);
+    }
     // Each search's events are in time order already; ties between them go
-    // in the order of the bodies, lunations after them, then the almanac's
-    // kinds in the order of their names.
+    // in the order of the bodies, lunations after them, then the other
+    // kinds in the registry's order.
     std::stable_sort(found.events.begin(), found.events.end(),
                      [](const Event& x, const Event& y) { return x.tjdUt < y.tjdUt; });
 }

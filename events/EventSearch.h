@@ -25,18 +25,12 @@
 
 namespace qsez {
 
-// The kinds, in the order of their names: the names --kinds takes and the
-// rows show.
+// The kinds, in the order of their records in the registry
+// (kinds/Registry.h), which holds their names and all else about them.
 enum class EventKind { Ingress, Station, Lunation, Aspect, Quarter, Eclipse, Retrograde, Void };
-inline constexpr const char* kEventKindNames[] = {"ingress", "station", "lunation", "aspect",
-                                                  "quarter", "eclipse", "retrograde", "void"};
-inline constexpr std::size_t kEventKindCount = std::size(kEventKindNames);
-static_assert(static_cast<std::size_t>(EventKind::Void) + 1 == kEventKindCount, "a name for every kind");
+inline constexpr std::size_t kEventKindCount = static_cast<std::size_t>(EventKind::Void) + 1;
 
-// Ingresses and aspects for every body; stations and retrograde periods for
-// all but the Sun, the Moon and the mean node, whose motion never turns;
-// lunations, quarters and void periods for the Moon. Eclipses are the Sun's
-// and the Moon's: the query marks them the Moon's.
+// Whether a body (library number) has events of a kind, as its record says.
 bool HasEvents(std::int32_t body, EventKind kind);
 
 struct Event {
@@ -115,6 +109,10 @@ std::int64_t SliceCount(const EventQuery& query);
 // border between two of the library's data files two sources can answer, a
 // few nanodegrees apart, and which one does depends on what is open.
 bool NeedsFreshLibraryState(const EventQuery& query, std::int64_t slice);
+
+// The ingresses, stations and lunations of one slice, in one pass over the
+// bodies' tracks (the search of those kinds' records).
+void SearchBodyTracks(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found);
 
 // The events of one slice, with a binding used by this thread alone; its
 // data path must be set. Replaces what `found` held.

@@ -8,6 +8,10 @@
 #include <cctype>
 #include <cstdint>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +23,8 @@
 #include "Calendar.h"
 #include "EventOptions.h"
 #include "EventSearch.h"
+#include "SwissEphemeris.h"
+#include "kinds/Registry.h"
 
 namespace {
 
@@ -104,6 +110,116 @@ TEST(EventOptions, KindsAndTheirBodies)
     EXPECT_FALSE(almanac.Wants(sun, EventKind::Retrograde));
     EXPECT_TRUE(almanac.Wants(mercury, EventKind::Retrograde));
     EXPECT_FALSE(almanac.WantsKind(EventKind::Void));
+
+    // all is every kind, in any letter case and beside others.
+    const std::vector<EventKind> every{EventKind::Ingress, EventKind::Station, EventKind::Lunation,
+                                       EventKind::Aspect,  EventKind::Quarter, EventKind::Eclipse,
+                                       EventKind::Retrograde, EventKind::Void};
+    EXPECT_EQ(qsez::ParseKinds("all"), every);
+    std::vector<EventKind> voidThenAll{EventKind::Void};
+    voidThenAll.insert(voidThenAll.end(), every.begin(), every.end());
+    EXPECT_EQ(qsez::ParseKinds("void, ALL"), voidThenAll);
+    EXPECT_THROW(qsez::ParseKinds("every"), qsez::UsageError);
+    EXPECT_EQ(qsez::DefaultKinds(), (std::vector<EventKind>{EventKind::Ingress, EventKind::Station, EventKind::Lunation}));
+}
+
+// ---------------------------------------------------------------------------
+// The kinds' registry.
+
+// Each record is at its kind's place, so that RecordOf(kind) is that kind's
+// record; a name is what --kinds takes, so no two are the same, and each is
+// a lower-case word (ParseKinds lowers what it is given).
+TEST(KindRegistry, EachRecordAtItsKindsPlaceUnderANameOfItsOwn)
+{
+    std::set<std::string> names;
+    const std::span<const qsez::KindRecord* const> records = qsez::EventKinds();
+    ASSERT_EQ(records.size(), qsez::kEventKindCount);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const qsez::KindRecord& record = *records[i];
+        EXPECT_EQ(static_cast<std::size_t>(record.kind), i) << record.name << " is out of EventKind's order";
+        EXPECT_TRUE(names.insert(record.name).second) << record.name << " is the name of two records";
+        EXPECT_TRUE(std::ranges::all_of(std::string(record.name), [](char c) { return c >= 'a' && c <= 'z'; }))
+            << record.name;
+        EXPECT_NE(record.name, qsez::kAllKinds);
+        EXPECT_EQ(qsez::KindNamed(record.name), record.kind);
+    }
+}
+
+// Every kind's events of a year, searched with the real library: each
+// record finds some, and each of its fields holds the type of its column,
+// which CSV and JSON write by (a number column given a text would throw in
+// the middle of a run).
+TEST(KindRegistry, EveryKindFindsEventsWhoseFieldsHoldTheirColumnsTypes)
+{
+    using qsez::ColumnType;
+    qsez::EventQuery query;
+    query.fromTjdUt = swe_julday(2027, 1, 1, 0.0, SE_GREG_CAL);
+    query.toTjdUt = swe_julday(2028, 1, 1, 0.0, SE_GREG_CAL);
+    query.orbDegrees = 2.0;
+    using qsez::RowOfBody;
+    qsez::SelectEvents({RowOfBody(0), RowOfBody(1), RowOfBody(2), RowOfBody(4)}, qsez::ParseKinds("all"), query,
+                       {std::nullopt, false, 2.0});
+    qsez::SwissEphemeris ephemeris;
+    ephemeris.SetEphePath("");
+    std::map<EventKind, std::vector<qsez::Event>> byKind;
+    qsez::SliceEvents found;
+    for (std::int64_t slice = 0; slice < qsez::SliceCount(query); ++slice) {
+        qsez::SearchSlice(ephemeris, query, slice, found);
+        EXPECT_TRUE(found.gaps.empty());
+        for (const qsez::Event& event : found.events) byKind[event.kind].push_back(event);
+    }
+    ephemeris.Close();
+    qsez::RunContext context;
+    for (const qsez::KindRecord* record : qsez::EventKinds()) {
+        const std::vector<qsez::Event>& events = byKind[record->kind];
+        EXPECT_FALSE(events.empty()) << record->name << " found no event in 2027";
+        for (const qsez::KindField& field : record->fields) {
+            const ColumnType type = qsez::InfoOf(field.column).type;
+            const std::size_t expected = type == ColumnType::Text ? 0 : type == ColumnType::Number ? 1 : 2;
+            for (const qsez::Event& event : events) {
+                const std::optional<qsez::FieldValue> value = field.value(event, context);
+                if (value) {
+                    EXPECT_EQ(value->index(), expected) << record->name << " " << qsez::InfoOf(field.column).name;
+                }
+            }
+        }
+    }
+}
+
+// What a stretch without data is called in its notice, for each kind's
+// search: the body's (or the pair's) name and number, or the Moon's search
+// by name. The Moon's kinds have positions wherever the library has a Sun
+// and a Moon, its analytic ephemeris included, so that only this shows
+// their words.
+TEST(KindRegistry, EachKindNamesItsStretchesWithoutData)
+{
+    using qsez::RowOfBody;
+    qsez::RunContext context;
+    context.bodyNames[RowOfBody(0)] = "Sun";
+    context.bodyNames[RowOfBody(1)] = "Moon";
+    context.bodyNames[RowOfBody(4)] = "Mars";
+    const std::size_t mars = RowOfBody(4);
+    const auto gap = [](std::size_t track, EventKind kind, std::size_t other = 0) {
+        return qsez::SearchGap{track, kind, other, 0.0, 1.0, "no data"};
+    };
+    const std::map<EventKind, std::pair<qsez::SearchGap, std::string>> cases = {
+        {EventKind::Ingress, {gap(mars, EventKind::Ingress), "Mars (4): events"}},
+        {EventKind::Station, {gap(mars, EventKind::Station), "Mars (4): events"}},
+        {EventKind::Lunation, {gap(qsez::kLunationTrack, EventKind::Lunation), "lunations: events"}},
+        {EventKind::Aspect, {gap(RowOfBody(0), EventKind::Aspect, RowOfBody(1)), "Sun (0) and Moon (1): aspects"}},
+        {EventKind::Quarter, {gap(RowOfBody(1), EventKind::Quarter), "quarters: events"}},
+        {EventKind::Eclipse, {gap(RowOfBody(1), EventKind::Eclipse), "eclipses: events"}},
+        {EventKind::Retrograde, {gap(mars, EventKind::Retrograde), "Mars (4): retrograde periods"}},
+        {EventKind::Void, {gap(RowOfBody(1), EventKind::Void), "void-of-course Moon: periods"}},
+    };
+    for (const qsez::KindRecord* record : qsez::EventKinds()) {
+        const auto found = cases.find(record->kind);
+        if (found == cases.end()) {
+            ADD_FAILURE() << "the kind " << record->name << " has no case in this test";
+            continue;
+        }
+        EXPECT_EQ(record->gapSubject(found->second.first, context), found->second.second) << record->name;
+    }
 }
 
 // A calendar file takes a span within 0000-01-01 and 9999-12-31 (proleptic

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -31,6 +32,7 @@
 #include "LocalColumns.h"
 #include "ProcessRun.h"
 #include "RecordLists.h"
+#include "kinds/Registry.h"
 
 namespace {
 
@@ -308,8 +310,7 @@ TEST(EventsAlmanac, AspectsAndQuartersBracketTheirAngles)
 // named in both, so that a column added or renamed in one place alone fails.
 TEST(EventsAlmanac, EveryColumnIsNamedInTheReadmeAndTheManualPage)
 {
-    const ProcessRun run = RunEvents({"--from", "2027-01-01", "--to", "2027-02-01", "--kinds",
-                                      "ingress,station,lunation,aspect,quarter,eclipse,retrograde,void", "--orb", "3",
+    const ProcessRun run = RunEvents({"--from", "2027-01-01", "--to", "2027-02-01", "--kinds", "all", "--orb", "3",
                                       "--tz", "Europe/Berlin", "--format", "csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> header = CsvFields(Lines(run.out).at(0));
@@ -324,6 +325,287 @@ TEST(EventsAlmanac, EveryColumnIsNamedInTheReadmeAndTheManualPage)
             EXPECT_TRUE(words.count(column) != 0)
                 << column << " is not named in " << (text == &readme ? "README.md" : "the manual page");
     }
+}
+
+// --kinds all is the eight kinds named one by one.
+TEST(EventsKinds, AllIsEveryKind)
+{
+    const Args span = Span("2027-01-01", "2027-03-01", {"--bodies", "sun,moon,mercury,mars", "--format", "csv"});
+    const auto with = [&span](const std::string& kinds) {
+        Args args = span;
+        args.insert(args.end(), {"--kinds", kinds});
+        const ProcessRun run = RunEvents(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    const std::string every = with("ingress,station,lunation,aspect,quarter,eclipse,retrograde,void");
+    EXPECT_GT(Lines(every).size(), 100u);
+    EXPECT_EQ(with("all"), every);
+    EXPECT_EQ(with("All,ingress"), every);
+}
+
+// Each kind the program knows has a case here that checks its rows against
+// the library called directly; a kind added without one fails, named. The
+// rows of a year of every kind for four bodies, in JSON.
+TEST(EventsKinds, EveryKindsRowsAgreeWithTheLibrary)
+{
+    const ProcessRun run = RunEvents(
+        Span("2027-01-01", "2028-01-01", {"--kinds", "all", "--bodies", "sun,moon,mercury,mars", "--format", "json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    constexpr double kMinute = 60 * kSecond, kHour = 60 * kMinute;
+    const auto elongation = [](double t) { return LibraryAt(t, 1).longitude - LibraryAt(t, 0).longitude; };
+    // The angle changes sign across the moment t.
+    const auto crosses = [](const std::function<double(double)>& angle, double t, double around) {
+        return Wrapped(angle(t - around)) * Wrapped(angle(t + around)) < 0;
+    };
+    const auto motion = [](double speed) { return std::string(speed < 0 ? "retrograde" : "direct"); };
+    using Check = std::function<void(const nlohmann::json&, double, int)>;
+    const std::map<std::string, Check> cases = {
+        {"ingress",
+         [&](const nlohmann::json& row, double t, int body) {
+             EXPECT_NE(SignAt(t - kMinute, body), SignAt(t + kMinute, body));
+             EXPECT_EQ(row.at("sign"), SignAt(t + kMinute, body));
+             EXPECT_EQ(row.at("from_sign"), SignAt(t - kMinute, body));
+             EXPECT_EQ(row.at("motion"), motion(LibraryAt(t, body).speed));
+         }},
+        {"station",
+         [&](const nlohmann::json& row, double t, int body) {
+             EXPECT_LT(LibraryAt(t - kHour, body).speed * LibraryAt(t + kHour, body).speed, 0);
+             EXPECT_EQ(row.at("event"), motion(LibraryAt(t + kHour, body).speed));
+         }},
+        {"lunation",
+         [&](const nlohmann::json& row, double t, int) {
+             const double target = row.at("event") == "full" ? 180 : 0;
+             EXPECT_TRUE(crosses([&](double at) { return elongation(at) - target; }, t, kMinute));
+         }},
+        {"aspect",
+         [&](const nlohmann::json& row, double t, int body) {
+             const int other = row.at("other_id"), angle = row.at("angle");
+             EXPECT_NEAR(Wrapped(LibraryAt(t, body).longitude - LibraryAt(t, other).longitude - angle), 0, 0.01);
+         }},
+        {"quarter",
+         [&](const nlohmann::json& row, double t, int) {
+             const double target = row.at("event") == "first" ? 90 : 270;
+             EXPECT_TRUE(crosses([&](double at) { return elongation(at) - target; }, t, kMinute));
+         }},
+        {"eclipse",
+         [&](const nlohmann::json& row, double t, int) {
+             // At greatest eclipse the Moon is within a degree of
+             // conjunction (solar) or opposition (lunar) in longitude.
+             const bool solar = row.at("eclipse") == "solar";
+             EXPECT_EQ(row.at("body"), solar ? "Sun" : "Moon");
+             EXPECT_NEAR(Wrapped(elongation(t) - (solar ? 0 : 180)), 0, 1.0);
+         }},
+        {"retrograde",
+         [&](const nlohmann::json& row, double t, int body) {
+             const double end = row.at("end_jd_ut");
+             EXPECT_GT(LibraryAt(t - kHour, body).speed, 0);
+             EXPECT_LT(LibraryAt(t + kHour, body).speed, 0);
+             EXPECT_LT(LibraryAt(end - kHour, body).speed, 0);
+             EXPECT_GT(LibraryAt(end + kHour, body).speed, 0);
+         }},
+        {"void",
+         [&](const nlohmann::json& row, double t, int) {
+             // Ends as the Moon enters the next sign; starts at an exact
+             // aspect, either way round, to the body named.
+             const double end = row.at("end_jd_ut");
+             EXPECT_EQ(row.at("next_sign"), SignAt(end + kMinute, 1));
+             EXPECT_EQ(row.at("sign"), SignAt(end - kMinute, 1));
+             const std::map<std::string, double> angles = {{"conjunction", 0}, {"sextile", 60}, {"square", 90},
+                                                           {"trine", 120},      {"opposition", 180}};
+             const double angle = angles.at(row.at("aspect"));
+             const double separation = LibraryAt(t, 1).longitude - LibraryAt(t, row.at("other_id")).longitude;
+             EXPECT_NEAR(std::min(std::abs(Wrapped(separation - angle)), std::abs(Wrapped(separation + angle))), 0,
+                         0.01);
+         }},
+    };
+    std::map<std::string, int> rows;
+    for (const nlohmann::json& row : JsonLines(run.out)) {
+        const std::string kind = row.at("kind");
+        ++rows[kind];
+        const auto check = cases.find(kind);
+        if (check == cases.end()) continue;
+        SCOPED_TRACE(row.dump());
+        check->second(row, row.at("jd_ut").get<double>(), row.at("id").get<int>());
+    }
+    for (const qsez::KindRecord* record : qsez::EventKinds()) {
+        EXPECT_TRUE(cases.contains(record->name)) << "the kind " << record->name << " has no case in this test";
+        EXPECT_GT(rows[record->name], 0) << "no " << record->name << " in 2027";
+    }
+    swe_close();
+}
+
+// The text's line of each kind says what the same run's JSON row holds
+// (whose values the test above checks against the library), in the words
+// the README shows; a kind without its line's shape here fails, named.
+TEST(EventsKinds, EveryKindsTextLineSaysWhatItsRowHolds)
+{
+    const Args span = Span("2027-01-01", "2028-01-01", {"--kinds", "all", "--bodies", "sun,moon,mercury,mars"});
+    Args json = span;
+    json.insert(json.end(), {"--format", "json"});
+    const ProcessRun text = RunEvents(span), rows = RunEvents(json);
+    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(rows.status, 0) << rows.err;
+    std::vector<std::string> lines = Lines(text.out);
+    lines.erase(lines.begin());  // the zodiac's heading
+    const std::vector<nlohmann::json> events = JsonLines(rows.out);
+    ASSERT_EQ(lines.size(), events.size());
+    const auto fixed = [](const nlohmann::json& number) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.4f", number.get<double>());
+        return std::string(digits);
+    };
+    const auto signOf = [](double longitude) {
+        static const char* const kSigns[] = {"AR", "TA", "GE", "CN", "LE", "VI", "LI", "SC", "SA", "CP", "AQ", "PI"};
+        return std::string(kSigns[static_cast<int>(std::floor(longitude / 30.0)) % 12]);
+    };
+    using Said = std::function<std::vector<std::string>(const nlohmann::json&)>;
+    // Each kind's shape, and what its groups say of the row.
+    const std::map<std::string, std::pair<std::regex, Said>> shapes = {
+        {"ingress", {std::regex("enters (\\w\\w) from (\\w\\w), (direct|retrograde)"),
+                     [](const nlohmann::json& row) { return std::vector<std::string>{row["sign"], row["from_sign"], row["motion"]}; }}},
+        {"station", {std::regex("(direct|retrograde) in (\\w\\w)"),
+                     [](const nlohmann::json& row) { return std::vector<std::string>{row["event"], row["sign"]}; }}},
+        {"lunation", {std::regex("(new|full) in (\\w\\w)"),
+                      [](const nlohmann::json& row) { return std::vector<std::string>{row["event"], row["sign"]}; }}},
+        {"aspect", {std::regex("(\\w+) (\\w+) at ([\\d.]+) \\(angle (\\d+)\\), \\w+ (direct|retrograde), \\w+ "
+                               "(direct|retrograde)(, a touch)?"),
+                    [&](const nlohmann::json& row) {
+                        return std::vector<std::string>{row["aspect"], row["other_body"], fixed(row["other_longitude"]),
+                                                        std::to_string(row["angle"].get<int>()), row["motion"],
+                                                        row["other_motion"]};
+                    }}},
+        {"quarter", {std::regex("(first|last) quarter in (\\w\\w)"),
+                     [](const nlohmann::json& row) { return std::vector<std::string>{row["event"], row["sign"]}; }}},
+        {"eclipse", {std::regex("(\\w+) (solar|lunar), magnitude ([\\d.]+)(?: at [\\d.]+ [EW] [\\d.]+ [NS]|, "
+                                "penumbral [\\d.]+)"),
+                     [&](const nlohmann::json& row) {
+                         return std::vector<std::string>{row["event"], row["eclipse"], fixed(row["magnitude"])};
+                     }}},
+        {"retrograde", {std::regex("retrograde in (\\w\\w) until (\\S+) at ([\\d.]+) in (\\w\\w)"),
+                        [&](const nlohmann::json& row) {
+                            return std::vector<std::string>{row["sign"], row["end"], fixed(row["end_longitude"]),
+                                                            signOf(row["end_longitude"].get<double>())};
+                        }}},
+        {"void", {std::regex("void in (\\w\\w) after (\\w+) (\\w+), until (\\S+), enters (\\w\\w)"),
+                  [](const nlohmann::json& row) {
+                      return std::vector<std::string>{row["sign"], row["aspect"], row["other_body"], row["end"],
+                                                      row["next_sign"]};
+                  }}},
+    };
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const nlohmann::json& row = events[i];
+        const std::string kind = row.at("kind");
+        seen.insert(kind);
+        const auto shape = shapes.find(kind);
+        if (shape == shapes.end()) continue;
+        // moment, body, kind, longitude and speed, then what happened.
+        const std::string& line = lines[i];
+        ASSERT_GT(line.size(), 62u) << line;
+        EXPECT_TRUE(line.starts_with(row.at("moment").get<std::string>() + "  " + row.at("body").get<std::string>()))
+            << line;
+        const std::string longitude = line.substr(43, 9);
+        if (row.contains("longitude") && !row.at("longitude").is_null()) {
+            // One that rounds up to 360 is shown as 0.
+            const std::string degrees = fixed(row.at("longitude"));
+            EXPECT_EQ(longitude.substr(longitude.find_first_not_of(' ')), degrees == "360.0000" ? "0.0000" : degrees)
+                << line;
+        } else {
+            EXPECT_EQ(longitude, std::string(9, ' ')) << line;
+        }
+        std::smatch said;
+        const std::string happening = line.substr(63);
+        ASSERT_TRUE(std::regex_match(happening, said, shape->second.first)) << kind << ": " << line;
+        const std::vector<std::string> expected = shape->second.second(row);
+        for (std::size_t group = 0; group < expected.size(); ++group)
+            EXPECT_EQ(said[group + 1].str(), expected[group]) << kind << " part " << group + 1 << ": " << line;
+    }
+    for (const qsez::KindRecord* record : qsez::EventKinds()) {
+        EXPECT_TRUE(shapes.contains(record->name)) << "the kind " << record->name << " has no line's shape here";
+        EXPECT_TRUE(seen.contains(record->name)) << "no " << record->name << " in 2027";
+    }
+}
+
+// A row names the bodies of its kind even where --bodies does not ask them:
+// the Sun and the Moon of eclipses and quarters, the body of a void
+// period's last aspect. Each name is the library's for the row's number.
+TEST(EventsKinds, RowsNameTheBodiesTheirKindBringsAsTheLibraryDoes)
+{
+    const auto libraryName = [](int body) {
+        char name[AS_MAXCH] = {};
+        swe_get_planet_name(body, name);
+        return std::string(name);
+    };
+    for (const Args& options : {Args{"--bodies", "mercury", "--kinds", "eclipse,quarter"},
+                                Args{"--bodies", "moon", "--kinds", "void"},
+                                Args{"--bodies", "moon", "--kinds", "void", "--void-bodies"}}) {
+        Args args = options;
+        args.insert(args.end(), {"--format", "json"});
+        const ProcessRun run = RunEvents(Span("2027-01-01", "2028-01-01", args));
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::set<std::string> others;
+        const std::vector<nlohmann::json> rows = JsonLines(run.out);
+        ASSERT_GT(rows.size(), 10u) << options.back();
+        for (const nlohmann::json& row : rows) {
+            EXPECT_EQ(row.at("body"), libraryName(row.at("id"))) << row.dump();
+            if (row.contains("other_id")) {
+                EXPECT_EQ(row.at("other_body"), libraryName(row.at("other_id"))) << row.dump();
+                others.insert(row.at("other_body"));
+            }
+        }
+        if (options[3] == "void") {
+            EXPECT_GE(others.size(), options.size() > 4 ? 7u : 5u) << options.back();
+        }
+    }
+    swe_close();
+}
+
+// Every kind is documented: a term of its own in the events part of the
+// README and of the manual page, and the manual page's NAME line names it.
+// The lists of what --kinds takes, in both and in the usage, are the kinds
+// the program knows, in their order, then all.
+TEST(EventsKinds, EveryKindIsDocumentedAndEveryListOfThemIsComplete)
+{
+    std::vector<std::string> values;
+    for (const qsez::KindRecord* record : qsez::EventKinds()) values.emplace_back(record->name);
+    values.emplace_back(qsez::kAllKinds);
+    const auto between = [](const std::string& text, const std::string& from, const std::string& to) {
+        const std::size_t start = text.find(from);
+        EXPECT_NE(start, std::string::npos) << from;
+        if (start == std::string::npos) return std::string();
+        return text.substr(start, text.find(to, start + from.size()) - start);
+    };
+    const auto words = [](const std::string& text, const std::string& pattern) {
+        std::vector<std::string> found;
+        const std::regex word(pattern);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1]);
+        return found;
+    };
+
+    const std::string readme = qsez::test::Slurp(README_MD), manual = qsez::test::Slurp(MAN_PAGE);
+    const std::string readmeEvents = between(readme, "### Events", "\n### ");
+    const std::string manualEvents = between(manual, ".SS Events", "\n.SS ");
+    const std::string nameLine = between(manual, ".SH NAME", ".SH SYNOPSIS");
+    for (const qsez::KindRecord* record : qsez::EventKinds()) {
+        const std::string name = record->name;
+        EXPECT_NE(readmeEvents.find("\n- `" + name + "`: "), std::string::npos)
+            << "README.md's events have no entry for " << name;
+        EXPECT_TRUE(std::regex_search(manualEvents, std::regex("\n\\.(B|IR) " + name + "( ,)?\n")))
+            << "the manual page's events have no term for " << name;
+        EXPECT_NE(nameLine.find(name), std::string::npos) << "the manual page's NAME line lacks " << name;
+    }
+    EXPECT_EQ(words(between(readmeEvents, "`--kinds` any of", "for every kind"), "`([a-z]+)`"), values)
+        << "README.md's list of --kinds";
+    EXPECT_EQ(words(between(manual, ".BI \\-\\-kinds", "for every kind"), "\n\\.BR? ([a-z]+)"), values)
+        << "the manual page's list of --kinds";
+    const ProcessRun help = RunEvents({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::string usage = between(help.out, "--kinds LIST    any of", "(every kind)");
+    usage.erase(std::remove(usage.begin(), usage.end(), '\n'), usage.end());
+    EXPECT_EQ(words(usage.substr(usage.find("any of") + 6), " ([a-z]+),?"), values) << "the usage's list of --kinds";
 }
 
 // Without --bodies, aspects are between the bodies whose data is installed:
@@ -1357,11 +1639,12 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
                       "--from and --to are more than 1000 years apart"},
              BadInput{span({"--bodies", "sun,,moon"}), "--bodies 'sun,,moon': an empty item"},
              BadInput{span({"--bodies", "sun,node", "--kinds", "station,lunation"}),
-                      "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node "
-                      "have no stations nor retrograde periods, and lunations and void periods are the Moon's"},
+                      "none of the bodies asked has events of the kinds asked: stations and retrograde periods are for "
+                      "every body but the Sun, the Moon and the mean node; lunations and void periods are the "
+                      "Moon's"},
              BadInput{span({"--kinds", "ingress,eclipses"}),
                       "--kinds: unknown kind 'eclipses'; expected ingress, station, lunation, aspect, quarter, "
-                      "eclipse, retrograde or void"},
+                      "eclipse, retrograde, void or all"},
              BadInput{span({"--kinds", "aspect", "--aspects", "trine,quincunx"}),
                       "--aspects: unknown aspect 'quincunx'; expected conjunction, sextile, square, trine or "
                       "opposition"},
@@ -1380,8 +1663,9 @@ TEST(EventsUsage, BadInputIsAUsageErrorWithItsReason)
              BadInput{span({"--kinds", "aspect,ingress", "--bodies", "moon"}),
                       "--kinds aspect needs two bodies or more in --bodies: an aspect is between two"},
              BadInput{span({"--kinds", "retrograde,void", "--bodies", "sun"}),
-                      "none of the bodies asked has events of the kinds asked: the Sun, the Moon and the mean node "
-                      "have no stations nor retrograde periods, and lunations and void periods are the Moon's"},
+                      "none of the bodies asked has events of the kinds asked: stations and retrograde periods are for "
+                      "every body but the Sun, the Moon and the mean node; lunations and void periods are the "
+                      "Moon's"},
              BadInput{span({"--zodiac", "draconic"}), "--zodiac 'draconic': expected tropical or sidereal"},
              BadInput{span({"--format", "xml"}), "--format 'xml': expected text, csv, json or ics"},
              BadInput{span({"--threads", "0"}), "--threads '0': expected a whole number from 1 to 256"},
