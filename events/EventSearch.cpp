@@ -8,8 +8,10 @@
 #include <iterator>
 #include <optional>
 
+#include "BodyMotion.h"
 #include "DateTime.h"
 #include "DegSignMin.h"
+#include "Phases.h"
 
 namespace qsez {
 
@@ -55,136 +57,6 @@ std::int64_t StepHours(std::size_t track)
 {
     return track == kLunationTrack ? kLunationStepHours : kBodyRecords[track].searchStepHours;
 }
-
-// An integer modulo a positive one, never negative.
-int Modulo(std::int64_t value, int divisor)
-{
-    return static_cast<int>(((value % divisor) + divisor) % divisor);
-}
-
-// Searches one track over one slice.
-class TrackSearch {
-public:
-    TrackSearch(Ephemeris& ephemeris, const EventQuery& query, std::size_t track)
-        : query_(query),
-          track_(ephemeris, track, query.zodiac),
-          index_(track == kLunationTrack ? kMoonIndex : track),
-          wantStations_(track != kLunationTrack && query.Wants(track, EventKind::Station)),
-          wantCrossings_(track == kLunationTrack ? query.Wants(kMoonIndex, EventKind::Lunation)
-                                                 : query.Wants(track, EventKind::Ingress)),
-          trackNumber_(track)
-    {
-    }
-
-    void Run(std::int64_t slice, SliceEvents& found)
-    {
-        const std::int64_t step = StepHours(trackNumber_);
-        const std::int64_t first = slice * kSliceHours;
-        const std::int64_t end = first + kSliceHours;
-        Sample a;
-        bool aGood = track_.Evaluate(GridTime(first), a);
-        std::string aReason = track_.Reason();
-        for (std::int64_t hour = first + step; hour <= end; hour += step) {
-            Sample b;
-            const double t = GridTime(hour);
-            if (!(t > a.t)) break;  // the span ended at a
-            const bool bGood = track_.Evaluate(t, b);
-            std::string bReason = track_.Reason();
-            stepEvents_.clear();
-            if (!aGood) {
-                Gap(a.t, b.t, aReason, found);
-            } else if (!bGood) {
-                Gap(a.t, b.t, bReason, found);
-            } else if (!SearchStep(a, b)) {
-                Gap(a.t, b.t, track_.Reason(), found);
-            } else {
-                found.events.insert(found.events.end(), stepEvents_.begin(), stepEvents_.end());
-            }
-            a = b;
-            aGood = bGood;
-            aReason = std::move(bReason);
-        }
-    }
-
-private:
-    // Grid point `hour` hours from the start of the span, or its end.
-    double GridTime(std::int64_t hour) const
-    {
-        return std::min(query_.fromTjdUt + static_cast<double>(hour) / 24.0, query_.toTjdUt);
-    }
-
-    void Gap(double from, double to, const std::string& reason, SliceEvents& found) const
-    {
-        if (!found.gaps.empty() && found.gaps.back().track == trackNumber_ && found.gaps.back().toTjdUt == from) {
-            found.gaps.back().toTjdUt = to;
-        } else {
-            found.gaps.push_back({trackNumber_, track_.Lunation() ? EventKind::Lunation : EventKind::Ingress, 0, from, to, reason});
-        }
-    }
-
-    // The events between a and b into stepEvents_; false when the library
-    // failed on the way.
-    bool SearchStep(const Sample& a, const Sample& b)
-    {
-        // A speed of zero counts as direct, so that a station falls into
-        // exactly one step even when it lies on the grid.
-        const bool aDirect = a.rate >= 0.0;
-        if (aDirect == (b.rate >= 0.0)) return Crossings(a, b);
-        const std::optional<Sample> station =
-            FindZero(track_, a, a.rate, b, b.rate, [](const Sample& s) { return s.rate; });
-        if (!station || !Crossings(a, *station)) return false;
-        if (wantStations_) {
-            Event event = EventAt(*station, EventKind::Station);
-            event.sign = SignOf(station->longitude);
-            event.retrograde = aDirect;
-            stepEvents_.push_back(event);
-        }
-        return Crossings(*station, b);
-    }
-
-    // Each multiple of the period that the angle crosses from p to q, in
-    // which it moves one way only (see RefineCrossings).
-    bool Crossings(const Sample& p, const Sample& q)
-    {
-        if (!wantCrossings_) return true;
-        return RefineCrossings(
-            track_, p, q, [](std::int64_t) { return true; },
-            [this](std::int64_t k, bool forwards, const Sample& crossing) {
-                if (track_.Lunation()) {
-                    Event event = EventAt(crossing, EventKind::Lunation);
-                    event.sign = SignOf(crossing.longitude);
-                    event.retrograde = crossing.speed < 0.0;
-                    event.full = k % 2 != 0;
-                    stepEvents_.push_back(event);
-                } else {
-                    Event event = EventAt(crossing, EventKind::Ingress);
-                    event.sign = Modulo(forwards ? k : k - 1, 12);
-                    event.fromSign = Modulo(forwards ? k - 1 : k, 12);
-                    event.retrograde = !forwards;
-                    stepEvents_.push_back(event);
-                }
-            });
-    }
-
-    Event EventAt(const Sample& sample, EventKind kind) const
-    {
-        Event event;
-        event.tjdUt = sample.t;
-        event.body = index_;
-        event.kind = kind;
-        event.longitude = sample.longitude;
-        event.speed = sample.speed;
-        return event;
-    }
-
-    const EventQuery& query_;
-    Track track_;
-    const std::size_t index_;
-    const bool wantStations_;
-    const bool wantCrossings_;
-    const std::size_t trackNumber_;
-    std::vector<Event> stepEvents_;
-};
 
 // ---------------------------------------------------------------------------
 // The almanac's kinds, searched by their own cores over the slice. Their
@@ -313,17 +185,18 @@ void SearchAspects(Ephemeris& ephemeris, const EventQuery& query, const SliceSpa
     for (const AspectGap& gap : periods.gaps) AddGaps({gap.gap}, EventKind::Aspect, gap.first, gap.second, found);
 }
 
-void SearchQuarters(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
+void AddQuarters(const PhaseSearch& phases, SliceEvents& found)
 {
-    const QuarterSearch search = FindQuarters(ephemeris, span.from, span.to, query.zodiac);
-    for (const Quarter& quarter : search.quarters) {
-        Event event = AlmanacEvent(quarter.tjdUt, kMoonIndex, EventKind::Quarter);
-        event.longitude = quarter.moonLongitude;
-        event.sign = SignOf(quarter.moonLongitude);
-        event.almanac = quarter;
+    for (const Phase& phase : phases.phases) {
+        if (phase.quarter % 2 == 0) continue;
+        const Sample& at = phase.sample;
+        Event event = AlmanacEvent(at.t, kMoonIndex, EventKind::Quarter);
+        event.longitude = at.longitude;
+        event.sign = SignOf(at.longitude);
+        event.almanac = QuarterOf(phase);
         found.events.push_back(std::move(event));
     }
-    AddGaps(search.gaps, EventKind::Quarter, kMoonIndex, 0, found);
+    AddGaps(phases.gaps, EventKind::Quarter, kMoonIndex, 0, found);
 }
 
 void SearchEclipses(Ephemeris& ephemeris, const SliceSpan& span, SliceEvents& found)
@@ -371,12 +244,60 @@ void SearchVoid(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& 
     AddGaps(search.gaps, EventKind::Void, kMoonIndex, 0, found);
 }
 
-void SearchAlmanac(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found)
+// A body's ingresses and stations, in time order.
+void SearchBody(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, std::size_t body,
+                SliceEvents& found)
 {
-    const SliceSpan span = SpanOf(query, slice);
+    const BodyMotion motion = FindBodyMotion(ephemeris, body, span.from, span.to, query.zodiac,
+                                             query.Wants(body, EventKind::Ingress),
+                                             query.Wants(body, EventKind::Station));
+    const auto eventAt = [body](const Sample& sample, EventKind kind) {
+        Event event = AlmanacEvent(sample.t, body, kind);
+        event.longitude = sample.longitude;
+        event.speed = sample.speed;
+        return event;
+    };
+    const std::size_t first = found.events.size();
+    for (const Ingress& ingress : motion.ingresses) {
+        Event event = eventAt(ingress.sample, EventKind::Ingress);
+        event.sign = ingress.sign;
+        event.fromSign = ingress.fromSign;
+        event.retrograde = ingress.retrograde;
+        found.events.push_back(event);
+    }
+    for (const Station& station : motion.stations) {
+        Event event = eventAt(station.sample, EventKind::Station);
+        event.sign = SignOf(station.sample.longitude);
+        event.retrograde = station.retrogradeAfter;
+        found.events.push_back(event);
+    }
+    std::stable_sort(found.events.begin() + static_cast<std::ptrdiff_t>(first), found.events.end(),
+                     [](const Event& x, const Event& y) { return x.tjdUt < y.tjdUt; });
+    AddGaps(motion.gaps, EventKind::Ingress, body, 0, found);
+}
+
+void AddLunations(const PhaseSearch& phases, SliceEvents& found)
+{
+    for (const Phase& phase : phases.phases) {
+        if (phase.quarter % 2 != 0) continue;
+        const Sample& at = phase.sample;
+        Event event = AlmanacEvent(at.t, kMoonIndex, EventKind::Lunation);
+        event.longitude = at.longitude;
+        event.speed = at.speed;
+        event.sign = SignOf(at.longitude);
+        event.retrograde = at.speed < 0.0;
+        event.full = phase.quarter == 2;
+        found.events.push_back(event);
+    }
+    AddGaps(phases.gaps, EventKind::Lunation, kLunationTrack, 0, found);
+}
+
+void SearchAlmanac(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, const PhaseSearch& phases,
+                   SliceEvents& found)
+{
     if (!(span.to > span.from)) return;
     if (query.WantsKind(EventKind::Aspect)) SearchAspects(ephemeris, query, span, found);
-    if (query.WantsKind(EventKind::Quarter)) SearchQuarters(ephemeris, query, span, found);
+    if (query.WantsKind(EventKind::Quarter)) AddQuarters(phases, found);
     if (query.WantsKind(EventKind::Eclipse)) SearchEclipses(ephemeris, span, found);
     if (query.WantsKind(EventKind::Retrograde)) SearchRetrograde(ephemeris, query, span, found);
     if (query.WantsKind(EventKind::Void)) SearchVoid(ephemeris, query, span, found);
@@ -443,13 +364,17 @@ void SearchSlice(Ephemeris& ephemeris, const EventQuery& query, std::int64_t sli
 {
     found.events.clear();
     found.gaps.clear();
-    for (std::size_t track = 0; track <= kLunationTrack; ++track) {
-        const bool wanted = track == kLunationTrack
-                                ? query.Wants(kMoonIndex, EventKind::Lunation)
-                                : query.Wants(track, EventKind::Ingress) || query.Wants(track, EventKind::Station);
-        if (wanted) TrackSearch(ephemeris, query, track).Run(slice, found);
+    const SliceSpan span = SpanOf(query, slice);
+    for (std::size_t body = 0; body < kEventBodyCount; ++body) {
+        if (query.Wants(body, EventKind::Ingress) || query.Wants(body, EventKind::Station))
+            SearchBody(ephemeris, query, span, body, found);
     }
-    SearchAlmanac(ephemeris, query, slice, found);
+    // The lunations and the quarters are one search of the Moon's elongation.
+    const PhaseSearch phases =
+        FindPhases(ephemeris, span.from, span.to, query.zodiac,
+                   {query.Wants(kMoonIndex, EventKind::Lunation), query.Wants(kMoonIndex, EventKind::Quarter)});
+    AddLunations(phases, found);
+    SearchAlmanac(ephemeris, query, span, phases, found);
     // Each search's events are in time order already; ties between them go
     // in the order of the bodies, lunations after them, then the almanac's
     // kinds in the order of their names.
