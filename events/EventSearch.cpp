@@ -12,6 +12,7 @@
 #include "DateTime.h"
 #include "DegSignMin.h"
 #include "Phases.h"
+#include "SliceSpan.h"
 
 namespace qsez {
 
@@ -63,22 +64,9 @@ std::int64_t StepHours(std::size_t track)
 // grids start at the slice's start, which lies on every track's grid, so a
 // slice's events do not depend on which thread searched it.
 
-// The slice's stretch of the span.
-struct SliceSpan {
-    double from = 0.0;
-    double to = 0.0;
-    bool first = false;  // the span's first slice
-    // A period belongs to the slice that holds its start; the first slice
-    // takes those that started before the span too.
-    bool Holds(double start) const { return start < to && (first || start >= from); }
-};
-
 SliceSpan SpanOf(const EventQuery& query, std::int64_t slice)
 {
-    const auto at = [&query](std::int64_t hours) {
-        return std::min(query.fromTjdUt + static_cast<double>(hours) / 24.0, query.toTjdUt);
-    };
-    return {at(slice * kSliceHours), at((slice + 1) * kSliceHours), slice == 0};
+    return SliceSpanOf(query.fromTjdUt, query.toTjdUt, kSliceHours, slice);
 }
 
 Event AlmanacEvent(double tjdUt, std::size_t body, EventKind kind)

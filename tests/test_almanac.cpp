@@ -355,6 +355,35 @@ TEST(Crossings, TwoTurnsInsideAStepAreFoundWithTheBoundOnTheRate)
     EXPECT_EQ(qsez::FindMotion(track, 7.3, 13.3, 6.0, kThirtyOnly, 0.0).crossings.size(), 1u);
 }
 
+// A rate that changes exactly as fast as the bound allows: V-shaped,
+// |t - 10| - 0.3, so the longitude 30 -/+ (t - 10)^2 / 2 - 0.3 (t - 10)
+// (the sign of t - 10) turns at 9.7 and 10.3 and crosses 30 at 9.4, 10 and
+// 10.6. Over the step [9.1, 11.1] the rate is positive at both ends; a bound
+// of 1 (the rate's true change) halves it and finds all three; half of it
+// says no turn fits in the step and sees one crossing.
+TEST(Crossings, ARateChangingAtTheBoundIsFollowedThroughBothTurns)
+{
+    ScriptedBody body([](double t) {
+        const double x = t - 10.0;
+        return std::pair{30.0 + (x < 0.0 ? -0.5 : 0.5) * x * x - 0.3 * x, std::fabs(x) - 0.3};
+    });
+    qsez::Track track(body, 2, qsez::ZodiacMode::Tropical);
+    const qsez::Motion bounded = qsez::FindMotion(track, 9.1, 11.1, 2.0, kThirtyOnly, 1.0);
+    EXPECT_TRUE(bounded.gaps.empty());
+    ASSERT_EQ(bounded.crossings.size(), 3u);
+    const double expected[] = {9.4, 10.0, 10.6};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(bounded.crossings[i].sample.t, expected[i], 1.0 / 86400) << i;
+        EXPECT_EQ(bounded.crossings[i].forwards, i != 1) << i;
+    }
+    ASSERT_EQ(bounded.turns.size(), 2u);
+    EXPECT_NEAR(bounded.turns[0].sample.t, 9.7, 1.0 / 86400);
+    EXPECT_NEAR(bounded.turns[1].sample.t, 10.3, 1.0 / 86400);
+    // The longitude still rises from 29.865 to 30.275 over the step: one
+    // crossing, whichever of the three.
+    EXPECT_EQ(qsez::FindMotion(track, 9.1, 11.1, 2.0, kThirtyOnly, 0.5).crossings.size(), 1u);
+}
+
 // ---------------------------------------------------------------------------
 // Aspects.
 
