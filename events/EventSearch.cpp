@@ -36,9 +36,10 @@ namespace {
 //   holds at most one ingress on each side of a station. That is far below
 //   the 180 degrees within which the change of longitude over a step is read
 //   unambiguously.
-// - Lunations. The Moon's elongation from the Sun never turns; the step must
-//   keep its growth in one step below 30 degrees too, far less than the 180
-//   degrees between new and full Moon.
+// - Lunations, where the phases' search (Phases.cpp) falls back to a scan.
+//   The Moon's elongation from the Sun never turns; the step must keep its
+//   growth in one step below 30 degrees too, far less than the 90 degrees
+//   between two phases.
 //
 // tests/test_search_steps.cpp measures every body's fastest motion and
 // shortest time between stations with the library over its data's range

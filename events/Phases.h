@@ -28,9 +28,9 @@ struct PhaseSearch {
     std::vector<DataGap> gaps;
 };
 
-// The Moon's elongation grows at a rate within these (degrees per day): the
-// Moon's speed is 11.7 to 15.4 degrees per day, the Sun's 0.95 to 1.02
-// (tests/test_search_steps.cpp measures it over the data's range).
+// The Moon's elongation grows at a rate within these (degrees per day):
+// measured with the library from 1800 to 2399, 10.74 to 14.39
+// (tests/test_search_steps.cpp holds the data's range to them).
 inline constexpr double kSlowestElongationRate = 10.0;
 inline constexpr double kFastestElongationRate = 15.5;
 

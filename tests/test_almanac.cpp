@@ -22,6 +22,8 @@
 #include "Crossings.h"
 #include "Eclipses.h"
 #include "EventSearch.h"
+#include "ForwardingEphemeris.h"
+#include "Phases.h"
 #include "Quarters.h"
 #include "Retrograde.h"
 #include "SwissEphemeris.h"
@@ -218,6 +220,82 @@ struct RetrogradeCase {
     double from, to;
     std::size_t periods;  // known from the almanac, so the scan is checked too
 };
+
+// The phases are predicted a mean month after the last and refined with
+// Newton's step: over a decade, searched in slices of 180 days as sez-report
+// searches, each phase found costs at most 6.5 position calls (a scan at
+// the lunations' step took 27).
+TEST_F(RealLibrary, ADecadeOfPhasesCostsAtMost6AndAHalfCallsEach)
+{
+    struct Case {
+        const char* name;
+        qsez::PhaseKinds which;
+    };
+    for (const Case& c : {Case{"lunations", {.lunations = true}}, Case{"quarters", {.quarters = true}},
+                          Case{"both", {.lunations = true, .quarters = true}}}) {
+        SCOPED_TRACE(c.name);
+        qsez::CountingEphemeris counting(ephemeris);
+        std::size_t phases = 0;
+        for (double from = Ut(2000, 1, 1); from < Ut(2010, 1, 1); from += 180.0) {
+            const qsez::PhaseSearch found =
+                qsez::FindPhases(counting, from, std::min(from + 180.0, Ut(2010, 1, 1)), qsez::ZodiacMode::Tropical, c.which);
+            EXPECT_TRUE(found.gaps.empty());
+            phases += found.phases.size();
+        }
+        // 123.7 months of four phases (or two of them).
+        EXPECT_NEAR(static_cast<double>(phases), 3653.0 / 29.530588853 * (c.which.lunations + c.which.quarters) * 2, 2.0);
+        EXPECT_LE(static_cast<double>(counting.PositionCalls()) / static_cast<double>(phases), 6.5);
+    }
+}
+
+// Fails every position of the Moon in [from, to).
+class MoonFailsBetween final : public qsez::ForwardingEphemeris {
+public:
+    MoonFailsBetween(qsez::Ephemeris& inner, double from, double to) : ForwardingEphemeris(inner), from_(from), to_(to) {}
+    std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, qsez::Position& xx,
+                      std::string& errorText) override
+    {
+        if (body == qsez::kMoonNumber && tjdEt >= from_ && tjdEt < to_) {
+            errorText = "no Moon here";
+            return -1;
+        }
+        return ForwardingEphemeris::Calc(tjdEt, body, flags, xx, errorText);
+    }
+
+private:
+    const double from_;
+    const double to_;
+};
+
+// Where the library fails, the phases' search names the stretch it missed
+// (steps of 36 hours from the start, as every track's scan does) and still
+// finds each phase outside it, as the search without the failure does.
+TEST_F(RealLibrary, PhasesWhereTheLibraryFailsAreAGapAndTheRestIsFound)
+{
+    const double from = Ut(2024, 1, 1);
+    const double to = Ut(2024, 6, 29);
+    const qsez::PhaseKinds both{.lunations = true, .quarters = true};
+    const qsez::PhaseSearch whole = qsez::FindPhases(ephemeris, from, to, qsez::ZodiacMode::Tropical, both);
+    // Ten days without the Moon, from 40 days in (in ET, about a minute
+    // after UT: the scan's grid points in UT lie far from both edges).
+    MoonFailsBetween failing(ephemeris, from + 40.0, from + 50.0);
+    const qsez::PhaseSearch found = qsez::FindPhases(failing, from, to, qsez::ZodiacMode::Tropical, both);
+    ASSERT_EQ(found.gaps.size(), 1u);
+    EXPECT_EQ(found.gaps[0].reason, "no Moon here");
+    // The steps holding the failing stretch: from 39 to 51 days.
+    EXPECT_NEAR(found.gaps[0].fromTjdUt, from + 39.0, 1e-9);
+    EXPECT_NEAR(found.gaps[0].toTjdUt, from + 51.0, 1e-9);
+    std::vector<qsez::Phase> outside;
+    for (const qsez::Phase& phase : whole.phases) {
+        if (phase.sample.t < from + 39.0 || phase.sample.t > from + 51.0) outside.push_back(phase);
+    }
+    ASSERT_EQ(found.phases.size(), outside.size());
+    ASSERT_LT(outside.size(), whole.phases.size());
+    for (std::size_t i = 0; i < outside.size(); ++i) {
+        EXPECT_EQ(found.phases[i].quarter, outside[i].quarter) << i;
+        EXPECT_NEAR(found.phases[i].sample.t, outside[i].sample.t, 0.4 / 86400) << i;
+    }
+}
 
 TEST_F(RealLibrary, RetrogradePeriodsComeOutWhole)
 {
