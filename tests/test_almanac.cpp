@@ -16,6 +16,7 @@
 #include <swephexp.h>
 
 #include "AspectPeriods.h"
+#include "BodyMotion.h"
 #include "Aspects.h"
 #include "ChartTestSupport.h"
 #include "CountingEphemeris.h"
@@ -460,6 +461,56 @@ TEST(Crossings, ARateChangingAtTheBoundIsFollowedThroughBothTurns)
     // The longitude still rises from 29.865 to 30.275 over the step: one
     // crossing, whichever of the three.
     EXPECT_EQ(qsez::FindMotion(track, 9.1, 11.1, 2.0, kThirtyOnly, 0.5).crossings.size(), 1u);
+}
+
+// An angle whose rate falls off far from its crossing, 30 + 10 atan(t - 10):
+// Newton's step from either end of the step [6, 15] lands far outside it.
+// The refinement bisects instead, asks no position outside the step, and
+// finds the crossing at 10.
+TEST(Crossings, TheRefinementNeverLeavesItsStep)
+{
+    std::vector<double> asked;
+    ScriptedBody body([&asked](double t) {
+        asked.push_back(t);
+        return std::pair{30.0 + 10.0 * std::atan(t - 10.0), 10.0 / (1.0 + (t - 10.0) * (t - 10.0))};
+    });
+    qsez::Track track(body, 2, qsez::ZodiacMode::Tropical);
+    const qsez::Motion motion = qsez::FindMotion(track, 6.0, 15.0, 9.0, kThirtyOnly);
+    EXPECT_TRUE(motion.gaps.empty());
+    ASSERT_EQ(motion.crossings.size(), 1u);
+    EXPECT_NEAR(motion.crossings[0].sample.t, 10.0, 0.2 / 86400);
+    for (const double t : asked) {
+        EXPECT_GE(t, 6.0);
+        EXPECT_LE(t, 15.0);
+    }
+}
+
+// A body that enters a sign by half an arc-second and turns back: for the
+// ingresses that is two of them, into Taurus and back into Aries, with the
+// station between (an aspect's search makes it one touch).
+TEST(Crossings, APassIntoASignAndBackIsTwoIngressesHoweverShort)
+{
+    const double overshoot = 0.5 / 3600.0;
+    ScriptedBody body([overshoot](double t) {
+        const double x = t - 11.0;
+        return std::pair{30.0 + overshoot - 0.5 * x * x, -x};
+    });
+    const qsez::BodyMotion motion =
+        qsez::FindBodyMotion(body, qsez::RowOfBody(2), 9.0, 13.0, qsez::ZodiacMode::Tropical, true, true);
+    EXPECT_TRUE(motion.gaps.empty());
+    ASSERT_EQ(motion.ingresses.size(), 2u);
+    const double half = std::sqrt(2.0 * overshoot);
+    EXPECT_NEAR(motion.ingresses[0].sample.t, 11.0 - half, 0.2 / 86400);
+    EXPECT_NEAR(motion.ingresses[1].sample.t, 11.0 + half, 0.2 / 86400);
+    EXPECT_EQ(motion.ingresses[0].sign, 1);
+    EXPECT_EQ(motion.ingresses[0].fromSign, 0);
+    EXPECT_FALSE(motion.ingresses[0].retrograde);
+    EXPECT_EQ(motion.ingresses[1].sign, 0);
+    EXPECT_EQ(motion.ingresses[1].fromSign, 1);
+    EXPECT_TRUE(motion.ingresses[1].retrograde);
+    ASSERT_EQ(motion.stations.size(), 1u);
+    EXPECT_NEAR(motion.stations[0].sample.t, 11.0, 1e-5);
+    EXPECT_TRUE(motion.stations[0].retrogradeAfter);
 }
 
 // ---------------------------------------------------------------------------
