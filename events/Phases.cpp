@@ -15,11 +15,6 @@ namespace {
 // The mean time from one new Moon to the next.
 constexpr double kSynodicMonthDays = 29.530588853;
 
-// A phase refined to within this of the span's end is placed by the sign of
-// the elongation at the end itself, the sample the next slice starts from,
-// so that it falls into exactly one slice.
-constexpr double kNearEndDays = 60.0 / 86400.0;
-
 // The elongation never turns and its rate is bounded, so each phase is the
 // one zero of Wrapped(angle - boundary) after the one before it, and one
 // sample bounds where it can lie: the elongation short of (or past) the
@@ -57,8 +52,9 @@ private:
     Track& track_;
 };
 
-// Where the library fails, the span is scanned as every other track is, so
-// that the stretches it missed are named step by step.
+// Where the library fails (or the elongation's rate leaves its bounds), the
+// span is scanned as every other track is, so that the stretches the library
+// missed are named step by step.
 PhaseSearch Scanned(Track& track, double fromTjdUt, double toTjdUt, PhaseKinds which)
 {
     const double stepDays = static_cast<double>(kLunationStepHours) / 24.0;
