@@ -6,8 +6,9 @@
 // the slice that holds its start, however far its end lies: that slice's
 // maker follows it past the slice's end and gives it whole, and the slices
 // it runs into leave it out. A start on the border between two slices is
-// the later slice's (SliceSpan). So each such result is written once, in the
-// order of the starts, whatever the number of threads.
+// the later slice's (the event search's SliceSpan, events/SliceSpan.h). So
+// each such result is written once, in the order of the starts, whatever the
+// number of threads.
 #pragma once
 
 #include <algorithm>
@@ -112,13 +113,6 @@ private:
     std::int64_t written_ = 0;
     bool stopped_ = false;
     std::string failure_;
-};
-
-// The stretch of a run that one slice holds, [from, to).
-struct SliceSpan {
-    double from = 0.0;
-    double to = 0.0;
-    bool Holds(double start) const { return from <= start && start < to; }
 };
 
 // The number of processors this process may run on, at least 1.

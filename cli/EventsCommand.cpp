@@ -58,7 +58,7 @@ const std::string kEventsUsage =
     "                         [--format text|csv|json|ics] [--threads T]\n"
     "                         [--tz ZONE] [--fold earlier|later]\n"
     "\n" +
-    Wrapped("Prints, in time order, each event from --from to --to (at most 1000 years apart), exact to the "
+    WordWrapped("Prints, in time order, each event from --from to --to (at most 1000 years apart), exact to the "
             "second, with the body's longitude and speed where the kind has them: " + KindsWithWhat(true) +
                 "; asked with --kinds, also " + KindsWithWhat(false) +
                 ". A MOMENT is `now`, one ISO 8601 argument or six fields (MONTH DAY YEAR HOUR MINUTE SECOND), "
@@ -70,7 +70,7 @@ const std::string kEventsUsage =
     + WordWrapped("bodies by number or name, apart by commas (the default: all): " + BodyNumbersText() + ", or " +
                   BodyNamesText(),
               "  --bodies LIST   ", "                  ", 77) +
-    Wrapped("any of " + AllKindValues() + " (every kind), apart by commas; the default: " + KindNames(true) + "; " +
+    WordWrapped("any of " + AllKindValues() + " (every kind), apart by commas; the default: " + KindNames(true) + "; " +
                 KindBodiesText() + "; " + KindsIgnoringBodiesText() + "; without --bodies, aspects are between the bodies whose data is installed",
             "  --kinds LIST    ", "                  ", 77) +
     "  --aspects LIST  with aspect: any of conjunction, sextile, square, trine,\n"

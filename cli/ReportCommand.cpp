@@ -61,7 +61,7 @@ const std::string kUsage =
     "                  the number of processors); the output is the same\n" +
     std::string(kZoneOptionsHelp) +
     "\n" +
-    Wrapped("sez-report events --help tells how to list the moments of events over a span: " +
+    WordWrapped("sez-report events --help tells how to list the moments of events over a span: " +
                 KindPluralsText() + ".",
             "", "", 76) +
     "\n"

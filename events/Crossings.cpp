@@ -108,7 +108,7 @@ void KeepWithin(std::vector<Item>& items, double from, double to)
 }  // namespace
 
 Motion FindMotion(Track& track, double fromTjdUt, double toTjdUt, double stepDays,
-                  const std::function<bool(std::int64_t)>& wanted, double maxRateChange)
+                  const std::function<bool(std::int64_t)>& wanted, double maxRateChange, Touches touches)
 {
     Motion motion;
     MotionSearch search(track, wanted, maxRateChange);
@@ -138,7 +138,7 @@ Motion FindMotion(Track& track, double fromTjdUt, double toTjdUt, double stepDay
         aGood = bGood;
         aReason = std::move(bReason);
     }
-    JoinTouches(motion, track.Period());
+    if (touches == Touches::Join) JoinTouches(motion, track.Period());
     KeepWithin(motion.crossings, fromTjdUt, toTjdUt);
     KeepWithin(motion.turns, fromTjdUt, toTjdUt);
     return motion;

@@ -35,6 +35,9 @@ struct Motion {
 // A pass beyond an angle by less than this that turns back is a touch.
 inline constexpr double kTouchDegrees = 1.0 / 3600.0;
 
+// Whether such a pass is one crossing, a touch (Join), or two (Apart).
+enum class Touches { Join, Apart };
+
 // The crossings of every multiple k of the track's period for which
 // wanted(k) holds, and every turn, in [fromTjdUt, toTjdUt), the track sampled
 // every stepDays from fromTjdUt. The step must keep the angle's motion in
@@ -46,6 +49,7 @@ inline constexpr double kTouchDegrees = 1.0 / 3600.0;
 // reach zero inside it, down to where two turns in one part would move the
 // angle by less than kTouchDegrees between them: no crossing hides there.
 Motion FindMotion(Track& track, double fromTjdUt, double toTjdUt, double stepDays,
-                  const std::function<bool(std::int64_t)>& wanted, double maxRateChange = 0.0);
+                  const std::function<bool(std::int64_t)>& wanted, double maxRateChange = 0.0,
+                  Touches touches = Touches::Join);
 
 }  // namespace qsez

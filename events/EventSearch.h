@@ -1,7 +1,8 @@
 // The moments when a body enters a sign or stands still, or the Moon is new
-// or full, found on the library's own positions: the span is scanned at a
-// step that cannot miss an event, and each event is refined to a fraction of
-// a second. Beside them the almanac's kinds: aspects, quarter Moons,
+// or full, found on the library's own positions: a body's span is scanned at
+// a step that cannot miss an event, the Moon's phases are predicted one after
+// the other (events/Phases.h), and each event is refined to a fraction of a
+// second. Beside them the almanac's kinds: aspects, quarter Moons,
 // eclipses, and retrograde and void-of-course periods.
 #pragma once
 
@@ -110,9 +111,6 @@ std::int64_t SliceCount(const EventQuery& query);
 // few nanodegrees apart, and which one does depends on what is open.
 bool NeedsFreshLibraryState(const EventQuery& query, std::int64_t slice);
 
-// The ingresses, stations and lunations of one slice, in one pass over the
-// bodies' tracks (the search of those kinds' records).
-void SearchBodyTracks(Ephemeris& ephemeris, const EventQuery& query, std::int64_t slice, SliceEvents& found);
 
 // The events of one slice, with a binding used by this thread alone; its
 // data path must be set. Replaces what `found` held.

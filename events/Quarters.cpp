@@ -1,22 +1,21 @@
 #include "Quarters.h"
 
-#include "Crossings.h"
+#include "Phases.h"
 
 namespace qsez {
 
+Quarter QuarterOf(const Phase& phase)
+{
+    const Sample& at = phase.sample;
+    return {at.t, phase.quarter == 3, at.longitude, at.referenceLongitude};
+}
+
 QuarterSearch FindQuarters(Ephemeris& ephemeris, double fromTjdUt, double toTjdUt, ZodiacMode zodiac)
 {
-    // The lunations' track and step, at a quarter of the circle: the
-    // elongation never turns and moves at most 21.7 degrees in a step.
-    Track track(ephemeris, kMoonNumber, kSunNumber, zodiac, 90.0);
-    const double stepDays = static_cast<double>(SearchStepHours(kLunationTrack)) / 24.0;
-    const Motion motion =
-        FindMotion(track, fromTjdUt, toTjdUt, stepDays, [](std::int64_t k) { return k == 1 || k == 3; });
+    const PhaseSearch phases = FindPhases(ephemeris, fromTjdUt, toTjdUt, zodiac, {.quarters = true});
     QuarterSearch result;
-    result.gaps = motion.gaps;
-    for (const Crossing& c : motion.crossings) {
-        result.quarters.push_back({c.sample.t, c.multiple == 3, c.sample.longitude, c.sample.referenceLongitude});
-    }
+    result.gaps = phases.gaps;
+    for (const Phase& phase : phases.phases) result.quarters.push_back(QuarterOf(phase));
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ReportLayout.h"
 #include "Ephemeris.h"
+#include "Phases.h"
 #include "Refinement.h"
 
 namespace qsez {
@@ -21,6 +22,9 @@ struct QuarterSearch {
     std::vector<Quarter> quarters;  // in time order
     std::vector<DataGap> gaps;
 };
+
+// A quarter found by the phases' search.
+Quarter QuarterOf(const Phase& phase);
 
 // The quarters in [fromTjdUt, toTjdUt).
 QuarterSearch FindQuarters(Ephemeris& ephemeris, double fromTjdUt, double toTjdUt, ZodiacMode zodiac);

@@ -199,6 +199,54 @@ std::optional<Sample> FindZero(Track& track, Sample a, double fa, Sample b, doub
     return std::nullopt;
 }
 
+// Newton's method on the angle, whose slope is the rate each sample carries:
+// the moment where SignedAngle(angle - boundary) is zero, between a and b whose
+// values fa and fb lie on either side of it (or one of them is zero). Each
+// step starts from the last sample; one that would leave the bracket, or one
+// not half the step two probes before (convergence gone slow), is a
+// bisection instead, so the search never leaves [a, b]. The zero lies
+// within kToleranceDays of the sample returned; nothing when a probe fails
+// or the search does not converge.
+inline std::optional<Sample> FindCrossingMoment(Track& track, Sample a, double fa, Sample b, double fb,
+                                                double boundary)
+{
+    if (fa == 0.0) return a;
+    if (fb == 0.0) return b;
+    const bool rising = fa < 0.0;  // the value grows from a to b
+    const auto newtonStep = [](double f, const Sample& s) { return s.rate != 0.0 ? -f / s.rate : HUGE_VAL; };
+    // From the end that Newton's step puts nearer the zero.
+    const bool fromA = std::fabs(newtonStep(fa, a)) <= std::fabs(newtonStep(fb, b));
+    Sample x = fromA ? a : b;
+    double fx = fromA ? fa : fb;
+    double lastStep = HUGE_VAL;
+    double stepBefore = HUGE_VAL;
+    for (int probe = 0; probe < kMaxProbes; ++probe) {
+        const double lo = std::min(a.t, b.t);
+        const double hi = std::max(a.t, b.t);
+        const double step = newtonStep(fx, x);
+        // Newton's step is the distance to the zero but for a term of its
+        // square: within half the tolerance, x is the moment.
+        if (std::fabs(step) <= 0.5 * kToleranceDays) return x;
+        if (hi - lo <= kToleranceDays) return std::fabs(fa) <= std::fabs(fb) ? a : b;
+        double next = x.t + step;
+        if (!(next > lo && next < hi) || !(std::fabs(step) <= 0.5 * stepBefore)) next = 0.5 * (lo + hi);
+        stepBefore = lastStep;
+        lastStep = std::fabs(next - x.t);
+        if (!track.Evaluate(next, x)) return std::nullopt;
+        fx = SignedAngle(x.angle - boundary);
+        if (fx == 0.0) return x;
+        if ((fx < 0.0) == rising) {
+            a = x;
+            fa = fx;
+        } else {
+            b = x;
+            fb = fx;
+        }
+    }
+    track.SetReason("the search for the exact moment did not converge");
+    return std::nullopt;
+}
+
 // Each multiple k of the track's period that the angle crosses from p to q,
 // in which it moves one way only, in the order crossed: where wanted(k)
 // holds, refined and handed to found(k, forwards, sample). The angle is in
@@ -217,9 +265,7 @@ bool RefineCrossings(Track& track, const Sample& p, const Sample& q, const Wante
     for (std::int64_t k = forwards ? kFrom + 1 : kFrom; forwards ? k <= kTo : k > kTo; k += forwards ? 1 : -1) {
         if (!wanted(k)) continue;
         const double boundary = static_cast<double>(k) * period;
-        const std::optional<Sample> crossing =
-            FindZero(track, p, from - boundary, q, to - boundary,
-                     [boundary](const Sample& s) { return SignedAngle(s.angle - boundary); });
+        const std::optional<Sample> crossing = FindCrossingMoment(track, p, from - boundary, q, to - boundary, boundary);
         if (!crossing) return false;
         found(k, forwards, *crossing);
     }

@@ -11,8 +11,9 @@ namespace qsez {
 
 inline constexpr std::size_t kEventBodyCount = std::size(kBodies);
 
-// The lunations are searched as a track of their own beside the bodies',
-// at a step of their own (the rules of a step: EventSearch.cpp).
+// The lunations are searched as a track of their own beside the bodies'
+// (events/Phases.h); where the library fails it is scanned at a step of its
+// own (the rules of a step: EventSearch.cpp).
 inline constexpr std::size_t kLunationTrack = kEventBodyCount;
 inline constexpr std::int64_t kLunationStepHours = 36;
 

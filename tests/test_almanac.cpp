@@ -16,12 +16,15 @@
 #include <swephexp.h>
 
 #include "AspectPeriods.h"
+#include "BodyMotion.h"
 #include "Aspects.h"
 #include "ChartTestSupport.h"
 #include "CountingEphemeris.h"
 #include "Crossings.h"
 #include "Eclipses.h"
 #include "EventSearch.h"
+#include "ForwardingEphemeris.h"
+#include "Phases.h"
 #include "Quarters.h"
 #include "Retrograde.h"
 #include "SwissEphemeris.h"
@@ -219,6 +222,82 @@ struct RetrogradeCase {
     std::size_t periods;  // known from the almanac, so the scan is checked too
 };
 
+// The phases are predicted a mean month after the last and refined with
+// Newton's step: over a decade, searched in slices of 180 days as sez-report
+// searches, each phase found costs at most 6.5 position calls (a scan at
+// the lunations' step took 27).
+TEST_F(RealLibrary, ADecadeOfPhasesCostsAtMost6AndAHalfCallsEach)
+{
+    struct Case {
+        const char* name;
+        qsez::PhaseKinds which;
+    };
+    for (const Case& c : {Case{"lunations", {.lunations = true}}, Case{"quarters", {.quarters = true}},
+                          Case{"both", {.lunations = true, .quarters = true}}}) {
+        SCOPED_TRACE(c.name);
+        qsez::CountingEphemeris counting(ephemeris);
+        std::size_t phases = 0;
+        for (double from = Ut(2000, 1, 1); from < Ut(2010, 1, 1); from += 180.0) {
+            const qsez::PhaseSearch found =
+                qsez::FindPhases(counting, from, std::min(from + 180.0, Ut(2010, 1, 1)), qsez::ZodiacMode::Tropical, c.which);
+            EXPECT_TRUE(found.gaps.empty());
+            phases += found.phases.size();
+        }
+        // 123.7 months of four phases (or two of them).
+        EXPECT_NEAR(static_cast<double>(phases), 3653.0 / 29.530588853 * (c.which.lunations + c.which.quarters) * 2, 2.0);
+        EXPECT_LE(static_cast<double>(counting.PositionCalls()) / static_cast<double>(phases), 6.5);
+    }
+}
+
+// Fails every position of the Moon in [from, to).
+class MoonFailsBetween final : public qsez::ForwardingEphemeris {
+public:
+    MoonFailsBetween(qsez::Ephemeris& inner, double from, double to) : ForwardingEphemeris(inner), from_(from), to_(to) {}
+    std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, qsez::Position& xx,
+                      std::string& errorText) override
+    {
+        if (body == qsez::kMoonNumber && tjdEt >= from_ && tjdEt < to_) {
+            errorText = "no Moon here";
+            return -1;
+        }
+        return ForwardingEphemeris::Calc(tjdEt, body, flags, xx, errorText);
+    }
+
+private:
+    const double from_;
+    const double to_;
+};
+
+// Where the library fails, the phases' search names the stretch it missed
+// (steps of 36 hours from the start, as every track's scan does) and still
+// finds each phase outside it, as the search without the failure does.
+TEST_F(RealLibrary, PhasesWhereTheLibraryFailsAreAGapAndTheRestIsFound)
+{
+    const double from = Ut(2024, 1, 1);
+    const double to = Ut(2024, 6, 29);
+    const qsez::PhaseKinds both{.lunations = true, .quarters = true};
+    const qsez::PhaseSearch whole = qsez::FindPhases(ephemeris, from, to, qsez::ZodiacMode::Tropical, both);
+    // Ten days without the Moon, from 40 days in (in ET, about a minute
+    // after UT: the scan's grid points in UT lie far from both edges).
+    MoonFailsBetween failing(ephemeris, from + 40.0, from + 50.0);
+    const qsez::PhaseSearch found = qsez::FindPhases(failing, from, to, qsez::ZodiacMode::Tropical, both);
+    ASSERT_EQ(found.gaps.size(), 1u);
+    EXPECT_EQ(found.gaps[0].reason, "no Moon here");
+    // The steps holding the failing stretch: from 39 to 51 days.
+    EXPECT_NEAR(found.gaps[0].fromTjdUt, from + 39.0, 1e-9);
+    EXPECT_NEAR(found.gaps[0].toTjdUt, from + 51.0, 1e-9);
+    std::vector<qsez::Phase> outside;
+    for (const qsez::Phase& phase : whole.phases) {
+        if (phase.sample.t < from + 39.0 || phase.sample.t > from + 51.0) outside.push_back(phase);
+    }
+    ASSERT_EQ(found.phases.size(), outside.size());
+    ASSERT_LT(outside.size(), whole.phases.size());
+    for (std::size_t i = 0; i < outside.size(); ++i) {
+        EXPECT_EQ(found.phases[i].quarter, outside[i].quarter) << i;
+        EXPECT_NEAR(found.phases[i].sample.t, outside[i].sample.t, 0.4 / 86400) << i;
+    }
+}
+
 TEST_F(RealLibrary, RetrogradePeriodsComeOutWhole)
 {
     const RetrogradeCase kCases[] = {
@@ -353,6 +432,85 @@ TEST(Crossings, TwoTurnsInsideAStepAreFoundWithTheBoundOnTheRate)
     }
     EXPECT_EQ(bounded.turns.size(), 2u);
     EXPECT_EQ(qsez::FindMotion(track, 7.3, 13.3, 6.0, kThirtyOnly, 0.0).crossings.size(), 1u);
+}
+
+// A rate that changes exactly as fast as the bound allows: V-shaped,
+// |t - 10| - 0.3, so the longitude 30 -/+ (t - 10)^2 / 2 - 0.3 (t - 10)
+// (the sign of t - 10) turns at 9.7 and 10.3 and crosses 30 at 9.4, 10 and
+// 10.6. Over the step [9.1, 11.1] the rate is positive at both ends; a bound
+// of 1 (the rate's true change) halves it and finds all three; half of it
+// says no turn fits in the step and sees one crossing.
+TEST(Crossings, ARateChangingAtTheBoundIsFollowedThroughBothTurns)
+{
+    ScriptedBody body([](double t) {
+        const double x = t - 10.0;
+        return std::pair{30.0 + (x < 0.0 ? -0.5 : 0.5) * x * x - 0.3 * x, std::fabs(x) - 0.3};
+    });
+    qsez::Track track(body, 2, qsez::ZodiacMode::Tropical);
+    const qsez::Motion bounded = qsez::FindMotion(track, 9.1, 11.1, 2.0, kThirtyOnly, 1.0);
+    EXPECT_TRUE(bounded.gaps.empty());
+    ASSERT_EQ(bounded.crossings.size(), 3u);
+    const double expected[] = {9.4, 10.0, 10.6};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(bounded.crossings[i].sample.t, expected[i], 1.0 / 86400) << i;
+        EXPECT_EQ(bounded.crossings[i].forwards, i != 1) << i;
+    }
+    ASSERT_EQ(bounded.turns.size(), 2u);
+    EXPECT_NEAR(bounded.turns[0].sample.t, 9.7, 1.0 / 86400);
+    EXPECT_NEAR(bounded.turns[1].sample.t, 10.3, 1.0 / 86400);
+    // The longitude still rises from 29.865 to 30.275 over the step: one
+    // crossing, whichever of the three.
+    EXPECT_EQ(qsez::FindMotion(track, 9.1, 11.1, 2.0, kThirtyOnly, 0.5).crossings.size(), 1u);
+}
+
+// An angle whose rate falls off far from its crossing, 30 + 10 atan(t - 10):
+// Newton's step from either end of the step [6, 15] lands far outside it.
+// The refinement bisects instead, asks no position outside the step, and
+// finds the crossing at 10.
+TEST(Crossings, TheRefinementNeverLeavesItsStep)
+{
+    std::vector<double> asked;
+    ScriptedBody body([&asked](double t) {
+        asked.push_back(t);
+        return std::pair{30.0 + 10.0 * std::atan(t - 10.0), 10.0 / (1.0 + (t - 10.0) * (t - 10.0))};
+    });
+    qsez::Track track(body, 2, qsez::ZodiacMode::Tropical);
+    const qsez::Motion motion = qsez::FindMotion(track, 6.0, 15.0, 9.0, kThirtyOnly);
+    EXPECT_TRUE(motion.gaps.empty());
+    ASSERT_EQ(motion.crossings.size(), 1u);
+    EXPECT_NEAR(motion.crossings[0].sample.t, 10.0, 0.2 / 86400);
+    for (const double t : asked) {
+        EXPECT_GE(t, 6.0);
+        EXPECT_LE(t, 15.0);
+    }
+}
+
+// A body that enters a sign by half an arc-second and turns back: for the
+// ingresses that is two of them, into Taurus and back into Aries, with the
+// station between (an aspect's search makes it one touch).
+TEST(Crossings, APassIntoASignAndBackIsTwoIngressesHoweverShort)
+{
+    const double overshoot = 0.5 / 3600.0;
+    ScriptedBody body([overshoot](double t) {
+        const double x = t - 11.0;
+        return std::pair{30.0 + overshoot - 0.5 * x * x, -x};
+    });
+    const qsez::BodyMotion motion =
+        qsez::FindBodyMotion(body, qsez::RowOfBody(2), 9.0, 13.0, qsez::ZodiacMode::Tropical, true, true);
+    EXPECT_TRUE(motion.gaps.empty());
+    ASSERT_EQ(motion.ingresses.size(), 2u);
+    const double half = std::sqrt(2.0 * overshoot);
+    EXPECT_NEAR(motion.ingresses[0].sample.t, 11.0 - half, 0.2 / 86400);
+    EXPECT_NEAR(motion.ingresses[1].sample.t, 11.0 + half, 0.2 / 86400);
+    EXPECT_EQ(motion.ingresses[0].sign, 1);
+    EXPECT_EQ(motion.ingresses[0].fromSign, 0);
+    EXPECT_FALSE(motion.ingresses[0].retrograde);
+    EXPECT_EQ(motion.ingresses[1].sign, 0);
+    EXPECT_EQ(motion.ingresses[1].fromSign, 1);
+    EXPECT_TRUE(motion.ingresses[1].retrograde);
+    ASSERT_EQ(motion.stations.size(), 1u);
+    EXPECT_NEAR(motion.stations[0].sample.t, 11.0, 1e-5);
+    EXPECT_TRUE(motion.stations[0].retrogradeAfter);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <swephexp.h>
@@ -19,6 +20,7 @@
 #include "EventSearch.h"
 #include "RecordLists.h"
 #include "SwissEphemeris.h"
+#include "kinds/Registry.h"
 
 namespace {
 
@@ -31,15 +33,16 @@ using qsez::EventKind;
 constexpr double kSecond = 1.0 / 86400;
 
 // What the library says of a track at a moment: the sign the body is in and
-// whether it moves forwards, or for lunations which half of the month it is.
+// whether it moves forwards, or for lunations which half of the month it is
+// (with quarters, which quarter).
 struct State {
     bool good = false;
-    int part = 0;  // the sign (0 to 11), or 0 before full Moon and 1 after
+    int part = 0;  // the sign (0 to 11), or 0 before full Moon and 1 after (0 to 3 by quarters)
     bool direct = true;
     int sign = 0;  // the sign the body is in (0 to 11), for lunations too
 };
 
-State StateAt(double tjdUt, std::int32_t body, bool lunation, std::int32_t flags)
+State StateAt(double tjdUt, std::int32_t body, bool lunation, std::int32_t flags, bool quarters = false)
 {
     char serr[AS_MAXCH];
     double xx[6];
@@ -53,7 +56,8 @@ State StateAt(double tjdUt, std::int32_t body, bool lunation, std::int32_t flags
     if (lunation) {
         double sun[6];
         if (swe_calc(tjdEt, SE_SUN, flags, sun, serr) < 0) return {};
-        state.part = std::fmod(xx[0] - sun[0] + 360, 360) >= 180 ? 1 : 0;
+        const double elongation = std::fmod(xx[0] - sun[0] + 360, 360);
+        state.part = quarters ? static_cast<int>(elongation / 90) % 4 : elongation >= 180 ? 1 : 0;
     }
     return state;
 }
@@ -113,13 +117,15 @@ void WidenByTheSpeedsNoise(Expected& station, std::int32_t body, std::int32_t fl
 }
 
 // Samples every `stepHours` hours and bisects each change of sign, motion or
-// half of the month; no stations, no interpolation, nothing of the search.
-std::vector<Expected> BruteForce(std::size_t track, std::int32_t flags, double from, double to, double stepHours)
+// half (or quarter) of the month; no stations, no interpolation, nothing of
+// the search.
+std::vector<Expected> BruteForce(std::size_t track, std::int32_t flags, double from, double to, double stepHours,
+                                 bool quarters)
 {
     const bool lunation = track == qsez::kLunationTrack;
     const std::size_t index = lunation ? qsez::RowOfBody(qsez::kMoonNumber) : track;
     const std::int32_t body = qsez::kBodies[index];
-    const auto at = [&](double t) { return StateAt(t, body, lunation, flags); };
+    const auto at = [&](double t) { return StateAt(t, body, lunation, flags, quarters); };
     std::vector<Expected> events;
     State before = at(from);
     for (std::int64_t i = 1; from + static_cast<double>(i - 1) * stepHours / 24 < to; ++i) {
@@ -131,12 +137,16 @@ std::vector<Expected> BruteForce(std::size_t track, std::int32_t flags, double f
             Event& event = found.event;
             event.body = index;
             if (after.part != before.part) {
-                event.kind = lunation ? EventKind::Lunation : EventKind::Ingress;
+                // The quarter of the month reached: 0 new, 1 first, 2 full, 3 last.
+                const int quarter = quarters ? after.part : 2 * after.part;
+                event.kind = !lunation ? EventKind::Ingress
+                                       : quarter % 2 == 0 ? EventKind::Lunation : EventKind::Quarter;
                 Bisect(found.earliest, found.latest, [&](double t) { return at(t).part == before.part; });
                 event.tjdUt = found.earliest;
                 event.sign = lunation ? at(event.tjdUt).sign : after.part;
                 event.fromSign = lunation ? 0 : before.part;
-                event.full = lunation && after.part == 1;
+                event.full = lunation && quarter == 2;
+                if (event.kind == EventKind::Quarter) event.almanac = qsez::Quarter{0, quarter == 3, 0, 0};
                 event.retrograde = !lunation && (after.part - before.part + 12) % 12 == 11;
                 EXPECT_TRUE(lunation || (after.part - before.part + 12) % 12 % 10 == 1) << "step too long";
                 events.push_back(found);
@@ -181,10 +191,11 @@ SearchResult SearchAll(qsez::EventQuery& query)
 // What happened, without the moment.
 std::string What(const Event& event)
 {
-    static const char* const kKinds[] = {"ingress", "station", "lunation"};
-    return std::string(kKinds[static_cast<int>(event.kind)]) + " sign " + std::to_string(event.sign) + " from " +
-           std::to_string(event.fromSign) + (event.retrograde ? " retrograde" : " direct") +
-           (event.full ? " full" : "");
+    const bool quarter = event.kind == EventKind::Quarter;
+    return std::string(qsez::RecordOf(event.kind).name) + " sign " +
+           std::to_string(event.sign) + " from " + std::to_string(event.fromSign) +
+           (event.retrograde ? " retrograde" : " direct") + (event.full ? " full" : "") +
+           (quarter ? (std::get<qsez::Quarter>(event.almanac).last ? " last" : " first") : "");
 }
 
 std::string Describe(const Event& event)
@@ -197,6 +208,7 @@ struct BruteCase {
     std::size_t track;  // body index, or lunations
     bool sidereal;
     double stepHours;  // of the brute-force scan
+    bool quarters = false;  // lunations: the quarters asked too
 };
 
 void PrintTo(const BruteCase& c, std::ostream* out)
@@ -223,9 +235,10 @@ TEST_P(EventsAgainstBruteForce, EveryEventFoundOnceAndNoOther)
         if (lunation == (kind == EventKind::Lunation) && qsez::HasEvents(qsez::kBodies[index], kind))
             query.wanted[index][static_cast<std::size_t>(kind)] = true;
     }
+    query.wanted[index][static_cast<std::size_t>(EventKind::Quarter)] = c.quarters;
     const SearchResult found = SearchAll(query);
     const std::int32_t flags = SEFLG_SPEED | (c.sidereal ? SEFLG_SIDEREAL : 0);
-    const std::vector<Expected> expected = BruteForce(c.track, flags, query.fromTjdUt, query.toTjdUt, c.stepHours);
+    const std::vector<Expected> expected = BruteForce(c.track, flags, query.fromTjdUt, query.toTjdUt, c.stepHours, c.quarters);
     swe_close();
 
     if (qsez::kBodies[index] == 1009001) {  // no data file in Debian's data
@@ -292,6 +305,9 @@ const BruteCase kBruteCases[] = {
     {"Ceres", RowOfBody(17), false, 6},
     {"Body1009001", RowOfBody(1009001), false, 24},
     {"Lunations", qsez::kLunationTrack, false, 3},
+    // One search of the elongation for both kinds.
+    {"LunationsAndQuarters", qsez::kLunationTrack, false, 3, true},
+    {"LunationsAndQuartersSidereal", qsez::kLunationTrack, true, 3, true},
     {"SunSidereal", RowOfBody(0), true, 6},
     {"MercurySidereal", RowOfBody(2), true, 2},
 };

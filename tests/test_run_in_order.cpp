@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RunInOrder.h"
+#include "SliceSpan.h"
 
 namespace {
 
@@ -195,10 +196,12 @@ TEST(RunInOrder, AMakerThatThrowsStopsTheRunWithItsReason)
 
 using Period = std::pair<int, int>;  // [start, end) on a line of whole numbers
 
-// Slices of 10 numbers. One period runs over two borders, one starts on a
-// border, one ends on one.
+// Slices of 10 numbers, cut and shared out by the event search's own rule
+// (SliceSpan), a number standing for a day. One period starts before the
+// run, one runs over two borders, one starts on a border, one ends on one.
 constexpr int kSliceLength = 10;
-const std::vector<Period> kPeriods = {{3, 5}, {8, 27}, {30, 31}, {39, 41}, {50, 70}, {79, 80}};
+constexpr int kSlices = 9;
+const std::vector<Period> kPeriods = {{-4, 2}, {3, 5}, {8, 27}, {30, 31}, {39, 41}, {50, 70}, {79, 80}};
 
 bool On(int t)
 {
@@ -217,9 +220,9 @@ public:
     void Make(std::int64_t slice, std::vector<Period>& found)
     {
         found.clear();
-        const int from = static_cast<int>(slice) * kSliceLength;
-        const qsez::SliceSpan span{static_cast<double>(from), static_cast<double>(from + kSliceLength)};
-        for (int t = from; t <= from + kSliceLength; ++t) {
+        const qsez::SliceSpan span = qsez::SliceSpanOf(0.0, kSlices * kSliceLength, kSliceLength * 24, slice);
+        const int from = static_cast<int>(span.from);
+        for (int t = from; t <= static_cast<int>(span.to); ++t) {
             if (!On(t) || (t > from && On(t - 1))) continue;
             int start = t;
             while (On(start - 1)) --start;
@@ -246,7 +249,7 @@ TEST(RunInOrder, APeriodIsWrittenOnceByTheSliceThatHoldsItsStart)
     for (const int threads : {1, 2, 3}) {
         PeriodWriter writer;
         const qsez::RunOutcome outcome = qsez::RunInOrder<std::vector<Period>, PeriodMaker>(
-            9, threads, std::make_unique<PeriodMaker>(), [] { return std::make_unique<PeriodMaker>(); }, writer,
+            kSlices, threads, std::make_unique<PeriodMaker>(), [] { return std::make_unique<PeriodMaker>(); }, writer,
             "stopped: ");
         ASSERT_TRUE(outcome.complete) << outcome.failure;
         EXPECT_EQ(writer.all, kPeriods) << threads << " threads";

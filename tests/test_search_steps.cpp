@@ -22,6 +22,7 @@
 
 #include "Bodies.h"
 #include "EventSearch.h"
+#include "Phases.h"
 
 namespace {
 
@@ -145,7 +146,9 @@ TEST(SearchSteps, EachBodysAccelerationIsNoLessThanMeasured)
 }
 
 // The lunations' track: the Moon's elongation from the Sun never turns and
-// moves less than 30 degrees in one step.
+// moves less than 30 degrees in one step (the scan the phases fall back
+// to), and its rate stays within the bounds the phases' search keeps each
+// phase inside (the extremes between samples lie far inside the margins).
 TEST(SearchSteps, LunationStepKeepsTheRulesOverTheDatasRange)
 {
     const double stepDays = static_cast<double>(qsez::kLunationStepHours) / 24.0;
@@ -167,6 +170,8 @@ TEST(SearchSteps, LunationStepKeepsTheRulesOverTheDatasRange)
     std::printf("lunations: step %.2f days, elongation %.3f to %.3f degrees a day\n", stepDays, slowest, fastest);
     EXPECT_GT(slowest, 0.0) << "the elongation turns";
     EXPECT_LT(fastest * stepDays, kRuleDegrees) << "moves too far in one step";
+    EXPECT_GT(slowest, qsez::kSlowestElongationRate);
+    EXPECT_LT(fastest, qsez::kFastestElongationRate);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ AspectPeriod PeriodOfItsOwn(const Aspect& aspect)
 // slice. The exact rows come from the exact search alone, so that a period
 // the library could not close still leaves its exacts; the period search's
 // gaps hold the exact search's.
-void Search(Ephemeris& ephemeris, const EventQuery& query, const SearchSpan& span, SliceEvents& found)
+void Search(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
 {
     AspectQuery aspects{span.from, span.to, query.zodiac, {}, query.aspects};
     for (std::size_t body = 0; body < kEventBodyCount; ++body) {

@@ -13,7 +13,7 @@ constexpr const char* kEclipseTypeWords[] = {"total", "annular", "hybrid", "part
 static_assert(std::size(kEclipseTypeWords) == static_cast<std::size_t>(EclipseType::Penumbral) + 1);
 
 // The query marks eclipses the Moon's.
-void Search(Ephemeris& ephemeris, const EventQuery&, const SearchSpan& span, SliceEvents& found)
+void Search(Ephemeris& ephemeris, const EventQuery&, const SliceSpan& span, SliceEvents& found)
 {
     const EclipseSearch search = FindEclipses(ephemeris, span.from, span.to);
     for (const Eclipse& eclipse : search.eclipses) {

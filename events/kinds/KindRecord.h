@@ -19,19 +19,9 @@
 #include "EventSearch.h"
 #include "LocalTimes.h"
 #include "RunContext.h"
+#include "SliceSpan.h"
 
 namespace qsez {
-
-// One slice of the span, as a kind's search sees it.
-struct SearchSpan {
-    std::int64_t slice = 0;
-    double from = 0.0;
-    double to = 0.0;
-    bool first = false;  // the span's first slice
-    // A period belongs to the slice that holds its start; the first slice
-    // takes those that started before the span too.
-    bool Holds(double start) const { return start < to && (first || start >= from); }
-};
 
 // The columns of CSV and JSON after the event's moment, body, kind and
 // event word, in the order they are written.
@@ -171,7 +161,7 @@ struct KindRecord {
 
     // Its events and gaps over one slice. Kinds found by the same pass give
     // the same function, which a slice runs once.
-    void (*search)(Ephemeris& ephemeris, const EventQuery& query, const SearchSpan& span, SliceEvents& found);
+    void (*search)(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found);
 
     // CSV and JSON: its values, by column.
     std::span<const KindField> fields;

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "BodyMotion.h"
 #include "DateTime.h"
 #include "DegSignMin.h"
 #include "NumberFormat.h"
+#include "Phases.h"
+#include "Quarters.h"
 
 namespace qsez {
 
@@ -130,9 +133,61 @@ void AddGaps(const std::vector<DataGap>& gaps, EventKind kind, std::size_t track
     for (const DataGap& gap : gaps) found.gaps.push_back({track, kind, other, gap.fromTjdUt, gap.toTjdUt, gap.reason});
 }
 
-void SearchBodyMotion(Ephemeris& ephemeris, const EventQuery& query, const SearchSpan& span, SliceEvents& found)
+void SearchBodyMotion(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
 {
-    SearchBodyTracks(ephemeris, query, span.slice, found);
+    for (std::size_t body = 0; body < kEventBodyCount; ++body) {
+        const bool ingresses = query.Wants(body, EventKind::Ingress);
+        const bool stations = query.Wants(body, EventKind::Station);
+        if (!ingresses && !stations) continue;
+        const BodyMotion motion = FindBodyMotion(ephemeris, body, span.from, span.to, query.zodiac, ingresses, stations);
+        const auto eventAt = [body](const Sample& sample, EventKind kind) {
+            Event event = KindEvent(sample.t, body, kind);
+            event.longitude = sample.longitude;
+            event.speed = sample.speed;
+            return event;
+        };
+        const std::size_t first = found.events.size();
+        for (const Ingress& ingress : motion.ingresses) {
+            Event event = eventAt(ingress.sample, EventKind::Ingress);
+            event.sign = ingress.sign;
+            event.fromSign = ingress.fromSign;
+            event.retrograde = ingress.retrograde;
+            found.events.push_back(event);
+        }
+        for (const Station& station : motion.stations) {
+            Event event = eventAt(station.sample, EventKind::Station);
+            event.sign = SignOf(station.sample.longitude);
+            event.retrograde = station.retrogradeAfter;
+            found.events.push_back(event);
+        }
+        std::stable_sort(found.events.begin() + static_cast<std::ptrdiff_t>(first), found.events.end(),
+                         [](const Event& x, const Event& y) { return x.tjdUt < y.tjdUt; });
+        AddGaps(motion.gaps, EventKind::Ingress, body, 0, found);
+    }
+}
+
+void SearchMoonPhases(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
+{
+    const PhaseKinds which{query.Wants(kMoonIndex, EventKind::Lunation), query.Wants(kMoonIndex, EventKind::Quarter)};
+    const PhaseSearch phases = FindPhases(ephemeris, span.from, span.to, query.zodiac, which);
+    for (const Phase& phase : phases.phases) {
+        const Sample& at = phase.sample;
+        const bool quarter = phase.quarter % 2 != 0;
+        Event event = KindEvent(at.t, kMoonIndex, quarter ? EventKind::Quarter : EventKind::Lunation);
+        event.longitude = at.longitude;
+        event.sign = SignOf(at.longitude);
+        if (quarter) {
+            event.almanac = QuarterOf(phase);
+        } else {
+            event.speed = at.speed;
+            event.retrograde = at.speed < 0.0;
+            event.full = phase.quarter == 2;
+        }
+        found.events.push_back(std::move(event));
+    }
+    // Each kind names its own stretches without data, as when searched alone.
+    if (which.lunations) AddGaps(phases.gaps, EventKind::Lunation, kLunationTrack, 0, found);
+    if (which.quarters) AddGaps(phases.gaps, EventKind::Quarter, kMoonIndex, 0, found);
 }
 
 bool EveryBody(std::int32_t)

@@ -55,9 +55,12 @@ Event KindEvent(double tjdUt, std::size_t body, EventKind kind);
 void AddGaps(const std::vector<DataGap>& gaps, EventKind kind, std::size_t track, std::size_t other,
              SliceEvents& found);
 
-// The one pass over the bodies' tracks that finds ingresses, stations and
-// lunations together: the search of all three records.
-void SearchBodyMotion(Ephemeris& ephemeris, const EventQuery& query, const SearchSpan& span, SliceEvents& found);
+// The one pass over each body's track that finds its ingresses and
+// stations together: the search of both records.
+void SearchBodyMotion(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found);
+// The one pass over the Moon's elongation that finds the lunations and the
+// quarters together: the search of both records.
+void SearchMoonPhases(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found);
 
 // Which bodies a kind is for: every body; the Moon alone (the query marks
 // eclipses the Moon's too); those whose motion turns, which have stations

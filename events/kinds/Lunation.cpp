@@ -42,7 +42,7 @@ constinit const KindRecord kLunationRecord{
     .byDefault = true,
     .hasEvents = IsTheMoon,
     .bodiesNote = kTheMoonsNote,
-    .search = SearchBodyMotion,
+    .search = SearchMoonPhases,
     .fields = kFields,
     .word = Word,
     .text = InSign,

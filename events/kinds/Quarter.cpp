@@ -7,19 +7,6 @@ namespace qsez {
 
 namespace {
 
-void Search(Ephemeris& ephemeris, const EventQuery& query, const SearchSpan& span, SliceEvents& found)
-{
-    const QuarterSearch search = FindQuarters(ephemeris, span.from, span.to, query.zodiac);
-    for (const Quarter& quarter : search.quarters) {
-        Event event = KindEvent(quarter.tjdUt, kMoonIndex, EventKind::Quarter);
-        event.longitude = quarter.moonLongitude;
-        event.sign = SignOf(quarter.moonLongitude);
-        event.almanac = quarter;
-        found.events.push_back(std::move(event));
-    }
-    AddGaps(search.gaps, EventKind::Quarter, kMoonIndex, 0, found);
-}
-
 const char* Word(const Event& event)
 {
     return std::get<Quarter>(event.almanac).last ? "last" : "first";
@@ -62,7 +49,7 @@ constinit const KindRecord kQuarterRecord{
     .hasEvents = IsTheMoon,
     .ignoresBodies = true,
     .alsoNamed = NamesSunAndMoon,
-    .search = Search,
+    .search = SearchMoonPhases,
     .fields = kFields,
     .word = Word,
     .text = Text,

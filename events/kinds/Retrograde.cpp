@@ -8,7 +8,7 @@ namespace qsez {
 
 namespace {
 
-void Search(Ephemeris& ephemeris, const EventQuery& query, const SearchSpan& span, SliceEvents& found)
+void Search(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
 {
     for (std::size_t body = 0; body < kEventBodyCount; ++body) {
         if (!query.Wants(body, EventKind::Retrograde)) continue;

@@ -15,7 +15,7 @@ void NamesAspectBodies(std::array<bool, kEventBodyCount>& named)
     for (const std::int32_t number : kVoidExtraBodies) named[RowOfBody(number)] = true;
 }
 
-void Search(Ephemeris& ephemeris, const EventQuery& query, const SearchSpan& span, SliceEvents& found)
+void Search(Ephemeris& ephemeris, const EventQuery& query, const SliceSpan& span, SliceEvents& found)
 {
     const VoidSearch search =
         FindVoidOfCourse(ephemeris, VoidQuery{span.from, span.to, query.zodiac, query.voidOuterBodies});
