@@ -259,6 +259,10 @@ EclipseSearch FindEclipses(Ephemeris& ephemeris, double fromTjdUt, double toTjdU
 {
     EclipseSearch result;
     if (!(fromTjdUt < toTjdUt)) return result;
+    if (!std::isfinite(fromTjdUt) || !std::isfinite(toTjdUt)) {
+        result.gaps.push_back({fromTjdUt, toTjdUt, "the span has no finite end"});
+        return result;
+    }
     // The lunations whose mean phase, in UT, lies within a day of the span.
     const double fromTt = fromTjdUt + ephemeris.DeltaT(fromTjdUt);
     const double toTt = toTjdUt + ephemeris.DeltaT(toTjdUt);
