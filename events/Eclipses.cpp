@@ -285,10 +285,10 @@ EclipseSearch FindEclipses(Ephemeris& ephemeris, double fromTjdUt, double toTjdU
                 outcome = Describe(ephemeris, solar, closest, eclipse, errorText);
             }
             if (outcome == Outcome::Failed) {
-                // This lunation's eclipse, if any, is greatest within half a
-                // month of its mean phase.
-                const double from = std::max(fromTjdUt, phaseUt - kMeanSynodicMonth / 2);
-                const double to = std::min(toTjdUt, phaseUt + kMeanSynodicMonth / 2);
+                // This phase's eclipse, if any, is greatest within a day of
+                // its mean moment.
+                const double from = std::max(fromTjdUt, phaseUt - kFromMeanPhaseDays);
+                const double to = std::min(toTjdUt, phaseUt + kFromMeanPhaseDays);
                 if (errorText.empty()) errorText = "the library's eclipse call gave no reason";
                 AddGap(gaps, from, to, errorText);
             } else if (outcome == Outcome::Found) {

@@ -185,6 +185,53 @@ TEST_F(RealLibrary, AnEphemerisThatCannotAnswerGivesGapsNotEclipses)
     }
 }
 
+// The real library whose place of greatest eclipse fails once, at the first
+// call for the first solar eclipse.
+class WhereFailsOnce final : public qsez::ForwardingEphemeris {
+public:
+    using ForwardingEphemeris::ForwardingEphemeris;
+    std::int32_t SolarEclipseWhere(double tjdUt, std::int32_t flags, qsez::EclipsePlace& place,
+                                   qsez::EclipseAttributes& attr, std::string& errorText) override
+    {
+        if (failed_) return ForwardingEphemeris::SolarEclipseWhere(tjdUt, flags, place, attr, errorText);
+        failed_ = true;
+        place.fill(0.0);
+        attr.fill(0.0);
+        errorText = "where failed";
+        return -1;
+    }
+
+private:
+    bool failed_ = false;
+};
+
+// A call that fails in the middle of a span loses that eclipse alone: a gap
+// over it that says why, and every other eclipse as the library gives it.
+TEST_F(RealLibrary, AFailingEclipseCallLosesOnlyItsEclipse)
+{
+    const double from = Ut(2024, 1, 1);
+    const double to = Ut(2025, 1, 1);
+    const qsez::EclipseSearch whole = qsez::FindEclipses(ephemeris, from, to);
+    ASSERT_EQ(whole.eclipses.size(), 4u);
+    WhereFailsOnce failsOnce(ephemeris);
+    const qsez::EclipseSearch found = qsez::FindEclipses(failsOnce, from, to);
+    ASSERT_EQ(found.gaps.size(), 1u);
+    EXPECT_EQ(found.gaps[0].reason, "where failed");
+    std::vector<qsez::Eclipse> kept;
+    for (const qsez::Eclipse& e : whole.eclipses) {
+        const bool lost = found.gaps[0].fromTjdUt <= e.tjdUt && e.tjdUt <= found.gaps[0].toTjdUt;
+        if (!lost) kept.push_back(e);
+        EXPECT_EQ(lost, e.solar && e.tjdUt == whole.eclipses[1].tjdUt) << std::to_string(e.tjdUt);
+    }
+    ASSERT_EQ(found.eclipses.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(found.eclipses[i].tjdUt, kept[i].tjdUt);
+        EXPECT_EQ(found.eclipses[i].type, kept[i].type);
+        EXPECT_EQ(found.eclipses[i].magnitude, kept[i].magnitude);
+        EXPECT_EQ(found.eclipses[i].penumbralMagnitude, kept[i].penumbralMagnitude);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Quarters.
 
