@@ -35,8 +35,6 @@ inline constexpr std::int32_t kLunarEclipseTypes = kEclipseTotal | kEclipseParti
 // The flag that asks Calc for a position as a vector (x, y, z in AU, then
 // their speeds) instead of longitude, latitude and distance.
 inline constexpr std::int32_t kCartesianFlag = 4096;
-// The flag that refers a position to the equator of date, not the ecliptic.
-inline constexpr std::int32_t kEquatorialFlag = 2048;
 
 inline constexpr const char* kNotSupported = "not supported by this ephemeris";
 

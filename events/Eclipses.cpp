@@ -55,29 +55,19 @@ double MeanArgumentOfLatitude(double k)  // degrees
 // Sun-Moon line, or the Moon from the Sun-Earth line.
 
 constexpr double kEarthRadiusAu = 6378.137 / 149597870.7;  // equatorial
-constexpr double kEarthAxisRatio = 1.0 - 1.0 / 298.257223563;  // polar radius to equatorial (WGS 84)
 // No eclipse has its axis or the Moon farther than about 1.6 Earth radii
 // from the other (the penumbra's reach); past this the library is not asked.
 constexpr double kNoEclipseAxisDistance = 2.0 * kEarthRadiusAu;
 
 // The squared distance in AU², at tjdUt; false (and errorText) when a
-// position fails. With `earthAsSphere`, lengths along the Earth's axis are
-// stretched by the ratio of its radii, which turns its ellipsoid into the
-// sphere of its equatorial radius: the solar axis then meets the Earth
-// where the value is below that radius squared.
-bool AxisDistanceSquared(Ephemeris& ephemeris, bool solar, double tjdUt, bool earthAsSphere, double& value,
-                         std::string& errorText)
+// position fails.
+bool AxisDistanceSquared(Ephemeris& ephemeris, bool solar, double tjdUt, double& value, std::string& errorText)
 {
     const double tjdEt = tjdUt + ephemeris.DeltaT(tjdUt);
-    const std::int32_t flags = earthAsSphere ? kAxisFlags | kEquatorialFlag : kAxisFlags;
     Position sun{}, moon{};
-    if (ephemeris.Calc(tjdEt, kSunNumber, flags, sun, errorText) < 0 ||
-        ephemeris.Calc(tjdEt, kMoonNumber, flags, moon, errorText) < 0)
+    if (ephemeris.Calc(tjdEt, kSunNumber, kAxisFlags, sun, errorText) < 0 ||
+        ephemeris.Calc(tjdEt, kMoonNumber, kAxisFlags, moon, errorText) < 0)
         return false;
-    if (earthAsSphere) {
-        sun[2] /= kEarthAxisRatio;
-        moon[2] /= kEarthAxisRatio;
-    }
     // The line passes through the Moon (solar) or the Earth's centre
     // (lunar) along `axis`; the point is the Earth's centre or the Moon.
     double axis[3], moonSquared = 0, moonAlong = 0, axisSquared = 0;
@@ -113,9 +103,9 @@ Outcome FindClosest(Ephemeris& ephemeris, bool solar, double start, Closest& clo
     double t = start;
     for (const double step : kSampleSteps) {
         double before = 0, at = 0, after = 0;
-        if (!AxisDistanceSquared(ephemeris, solar, t - step, false, before, errorText) ||
-            !AxisDistanceSquared(ephemeris, solar, t, false, at, errorText) ||
-            !AxisDistanceSquared(ephemeris, solar, t + step, false, after, errorText))
+        if (!AxisDistanceSquared(ephemeris, solar, t - step, before, errorText) ||
+            !AxisDistanceSquared(ephemeris, solar, t, at, errorText) ||
+            !AxisDistanceSquared(ephemeris, solar, t + step, after, errorText))
             return Outcome::Failed;
         const double bend = before - 2 * at + after;
         const double shift = step * (before - after) / (2 * bend);
@@ -152,7 +142,7 @@ constexpr double kFirstSecantDays = 10.0 / 86400;
 bool CentralEnd(Ephemeris& ephemeris, double guess, double& end, std::string& errorText, bool& failed)
 {
     const auto excess = [&](double t, double& value) {
-        if (AxisDistanceSquared(ephemeris, true, t, true, value, errorText)) {
+        if (AxisDistanceSquared(ephemeris, true, t, value, errorText)) {
             value -= kEarthRadiusAu * kEarthRadiusAu;
             return true;
         }
@@ -178,11 +168,8 @@ bool CentralEnd(Ephemeris& ephemeris, double guess, double& end, std::string& er
 // and annular at others. The Moon's shadow reaches farthest at greatest
 // eclipse and least at the ends of the central path, where the axis meets
 // the Earth's edge; there a total eclipse may turn annular for its last few
-// seconds, on the central line or just off it. So the type is read at
-// moments around each end (seconds, inside negative), a span that covers
-// the few seconds by which the library's edge of the Earth and ours differ.
-constexpr double kAroundEndSeconds[] = {-16, -8, -4, -2, -1, 0, 1, 2, 4};
-
+// seconds. So the ratio of the Moon's apparent diameter to the Sun's at each
+// end says whether the type there differs from the type at greatest.
 bool IsHybrid(Ephemeris& ephemeris, const Closest& closest, EclipseType atGreatest, std::string& errorText,
               bool& failed)
 {
@@ -194,18 +181,13 @@ bool IsHybrid(Ephemeris& ephemeris, const Closest& closest, EclipseType atGreate
             if (failed) return false;
             continue;
         }
-        for (const double offset : kAroundEndSeconds) {
-            EclipsePlace place{};
-            EclipseAttributes attr{};
-            const std::int32_t flags =
-                ephemeris.SolarEclipseWhere(end + side * offset / 86400, kEclipseFlags, place, attr, errorText);
-            if (flags < 0) {
-                failed = true;
-                return false;
-            }
-            // attr[1]: the ratio of the Moon's apparent diameter to the Sun's.
-            if ((attr[1] >= 1.0 ? EclipseType::Total : EclipseType::Annular) != atGreatest) return true;
+        EclipsePlace place{};
+        EclipseAttributes attr{};
+        if (ephemeris.SolarEclipseWhere(end, kEclipseFlags, place, attr, errorText) < 0) {
+            failed = true;
+            return false;
         }
+        if ((attr[1] >= 1.0 ? EclipseType::Total : EclipseType::Annular) != atGreatest) return true;  // attr[1]: the ratio
     }
     return false;
 }
