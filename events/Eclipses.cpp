@@ -85,7 +85,7 @@ bool AxisDistanceSquared(Ephemeris& ephemeris, bool solar, double tjdUt, double&
 struct Closest {
     double tjdUt = 0;
     double distanceSquared = 0;
-    double curvature = 0;  // AU² per day²
+    double curvature = 0;  // c in distanceSquared + c (t - tjdUt)², AU² per day²
 };
 
 // The moment of least distance near `start`, which the mean phase puts
@@ -94,7 +94,7 @@ struct Closest {
 // squared grows as the square of the time from its least value, so each
 // vertex is much nearer than the step. The result depends only on `start`,
 // so every slice that looks at a phase finds the same moment.
-// kNoEclipse where the distance stays beyond any eclipse's.
+// Outcome::NoEclipse where the distance stays beyond any eclipse's.
 enum class Outcome { Found, NoEclipse, Failed };
 constexpr double kSampleSteps[] = {0.1, 0.01, 0.001};  // days
 
@@ -115,7 +115,7 @@ Outcome FindClosest(Ephemeris& ephemeris, bool solar, double start, Closest& clo
         }
         t += shift;
         closest.tjdUt = t;
-        closest.curvature = bend / (step * step);
+        closest.curvature = bend / (2 * step * step);
         closest.distanceSquared = at - (before - after) * (before - after) / (8 * bend);
         if (closest.distanceSquared > kNoEclipseAxisDistance * kNoEclipseAxisDistance) return Outcome::NoEclipse;
     }
