@@ -1,7 +1,8 @@
-// The baseline for the eclipse search: a plain one-thread loop making the
-// library eclipse calls `sez-report events --kinds eclipse` makes. It finds
-// the next solar eclipse and its place and magnitude, and the next lunar
-// eclipse and its magnitudes, from the start of the span to its end.
+// The baseline for the eclipse search: a plain one-thread loop of the
+// library's own eclipse searches. It finds the next solar eclipse and its
+// place and magnitude, and the next lunar eclipse and its magnitudes, from
+// the start of the span to its end: what `sez-report events --kinds eclipse`
+// gives, found by the library's searches instead of ours.
 //
 //     eclipse_search FROM_TJD_UT TO_TJD_UT
 // prints "eclipses N".

@@ -1,5 +1,5 @@
-// Any ephemeris, counting the position calls and the eclipse searches made
-// through it: what a search costs in the library's work, a figure the
+// Any ephemeris, counting the position calls, the eclipse searches and the
+// other eclipse calls (an eclipse's place and attributes) made through it: what a search costs in the library's work, a figure the
 // machine's load does not change.
 #pragma once
 
@@ -15,6 +15,7 @@ public:
 
     std::int64_t PositionCalls() const { return positionCalls_; }
     std::int64_t EclipseSearches() const { return eclipseSearches_; }
+    std::int64_t EclipseCalls() const { return eclipseCalls_; }
 
     std::int32_t Calc(double tjdEt, std::int32_t body, std::int32_t flags, Position& xx,
                       std::string& errorText) override
@@ -35,9 +36,23 @@ public:
         return ForwardingEphemeris::LunarEclipseWhen(tjdStartUt, flags, types, backward, tret, errorText);
     }
 
+    std::int32_t SolarEclipseWhere(double tjdUt, std::int32_t flags, EclipsePlace& place, EclipseAttributes& attr,
+                                   std::string& errorText) override
+    {
+        ++eclipseCalls_;
+        return ForwardingEphemeris::SolarEclipseWhere(tjdUt, flags, place, attr, errorText);
+    }
+    std::int32_t LunarEclipseHow(double tjdUt, std::int32_t flags, const EclipsePlace& place,
+                                 EclipseAttributes& attr, std::string& errorText) override
+    {
+        ++eclipseCalls_;
+        return ForwardingEphemeris::LunarEclipseHow(tjdUt, flags, place, attr, errorText);
+    }
+
 private:
     std::int64_t positionCalls_ = 0;
     std::int64_t eclipseSearches_ = 0;
+    std::int64_t eclipseCalls_ = 0;
 };
 
 }  // namespace qsez

@@ -32,6 +32,10 @@ inline constexpr std::int32_t kSolarEclipseTypes =
     kEclipseCentral | kEclipseNonCentral | kEclipseTotal | kEclipseAnnular | kEclipsePartial | kEclipseHybrid;
 inline constexpr std::int32_t kLunarEclipseTypes = kEclipseTotal | kEclipsePartial | kEclipsePenumbral;
 
+// The flag that asks Calc for a position as a vector (x, y, z in AU, then
+// their speeds) instead of longitude, latitude and distance.
+inline constexpr std::int32_t kCartesianFlag = 4096;
+
 inline constexpr const char* kNotSupported = "not supported by this ephemeris";
 
 // The data path every calculation sets: empty, so where the data files are

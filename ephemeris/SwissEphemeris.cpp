@@ -24,6 +24,7 @@ static_assert(kEclipseCentral == SE_ECL_CENTRAL && kEclipseNonCentral == SE_ECL_
               kEclipsePartial == SE_ECL_PARTIAL && kEclipseHybrid == SE_ECL_ANNULAR_TOTAL &&
               kEclipsePenumbral == SE_ECL_PENUMBRAL && kSolarEclipseTypes == SE_ECL_ALLTYPES_SOLAR &&
               kLunarEclipseTypes == SE_ECL_ALLTYPES_LUNAR);
+static_assert(kCartesianFlag == SEFLG_XYZ);
 
 std::string TextOf(const char* buffer, std::size_t size)
 {

@@ -4,166 +4,235 @@
 #include <cmath>
 #include <string>
 
-#include "Angles.h"
-
 namespace qsez {
 
 namespace {
 
-// The eclipse calls compute on the library's data files, as the positions do.
+// The eclipse calls compute on the library's data files, as the positions
+// do; the search's own positions are the same, as vectors.
 constexpr std::int32_t kEclipseFlags = kFilesEphemerisFlag;
+constexpr std::int32_t kAxisFlags = kFilesEphemerisFlag | kCartesianFlag;
 
-// After an eclipse the next search starts this far past its greatest moment:
-// past the end of its own phases (a few hours), well short of the next
-// eclipse of the same kind (a lunation later at the least). A search that
-// fails skips as far, so one failure hides no more than one eclipse's time.
-// The attribute that is the magnitude published in eclipse tables: for the
-// total eclipse of 8 April 2024, 1.0566 at greatest eclipse; attr[0] gives
-// 1.028 there.
+// The attribute that is the magnitude published in eclipse tables. For the
+// total eclipse of 8 April 2024 NASA publishes 1.0566 at greatest eclipse;
+// the library's figure there, ours, is 1.0575 (its Sun and Moon radii differ
+// a little from NASA's); attr[0] gives 1.028 there.
 constexpr std::size_t kSolarMagnitude = 8;
 
-constexpr double kPastOneEclipseDays = 10.0;
-// The search starts this long before the span, so that an eclipse whose
-// greatest moment is at the span's start, with its phases begun before it,
-// is found by a search that starts before all of it.
-constexpr double kLeadDays = 1.0;
+// ---------------------------------------------------------------------------
+// Candidates. An eclipse is greatest within hours of a new Moon (solar) or a
+// full Moon (lunar) at which the Moon is near a node of its orbit. Meeus
+// (Astronomical Algorithms, ch. 49 and 54) gives the mean phases by lunation
+// number k (0: the new Moon of 6 January 2000; k + 0.5 the full Moon after
+// it) and the Moon's mean argument of latitude F then; no eclipse falls on a
+// phase with |sin F| > 0.36. kNoEclipseSinF keeps a margin above that.
+constexpr double kMeanNewMoonEpochTt = 2451550.09766;
+constexpr double kMeanSynodicMonth = 29.530588861;
+constexpr double kLunationsPerCentury = 1236.85;
+constexpr double kNoEclipseSinF = 0.42;
+// The true phase lies within 0.65 days of the mean one (the sum of Meeus's
+// periodic terms), and greatest eclipse within hours of the true phase.
+constexpr double kFromMeanPhaseDays = 1.0;
+
+double MeanPhaseTt(double k)
+{
+    const double t = k / kLunationsPerCentury;
+    return kMeanNewMoonEpochTt + kMeanSynodicMonth * k + 0.00015437 * t * t;
+}
+
+double MeanArgumentOfLatitude(double k)  // degrees
+{
+    const double t = k / kLunationsPerCentury;
+    return 160.7108 + 390.67050284 * k - 0.0016118 * t * t;
+}
 
 // ---------------------------------------------------------------------------
-// Eclipse seasons. An eclipse is greatest within hours of a new Moon (solar)
-// or a full Moon (lunar) at which the Sun is near a node of the Moon's orbit.
-// Each library eclipse search computes the eclipse it finds in full, which
-// costs far more than a few positions; so before each search the positions
-// of the Sun, the Moon and the mean node bound the earliest moment an
-// eclipse of the kind can be greatest. The search starts there, or is not
-// made when that moment lies past the span, so that a span's last search
-// does not compute an eclipse beyond it.
-//
-// The bounds and their margins:
-// - The Sun's distance from the mean node (or the point opposite) grows by
-//   the Sun's speed, 0.953 to 1.020 deg/day, plus the node's regression,
-//   0.053: between 1.0 and 1.08 deg/day.
-// - The largest ecliptic limits, the Sun's distance from the true node at a
-//   new or full Moon that still gives an eclipse, are about 18.5 deg for a
-//   solar eclipse and 18.7 for a penumbral lunar one (the Moon at perigee,
-//   the orbit at its least inclination); the true node strays from the mean
-//   by up to 1.7 deg. kSeasonLimit keeps more than a degree above both.
-// - The Moon's elongation from the Sun grows by 11.7 to 15.4 deg/day (the
-//   Moon's speed) less the Sun's: between 10.5 and 14.7 deg/day. Over many
-//   days a second bound is tighter: the mean synodic rate, 360 / 29.530589
-//   deg/day, with the true elongation straying from the mean by less than
-//   11 deg (the Moon's equation of centre 6.29, evection 1.27, variation
-//   0.66 and smaller terms; the Sun's equation of centre 1.92), so between
-//   two moments by less than 22.
-// - Greatest eclipse lies within an hour or two of the exact new or full
-//   Moon; kGreatestMargin, 3 deg of elongation, is more than five hours.
-constexpr double kSeasonLimit = 18.7 + 1.7 + 1.6;  // deg
-constexpr double kNodalRateMin = 1.0, kNodalRateMax = 1.08;  // deg/day
-constexpr double kElongationRateMin = 10.5, kElongationRateMax = 14.7;  // deg/day
-constexpr double kSynodicRate = 360.0 / 29.530589;  // deg/day
-constexpr double kElongationStray = 2 * 11.0;      // deg
-constexpr double kGreatestMargin = 3.0;            // deg
-// The bound is refined from a nearer moment until it moves less than this.
-constexpr double kSettledDays = 0.25;
-// No eclipse lasts half a day from its first contact to its last, so a
-// search that starts half a day before the earliest possible greatest moment
-// starts before any eclipse that search could return begins.
-constexpr double kBeforeSeasonDays = 0.5;
-// The library's number for the mean lunar node.
-constexpr std::int32_t kMeanNode = 10;
+// Greatest eclipse. A solar eclipse is greatest when the axis of the Moon's
+// shadow (the line from the Sun through the Moon) passes closest to the
+// Earth's centre; a lunar one when the Moon's centre passes closest to the
+// axis of the Earth's shadow (the line from the Sun through the Earth). Both
+// are the least distance of a point from a line: the Earth's centre from the
+// Sun-Moon line, or the Moon from the Sun-Earth line.
 
-// The earliest moment at or after `from`, up to `to`, at which an eclipse of
-// the kind can be greatest: none is greatest in [from, result). Where a
-// position fails, `from`: the library's search then says why.
-double EarliestChance(Ephemeris& ephemeris, bool solar, double from, double to)
+constexpr double kEarthRadiusAu = 6378.137 / 149597870.7;  // equatorial
+// No eclipse has its axis or the Moon farther than about 1.6 Earth radii
+// from the other (the penumbra's reach); past this the library is not asked.
+constexpr double kNoEclipseAxisDistance = 2.0 * kEarthRadiusAu;
+
+// The squared distance in AU², at tjdUt; false (and errorText) when a
+// position fails.
+bool AxisDistanceSquared(Ephemeris& ephemeris, bool solar, double tjdUt, double& value, std::string& errorText)
 {
-    const double syzygy = solar ? 0.0 : 180.0;
-    double x = from;
-    while (x < to) {
-        const double tjdEt = x + ephemeris.DeltaT(x);
-        Position sun{}, moon{}, node{};
-        std::string errorText;
-        if (ephemeris.Calc(tjdEt, kSunNumber, kEclipseFlags, sun, errorText) < 0 ||
-            ephemeris.Calc(tjdEt, kMoonNumber, kEclipseFlags, moon, errorText) < 0 ||
-            ephemeris.Calc(tjdEt, kMeanNode, kEclipseFlags, node, errorText) < 0)
-            return from;
-        // The Sun's signed distance from the node point it nears or has just
-        // passed, within (-180, kSeasonLimit]; it only grows.
-        double distance = PositiveModulo(sun[0] - node[0] + 90.0, 180.0) - 90.0;
-        if (distance > kSeasonLimit) distance -= 180.0;
-        const double seasonFrom = x + std::max(0.0, (-kSeasonLimit - distance) / kNodalRateMax);
-        const double seasonTo = x + (kSeasonLimit - distance) / kNodalRateMin;
-        // The elongation still to go to the next new or full Moon of the
-        // kind; one passed by less than kGreatestMargin counts as ahead.
-        const double ahead = PositiveModulo(syzygy - (moon[0] - sun[0]) + kGreatestMargin, 360.0) - kGreatestMargin;
-        double next = seasonTo;  // no new or full Moon of the kind in this season
-        for (double angle = ahead; ; angle += 360.0) {
-            const double soonest = x + std::max({0.0, (angle - kGreatestMargin) / kElongationRateMax,
-                                                 (angle - kGreatestMargin - kElongationStray) / kSynodicRate});
-            const double latest = x + std::min((angle + kGreatestMargin) / kElongationRateMin,
-                                               (angle + kGreatestMargin + kElongationStray) / kSynodicRate);
-            if (soonest > seasonTo) break;
-            if (latest >= seasonFrom) {
-                next = std::max(soonest, seasonFrom);
-                break;
-            }
-        }
-        if (next - x < kSettledDays) return std::min(next, to);
-        x = next;
+    const double tjdEt = tjdUt + ephemeris.DeltaT(tjdUt);
+    Position sun{}, moon{};
+    if (ephemeris.Calc(tjdEt, kSunNumber, kAxisFlags, sun, errorText) < 0 ||
+        ephemeris.Calc(tjdEt, kMoonNumber, kAxisFlags, moon, errorText) < 0)
+        return false;
+    // The line passes through the Moon (solar) or the Earth's centre
+    // (lunar) along `axis`; the point is the Earth's centre or the Moon.
+    double axis[3], moonSquared = 0, moonAlong = 0, axisSquared = 0;
+    for (int i = 0; i < 3; ++i) {
+        axis[i] = solar ? moon[i] - sun[i] : sun[i];
+        moonSquared += moon[i] * moon[i];
+        moonAlong += moon[i] * axis[i];
+        axisSquared += axis[i] * axis[i];
     }
-    return to;
+    value = moonSquared - moonAlong * moonAlong / axisSquared;
+    return true;
 }
+
+// The squared distance near its least value as a parabola in time.
+struct Closest {
+    double tjdUt = 0;
+    double distanceSquared = 0;
+    double curvature = 0;  // c in distanceSquared + c (t - tjdUt)², AU² per day²
+};
+
+// The moment of least distance near `start`, which the mean phase puts
+// within a day of it: the vertex of the parabola through three samples,
+// sampled again around each vertex at a tenth of the step. The distance
+// squared grows as the square of the time from its least value, so each
+// vertex is much nearer than the step. The result depends only on `start`,
+// so every slice that looks at a phase finds the same moment.
+// Outcome::NoEclipse where the distance stays beyond any eclipse's.
+enum class Outcome { Found, NoEclipse, Failed };
+constexpr double kSampleSteps[] = {0.1, 0.01, 0.001};  // days
+
+Outcome FindClosest(Ephemeris& ephemeris, bool solar, double start, Closest& closest, std::string& errorText)
+{
+    double t = start;
+    for (const double step : kSampleSteps) {
+        double before = 0, at = 0, after = 0;
+        if (!AxisDistanceSquared(ephemeris, solar, t - step, before, errorText) ||
+            !AxisDistanceSquared(ephemeris, solar, t, at, errorText) ||
+            !AxisDistanceSquared(ephemeris, solar, t + step, after, errorText))
+            return Outcome::Failed;
+        const double bend = before - 2 * at + after;
+        const double shift = step * (before - after) / (2 * bend);
+        if (!(bend > 0) || !std::isfinite(shift) || !(std::fabs(t + shift - start) < 2 * kFromMeanPhaseDays)) {
+            errorText = "the positions give no least distance of the Sun, the Moon and the Earth's shadow";
+            return Outcome::Failed;
+        }
+        t += shift;
+        closest.tjdUt = t;
+        closest.curvature = bend / (2 * step * step);
+        closest.distanceSquared = at - (before - after) * (before - after) / (8 * bend);
+        if (closest.distanceSquared > kNoEclipseAxisDistance * kNoEclipseAxisDistance) return Outcome::NoEclipse;
+    }
+    return Outcome::Found;
+}
+
+// ---------------------------------------------------------------------------
+// The type and the magnitudes, from the library at greatest eclipse.
 
 EclipseType SolarType(std::int32_t flags)
 {
-    if (flags & kEclipseHybrid) return EclipseType::Hybrid;
     if (flags & kEclipseTotal) return EclipseType::Total;
     if (flags & kEclipseAnnular) return EclipseType::Annular;
     return EclipseType::Partial;
 }
 
-EclipseType LunarType(std::int32_t flags)
+
+// The moment near `guess` at which the axis of the Moon's shadow meets the
+// Earth's edge: secant steps on the distance less the Earth's radius, until
+// a step is below kEndPrecisionDays. False where they do not settle.
+constexpr double kEndPrecisionDays = 0.05 / 86400;
+constexpr double kFirstSecantDays = 10.0 / 86400;
+
+bool CentralEnd(Ephemeris& ephemeris, double guess, double& end, std::string& errorText, bool& failed)
 {
-    if (flags & kEclipseTotal) return EclipseType::Total;
-    if (flags & kEclipsePartial) return EclipseType::Partial;
-    return EclipseType::Penumbral;
+    const auto excess = [&](double t, double& value) {
+        if (AxisDistanceSquared(ephemeris, true, t, value, errorText)) {
+            value -= kEarthRadiusAu * kEarthRadiusAu;
+            return true;
+        }
+        failed = true;
+        return false;
+    };
+    double t0 = guess, t1 = guess + kFirstSecantDays, f0 = 0, f1 = 0;
+    if (!excess(t0, f0) || !excess(t1, f1)) return false;
+    for (int step = 0; step < 8; ++step) {
+        if (!(f1 != f0)) return false;
+        const double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
+        t0 = t1, f0 = f1, t1 = t2;
+        if (!std::isfinite(t1) || !excess(t1, f1)) return false;
+        if (std::fabs(t1 - t0) < kEndPrecisionDays) {
+            end = t1;
+            return true;
+        }
+    }
+    return false;
 }
 
-// The next eclipse of either kind from `start`, with its attributes when it
-// is greatest before `end` (one past the span needs only its moment); false
-// (and errorText) when a call fails. The library may give one in progress at
-// `start`, but none earlier.
-bool NextEclipse(Ephemeris& ephemeris, bool solar, double start, double end, Eclipse& eclipse,
-                 std::string& errorText)
+// A central eclipse is hybrid when it is total at some places of its path
+// and annular at others. The Moon's shadow reaches farthest at greatest
+// eclipse and least at the ends of the central path, where the axis meets
+// the Earth's edge; there a total eclipse may turn annular for its last few
+// seconds. So the ratio of the Moon's apparent diameter to the Sun's at each
+// end says whether the type there differs from the type at greatest.
+bool IsHybrid(Ephemeris& ephemeris, const Closest& closest, EclipseType atGreatest, std::string& errorText,
+              bool& failed)
 {
-    EclipseTimes tret{};
-    const std::int32_t found =
-        solar ? ephemeris.SolarEclipseWhenGlobal(start, kEclipseFlags, kSolarEclipseTypes, false, tret, errorText)
-              : ephemeris.LunarEclipseWhen(start, kEclipseFlags, kLunarEclipseTypes, false, tret, errorText);
-    if (found <= 0 || !std::isfinite(tret[0]) || !(tret[0] > start - kPastOneEclipseDays)) {
-        if (errorText.empty()) errorText = "the library's eclipse search gave no eclipse";
-        return false;
+    const double reach = kEarthRadiusAu * kEarthRadiusAu - closest.distanceSquared;
+    const double halfPath = std::sqrt(std::max(reach, 0.0) / closest.curvature);
+    for (const double side : {-1.0, 1.0}) {
+        double end = 0;
+        if (!CentralEnd(ephemeris, closest.tjdUt + side * halfPath, end, errorText, failed)) {
+            if (failed) return false;
+            continue;
+        }
+        EclipsePlace place{};
+        EclipseAttributes attr{};
+        if (ephemeris.SolarEclipseWhere(end, kEclipseFlags, place, attr, errorText) < 0) {
+            failed = true;
+            return false;
+        }
+        if ((attr[1] >= 1.0 ? EclipseType::Total : EclipseType::Annular) != atGreatest) return true;  // attr[1]: the ratio
     }
+    return false;
+}
+
+// The eclipse greatest at closest.tjdUt, if there is one: Outcome::Found
+// with `eclipse` filled, NoEclipse, or Failed with errorText.
+Outcome Describe(Ephemeris& ephemeris, bool solar, const Closest& closest, Eclipse& eclipse, std::string& errorText)
+{
     eclipse = Eclipse{};
-    eclipse.tjdUt = tret[0];
+    eclipse.tjdUt = closest.tjdUt;
     eclipse.solar = solar;
-    if (!(tret[0] < end)) return true;
     EclipseAttributes attr{};
     if (solar) {
-        eclipse.type = SolarType(found);
         EclipsePlace place{};
-        if (ephemeris.SolarEclipseWhere(tret[0], kEclipseFlags, place, attr, errorText) < 0) return false;
+        const std::int32_t flags = ephemeris.SolarEclipseWhere(closest.tjdUt, kEclipseFlags, place, attr, errorText);
+        if (flags < 0) return Outcome::Failed;
+        // Where the shadow only grazes the Earth's edge the status names no
+        // type, but the magnitude says that the Sun is covered there.
+        if (!(flags & (kEclipseTotal | kEclipseAnnular | kEclipsePartial)) && !(attr[0] > 0.0))
+            return Outcome::NoEclipse;
+        eclipse.type = SolarType(flags);
+        if (eclipse.type != EclipseType::Partial) {
+            bool failed = false;
+            if (IsHybrid(ephemeris, closest, eclipse.type, errorText, failed)) eclipse.type = EclipseType::Hybrid;
+            if (failed) return Outcome::Failed;
+        }
         eclipse.magnitude = attr[kSolarMagnitude];
         eclipse.longitude = place[0];
         eclipse.latitude = place[1];
     } else {
-        eclipse.type = LunarType(found);
         // The magnitudes do not depend on the place; the Earth's centre will do.
         const EclipsePlace place{};
-        if (ephemeris.LunarEclipseHow(tret[0], kEclipseFlags, place, attr, errorText) < 0) return false;
+        // Its status says whether the eclipse is seen from the place, so the
+        // type is the magnitudes': the Moon wholly in the umbra, partly in
+        // it, or in the penumbra only.
+        if (ephemeris.LunarEclipseHow(closest.tjdUt, kEclipseFlags, place, attr, errorText) < 0)
+            return Outcome::Failed;
+        if (attr[0] >= 1.0) eclipse.type = EclipseType::Total;
+        else if (attr[0] > 0.0) eclipse.type = EclipseType::Partial;
+        else if (attr[1] > 0.0) eclipse.type = EclipseType::Penumbral;
+        else return Outcome::NoEclipse;
         eclipse.magnitude = attr[0];
         eclipse.penumbralMagnitude = attr[1];
     }
-    return true;
+    return Outcome::Found;
 }
 
 }  // namespace
@@ -171,24 +240,42 @@ bool NextEclipse(Ephemeris& ephemeris, bool solar, double start, double end, Ecl
 EclipseSearch FindEclipses(Ephemeris& ephemeris, double fromTjdUt, double toTjdUt)
 {
     EclipseSearch result;
+    if (!(fromTjdUt < toTjdUt)) return result;
+    if (!std::isfinite(fromTjdUt) || !std::isfinite(toTjdUt)) {
+        result.gaps.push_back({fromTjdUt, toTjdUt, "the span has no finite end"});
+        return result;
+    }
+    // The lunations whose mean phase, in UT, lies within a day of the span.
+    const double fromTt = fromTjdUt + ephemeris.DeltaT(fromTjdUt);
+    const double toTt = toTjdUt + ephemeris.DeltaT(toTjdUt);
+    const double firstK = std::floor((fromTt - kMeanNewMoonEpochTt) / kMeanSynodicMonth) - 1;
+    const double lastK = std::ceil((toTt - kMeanNewMoonEpochTt) / kMeanSynodicMonth) + 1;
     for (const bool solar : {true, false}) {
         std::vector<DataGap> gaps;  // of this kind
-        double start = fromTjdUt - kLeadDays;
-        while (start < toTjdUt) {
-            const double chance = EarliestChance(ephemeris, solar, start, toTjdUt);
-            if (chance >= toTjdUt) break;
-            if (chance - start > 2 * kBeforeSeasonDays) start = chance - kBeforeSeasonDays;
+        for (double k = firstK; k <= lastK; ++k) {
+            const double phase = solar ? k : k + 0.5;
+            if (std::fabs(std::sin(MeanArgumentOfLatitude(phase) * M_PI / 180)) > kNoEclipseSinF) continue;
+            const double phaseTt = MeanPhaseTt(phase);
+            const double phaseUt = phaseTt - ephemeris.DeltaT(phaseTt);
+            if (phaseUt + kFromMeanPhaseDays < fromTjdUt || phaseUt - kFromMeanPhaseDays >= toTjdUt) continue;
+            Closest closest;
             Eclipse eclipse;
             std::string errorText;
-            if (!NextEclipse(ephemeris, solar, start, toTjdUt, eclipse, errorText)) {
-                const double skipTo = std::min(start + kPastOneEclipseDays, toTjdUt);
-                AddGap(gaps, std::max(start, fromTjdUt), skipTo, errorText);
-                start = skipTo;
-                continue;
+            Outcome outcome = FindClosest(ephemeris, solar, phaseUt, closest, errorText);
+            if (outcome == Outcome::Found) {
+                if (closest.tjdUt < fromTjdUt || closest.tjdUt >= toTjdUt) continue;
+                outcome = Describe(ephemeris, solar, closest, eclipse, errorText);
             }
-            if (eclipse.tjdUt >= toTjdUt) break;
-            if (eclipse.tjdUt >= fromTjdUt) result.eclipses.push_back(eclipse);
-            start = eclipse.tjdUt + kPastOneEclipseDays;
+            if (outcome == Outcome::Failed) {
+                // This phase's eclipse, if any, is greatest within a day of
+                // its mean moment.
+                const double from = std::max(fromTjdUt, phaseUt - kFromMeanPhaseDays);
+                const double to = std::min(toTjdUt, phaseUt + kFromMeanPhaseDays);
+                if (errorText.empty()) errorText = "the library's eclipse call gave no reason";
+                AddGap(gaps, from, to, errorText);
+            } else if (outcome == Outcome::Found) {
+                result.eclipses.push_back(eclipse);
+            }
         }
         result.gaps.insert(result.gaps.end(), gaps.begin(), gaps.end());
     }

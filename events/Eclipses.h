@@ -1,5 +1,7 @@
-// Solar and lunar eclipses over a span, through the library's own eclipse
-// searches: the moment of greatest eclipse, the type and the magnitudes.
+// Solar and lunar eclipses over a span: the moment of greatest eclipse from
+// the positions of the Sun and the Moon at each new and full Moon near a
+// node, then the type, the magnitudes and the place from the library's
+// eclipse calls at that moment.
 #pragma once
 
 #include <vector>

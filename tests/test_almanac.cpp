@@ -116,23 +116,121 @@ TEST_F(RealLibrary, EclipsesAtTheEndsOfTheSpan)
     EXPECT_EQ(qsez::FindEclipses(ephemeris, greatest - 0.1, greatest + second).eclipses.size(), 1u);
 }
 
-// An ephemeris without eclipse calls: no eclipse, and the whole span one gap
-// per kind that says why. The fake's positions stand still, so they could
-// bound no eclipse season; it has no Moon, and where a position fails the
-// search asks the eclipse calls themselves.
-TEST(Eclipses, AnEphemerisWithoutEclipseCallsGivesGapsNotEclipses)
+// The real library's positions with the eclipse calls of an ephemeris that
+// has none.
+class WithoutEclipseCalls final : public qsez::ForwardingEphemeris {
+public:
+    using ForwardingEphemeris::ForwardingEphemeris;
+    std::int32_t SolarEclipseWhere(double tjdUt, std::int32_t flags, qsez::EclipsePlace& place,
+                                   qsez::EclipseAttributes& attr, std::string& errorText) override
+    {
+        return Ephemeris::SolarEclipseWhere(tjdUt, flags, place, attr, errorText);
+    }
+    std::int32_t LunarEclipseHow(double tjdUt, std::int32_t flags, const qsez::EclipsePlace& place,
+                                 qsez::EclipseAttributes& attr, std::string& errorText) override
+    {
+        return Ephemeris::LunarEclipseHow(tjdUt, flags, place, attr, errorText);
+    }
+};
+
+// Where the ephemeris cannot answer: no eclipse, and gaps that say why and
+// cover the greatest moment of every eclipse of the year (from the library's
+// own eclipse searches), each in a gap of its kind.
+TEST_F(RealLibrary, AnEphemerisThatCannotAnswerGivesGapsNotEclipses)
 {
-    qsez::test::FakeEphemeris fake;
-    fake.bodyAnswers[qsez::kMoonNumber] = {-1, {}, "no Moon", false};
     const double from = Ut(2024, 1, 1);
     const double to = Ut(2025, 1, 1);
-    const qsez::EclipseSearch found = qsez::FindEclipses(fake, from, to);
-    EXPECT_TRUE(found.eclipses.empty());
-    ASSERT_EQ(found.gaps.size(), 2u);
-    for (const qsez::DataGap& gap : found.gaps) {
-        EXPECT_EQ(gap.fromTjdUt, from);
-        EXPECT_EQ(gap.toTjdUt, to);
-        EXPECT_EQ(gap.reason, qsez::kNotSupported);
+    struct Greatest {
+        double tjdUt;
+        bool solar;
+    };
+    std::vector<Greatest> greatest;
+    qsez::EclipseTimes tret{};
+    std::string errorText;
+    for (const bool solar : {true, false}) {
+        for (double start = from;; start = tret[0] + 1) {
+            ASSERT_GT(solar ? ephemeris.SolarEclipseWhenGlobal(start, SEFLG_SWIEPH, SE_ECL_ALLTYPES_SOLAR, false, tret,
+                                                               errorText)
+                            : ephemeris.LunarEclipseWhen(start, SEFLG_SWIEPH, SE_ECL_ALLTYPES_LUNAR, false, tret,
+                                                         errorText),
+                      0)
+                << errorText;
+            if (tret[0] >= to) break;
+            greatest.push_back({tret[0], solar});
+        }
+    }
+    ASSERT_EQ(greatest.size(), 4u);  // two of each kind in 2024
+
+    WithoutEclipseCalls noEclipseCalls(ephemeris);
+    qsez::test::FakeEphemeris noMoon;
+    noMoon.bodyAnswers[qsez::kMoonNumber] = {-1, {}, "no Moon", false};
+    const struct {
+        const char* name;
+        qsez::Ephemeris& ephemeris;
+        std::string reason;
+    } kCases[] = {{"no eclipse calls", noEclipseCalls, qsez::kNotSupported}, {"no Moon", noMoon, "no Moon"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const qsez::EclipseSearch found = qsez::FindEclipses(c.ephemeris, from, to);
+        EXPECT_TRUE(found.eclipses.empty());
+        ASSERT_FALSE(found.gaps.empty());
+        for (const qsez::DataGap& gap : found.gaps) {
+            EXPECT_GE(gap.fromTjdUt, from);
+            EXPECT_LE(gap.toTjdUt, to);
+            EXPECT_EQ(gap.reason, c.reason);
+        }
+        for (const Greatest& g : greatest) {
+            EXPECT_TRUE(std::ranges::any_of(found.gaps, [&g](const qsez::DataGap& gap) {
+                return gap.fromTjdUt <= g.tjdUt && g.tjdUt <= gap.toTjdUt;
+            })) << (g.solar ? "solar " : "lunar ") << std::to_string(g.tjdUt);
+        }
+    }
+}
+
+// The real library whose place of greatest eclipse fails once, at the first
+// call for the first solar eclipse.
+class WhereFailsOnce final : public qsez::ForwardingEphemeris {
+public:
+    using ForwardingEphemeris::ForwardingEphemeris;
+    std::int32_t SolarEclipseWhere(double tjdUt, std::int32_t flags, qsez::EclipsePlace& place,
+                                   qsez::EclipseAttributes& attr, std::string& errorText) override
+    {
+        if (failed_) return ForwardingEphemeris::SolarEclipseWhere(tjdUt, flags, place, attr, errorText);
+        failed_ = true;
+        place.fill(0.0);
+        attr.fill(0.0);
+        errorText = "where failed";
+        return -1;
+    }
+
+private:
+    bool failed_ = false;
+};
+
+// A call that fails in the middle of a span loses that eclipse alone: a gap
+// over it that says why, and every other eclipse as the library gives it.
+TEST_F(RealLibrary, AFailingEclipseCallLosesOnlyItsEclipse)
+{
+    const double from = Ut(2024, 1, 1);
+    const double to = Ut(2025, 1, 1);
+    const qsez::EclipseSearch whole = qsez::FindEclipses(ephemeris, from, to);
+    ASSERT_EQ(whole.eclipses.size(), 4u);
+    WhereFailsOnce failsOnce(ephemeris);
+    const qsez::EclipseSearch found = qsez::FindEclipses(failsOnce, from, to);
+    ASSERT_EQ(found.gaps.size(), 1u);
+    EXPECT_EQ(found.gaps[0].reason, "where failed");
+    std::vector<qsez::Eclipse> kept;
+    for (const qsez::Eclipse& e : whole.eclipses) {
+        const bool lost = found.gaps[0].fromTjdUt <= e.tjdUt && e.tjdUt <= found.gaps[0].toTjdUt;
+        if (!lost) kept.push_back(e);
+        EXPECT_EQ(lost, e.solar && e.tjdUt == whole.eclipses[1].tjdUt) << std::to_string(e.tjdUt);
+    }
+    ASSERT_EQ(found.eclipses.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(found.eclipses[i].tjdUt, kept[i].tjdUt);
+        EXPECT_EQ(found.eclipses[i].type, kept[i].type);
+        EXPECT_EQ(found.eclipses[i].magnitude, kept[i].magnitude);
+        EXPECT_EQ(found.eclipses[i].penumbralMagnitude, kept[i].penumbralMagnitude);
     }
 }
 

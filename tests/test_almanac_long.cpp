@@ -293,14 +293,28 @@ double FromAntiSun(double t)
     return Degrees(std::acos(std::clamp(cosine, -1.0, 1.0)));
 }
 
+// The distance of the Moon from the line from the Sun through the Earth's
+// centre (the axis of the Earth's shadow), in AU.
+double MoonFromShadowAxis(double t)
+{
+    const std::array<double, 3> moon = Cartesian(t, SE_MOON);
+    const std::array<double, 3> sun = Cartesian(t, SE_SUN);
+    const double along = (moon[0] * sun[0] + moon[1] * sun[1] + moon[2] * sun[2]) / Length(sun);
+    return std::sqrt(std::max(0.0, Length(moon) * Length(moon) - along * along));
+}
+
 // Greatest eclipse: a solar one where the shadow's axis passes closest to
-// the Earth's centre, a lunar one where the Moon is closest to the point
-// opposite the Sun, each within a minute.
+// the Earth's centre, a lunar one where the Moon passes closest to the axis
+// of the Earth's shadow, each within a second; a lunar one also within a
+// minute of the Moon's closest approach to the point opposite the Sun.
 TEST_F(EclipsesOfTwoCenturies, GreatestMomentsAgreeWithTheGeometry)
 {
     for (const qsez::Eclipse& e : found_->eclipses) {
-        const double geometric = Minimum(e.solar ? AxisDistance : FromAntiSun, e.tjdUt);
-        EXPECT_NEAR(e.tjdUt, geometric, 60.0 / 86400) << Date(e.tjdUt) << (e.solar ? " solar" : " lunar");
+        const std::string what = Date(e.tjdUt) + (e.solar ? " solar" : " lunar");
+        EXPECT_NEAR(e.tjdUt, Minimum(e.solar ? AxisDistance : MoonFromShadowAxis, e.tjdUt), 1.0 / 86400) << what;
+        if (!e.solar) {
+            EXPECT_NEAR(e.tjdUt, Minimum(FromAntiSun, e.tjdUt), 60.0 / 86400) << what;
+        }
     }
 }
 
@@ -345,19 +359,24 @@ TEST_F(EclipsesOfTwoCenturies, SlicesOfAnyLengthFindTheEclipsesOfOneSearch)
 }
 
 // What `sez-report events --kinds eclipse` runs: the event search's slices.
-// They give the eclipses of one search, and a search that would find the
-// next eclipse past a slice's end is mostly not made. Searching on past
-// every end costs two searches a slice, one of each kind; the ones left
-// start at a new or full Moon close enough to a node to be in doubt (within
-// the season's margins) that turns out to give no eclipse, or one just past
-// the end: fewer than one a slice.
+// They give the eclipses of one search, and look little beyond their ends:
+// a slice refines only the new and full Moons near a node within a day of
+// it, and asks the library's eclipse calls only about moments inside it.
+// So the slices together make about the position calls of one search over
+// the whole span and the same eclipse calls, and none of the library's
+// own eclipse searches.
 TEST_F(EclipsesOfTwoCenturies, TheEventSearchsSlicesSearchLittleBeyondTheirEnds)
 {
+    qsez::SwissEphemeris library;
+    qsez::CountingEphemeris whole(library);
+    whole.SetEphePath("");
+    ExpectSameList(qsez::FindEclipses(whole, kFrom, kTo).eclipses, found_->eclipses);
+    whole.Close();
+
     qsez::EventQuery query;
     query.fromTjdUt = kFrom;
     query.toTjdUt = kTo;
     query.wanted[qsez::kMoonIndex][static_cast<std::size_t>(qsez::EventKind::Eclipse)] = true;
-    qsez::SwissEphemeris library;
     qsez::CountingEphemeris counting(library);
     std::vector<qsez::Eclipse> sliced;
     qsez::SliceEvents found;
@@ -370,40 +389,72 @@ TEST_F(EclipsesOfTwoCenturies, TheEventSearchsSlicesSearchLittleBeyondTheirEnds)
         for (const qsez::Event& event : found.events) sliced.push_back(std::get<qsez::Eclipse>(event.almanac));
     }
     ExpectSameList(sliced, found_->eclipses);
-    const std::int64_t beyond = counting.EclipseSearches() - static_cast<std::int64_t>(sliced.size());
-    EXPECT_LT(beyond, slices) << counting.EclipseSearches() << " searches for " << sliced.size()
-                                  << " eclipses in " << slices << " slices";
+    EXPECT_EQ(counting.EclipseSearches(), 0);
+    EXPECT_EQ(counting.EclipseCalls(), whole.EclipseCalls());
+    EXPECT_LE(counting.PositionCalls(), whole.PositionCalls() * 21 / 20)
+        << counting.PositionCalls() << " position calls in " << slices << " slices, " << whole.PositionCalls()
+        << " in one search";
 }
 
-// A plain loop of the library's eclipse calls over the span, each search
-// from a day after the last eclipse of its kind: the search's seasons and
-// slices lose none and move none.
+// A plain loop of the library's own eclipse searches over the span, each
+// from a day after the last eclipse of its kind, with the library's type
+// (hybrids included), and its magnitudes and place at the greatest moment
+// it gives: the same eclipses with the same types. The library's search
+// stops short of the least distance, by up to about ten seconds where the
+// axis passes far from the Earth's centre (and the distance changes least),
+// so the moments and what follows from them agree within that.
 TEST_F(EclipsesOfTwoCenturies, AgreeWithAPlainLoopOfLibraryCalls)
 {
-    struct Plain {
-        double tjdUt;
-        bool solar;
-    };
-    std::vector<Plain> plain;
+    constexpr double kMomentTolerance = 12.0 / 86400;
+    constexpr double kMagnitudeTolerance = 1e-4;
+    constexpr double kPlaceTolerance = 0.15;  // degrees
+    std::vector<qsez::Eclipse> plain;
     char serr[AS_MAXCH] = {};
     double tret[10] = {};
+    double attr[20] = {};
     for (double start = kFrom;; start = tret[0] + 1) {
-        ASSERT_GT(swe_sol_eclipse_when_glob(start, SEFLG_SWIEPH, SE_ECL_ALLTYPES_SOLAR, tret, 0, serr), 0) << serr;
+        const int flags = swe_sol_eclipse_when_glob(start, SEFLG_SWIEPH, SE_ECL_ALLTYPES_SOLAR, tret, 0, serr);
+        ASSERT_GT(flags, 0) << serr;
         if (tret[0] >= kTo) break;
-        plain.push_back({tret[0], true});
+        double place[10] = {};
+        ASSERT_GE(swe_sol_eclipse_where(tret[0], SEFLG_SWIEPH, place, attr, serr), 0) << serr;
+        const EclipseType type = flags & SE_ECL_ANNULAR_TOTAL ? EclipseType::Hybrid
+                                 : flags & SE_ECL_TOTAL       ? EclipseType::Total
+                                 : flags & SE_ECL_ANNULAR     ? EclipseType::Annular
+                                                              : EclipseType::Partial;
+        plain.push_back({tret[0], true, type, attr[8], 0, place[0], place[1]});
     }
     for (double start = kFrom;; start = tret[0] + 1) {
-        ASSERT_GT(swe_lun_eclipse_when(start, SEFLG_SWIEPH, SE_ECL_ALLTYPES_LUNAR, tret, 0, serr), 0) << serr;
+        const int flags = swe_lun_eclipse_when(start, SEFLG_SWIEPH, SE_ECL_ALLTYPES_LUNAR, tret, 0, serr);
+        ASSERT_GT(flags, 0) << serr;
         if (tret[0] >= kTo) break;
-        plain.push_back({tret[0], false});
+        double place[10] = {};
+        ASSERT_GE(swe_lun_eclipse_how(tret[0], SEFLG_SWIEPH, place, attr, serr), 0) << serr;
+        const EclipseType type = flags & SE_ECL_TOTAL     ? EclipseType::Total
+                                 : flags & SE_ECL_PARTIAL ? EclipseType::Partial
+                                                          : EclipseType::Penumbral;
+        plain.push_back({tret[0], false, type, attr[0], attr[1], 0, 0});
     }
     swe_close();
-    std::sort(plain.begin(), plain.end(), [](const Plain& x, const Plain& y) { return x.tjdUt < y.tjdUt; });
+    std::sort(plain.begin(), plain.end(),
+              [](const qsez::Eclipse& x, const qsez::Eclipse& y) { return x.tjdUt < y.tjdUt; });
     ASSERT_EQ(found_->eclipses.size(), plain.size());
+    int hybrids = 0;
     for (std::size_t i = 0; i < plain.size(); ++i) {
-        EXPECT_EQ(found_->eclipses[i].tjdUt, plain[i].tjdUt) << Date(plain[i].tjdUt);
-        EXPECT_EQ(found_->eclipses[i].solar, plain[i].solar) << Date(plain[i].tjdUt);
+        const qsez::Eclipse& got = found_->eclipses[i];
+        const qsez::Eclipse& want = plain[i];
+        const std::string what = Date(want.tjdUt) + (want.solar ? " solar" : " lunar");
+        EXPECT_NEAR(got.tjdUt, want.tjdUt, kMomentTolerance) << what;
+        EXPECT_EQ(got.solar, want.solar) << what;
+        EXPECT_EQ(static_cast<int>(got.type), static_cast<int>(want.type)) << what;
+        EXPECT_NEAR(got.magnitude, want.magnitude, kMagnitudeTolerance) << what;
+        EXPECT_NEAR(got.penumbralMagnitude, want.penumbralMagnitude, kMagnitudeTolerance) << what;
+        EXPECT_NEAR(got.latitude, want.latitude, kPlaceTolerance) << what;
+        EXPECT_NEAR(std::remainder(got.longitude - want.longitude, 360.0), 0.0, kPlaceTolerance) << what;
+        hybrids += want.type == EclipseType::Hybrid;
     }
+    // Enough hybrids, the hard case of the types, to show the rule for them.
+    EXPECT_GE(hybrids, 10);
 }
 
 }  // namespace

@@ -781,8 +781,23 @@ TEST(EventsAlmanac, VoidPeriodsFollowTheAspectAndIngressRows)
 // The eclipses of 2024 and 2025, as published: their dates, kinds and
 // types; the magnitudes of the total lunar eclipse of 14 March 2025 (umbral
 // 1.178, penumbral 2.259); for the total solar eclipse of 8 April 2024 the
-// magnitude 1.0566 and the place of greatest eclipse, 25.3 N 104.1 W.
-// --bodies does not limit them.
+// place of greatest eclipse, 25.3 N 104.1 W, and the magnitude there. NASA
+// publishes 1.0566; the library's figure, from its own eclipse search and
+// place of greatest eclipse called here directly, is 1.0575 (its radii of
+// the Sun and the Moon differ a little from NASA's), and the program prints
+// the library's. --bodies does not limit them.
+// The magnitude at greatest eclipse, as the library's own search and place
+// of greatest eclipse give it, of the first solar eclipse after tjdUt.
+double LibraryMagnitudeOfTheSolarEclipseAfter(double tjdUt)
+{
+    double tret[10] = {}, place[10] = {}, attr[20] = {};
+    char serr[AS_MAXCH] = {};
+    EXPECT_GT(swe_sol_eclipse_when_glob(tjdUt, SEFLG_SWIEPH, SE_ECL_ALLTYPES_SOLAR, tret, 0, serr), 0) << serr;
+    EXPECT_GE(swe_sol_eclipse_where(tret[0], SEFLG_SWIEPH, place, attr, serr), 0) << serr;
+    swe_close();
+    return attr[8];
+}
+
 TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
 {
     const ProcessRun run =
@@ -808,7 +823,9 @@ TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
             EXPECT_EQ(row[column("place_longitude")], "");
         }
         if (date == "2024-04-08") {
-            EXPECT_NEAR(magnitude, 1.0566, 0.002);
+            EXPECT_NEAR(magnitude, LibraryMagnitudeOfTheSolarEclipseAfter(swe_julday(2024, 4, 1, 0, SE_GREG_CAL)),
+                        1e-5);
+            EXPECT_NEAR(magnitude, 1.0575, 0.00005);
             EXPECT_NEAR(std::stod(row[column("place_longitude")]), -104.1, 0.2);
             EXPECT_NEAR(std::stod(row[column("place_latitude")]), 25.3, 0.2);
             EXPECT_EQ(row[column("penumbral_magnitude")], "");
