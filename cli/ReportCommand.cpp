@@ -39,7 +39,7 @@ const std::string kUsage =
     "0 being 1 BC. Dates that do not exist, hour 24, minute or second 60 are\n"
     "refused. A negative number is a value, not an option.\n"
     "\n"
-    "  --version       the program's name and version\n"
+    "  -V, --version   the program's name and version\n"
     "  --zodiac Z      tropical (the default) or sidereal: --sidereal is\n"
     "                  --zodiac sidereal\n"
     "  --format text   the report of each moment, reports apart by an empty line\n"

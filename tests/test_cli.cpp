@@ -114,6 +114,57 @@ TEST(SezReport, UsageErrorsAndHelp)
               0u);
 }
 
+struct TypedOptionCase {
+    std::vector<std::string> args;
+    int status;
+    std::string firstErrLine;  // the whole first line of standard error
+};
+
+// What people type from habit: short options, a mistyped command, a year of
+// five digits. Each is named for what it is, with the usage's status.
+TEST(SezReport, OptionsAndCommandsPeopleType)
+{
+    const std::string commands = "; the commands are events, and without one, the report of a moment";
+    for (const TypedOptionCase& c : {
+             TypedOptionCase{{"-v"}, 2, "sez-report: unknown option -v"},
+             TypedOptionCase{{"-f", "csv", "now"}, 2, "sez-report: unknown option -f"},
+             TypedOptionCase{{"now", "-x"}, 2, "sez-report: unknown option -x"},
+             TypedOptionCase{{"--verbose"}, 2, "sez-report: unknown option --verbose"},
+             TypedOptionCase{{"events", "--from", "now", "--to", "now", "-q"}, 2,
+                             "sez-report events: unknown option -q"},
+             TypedOptionCase{{"event", "--from", "2027-01-01", "--to", "2027-02-01"}, 2,
+                             ("sez-report: unknown command 'event'" + commands).c_str()},
+             TypedOptionCase{{"report", "now"}, 2, ("sez-report: unknown command 'report'" + commands).c_str()},
+             TypedOptionCase{{"10000-01-01"}, 1, "sez-report: year 10000 is outside -9999 to 9999"},
+             TypedOptionCase{{"-10000-01-01T12:00Z"}, 1, "sez-report: year -10000 is outside -9999 to 9999"},
+             TypedOptionCase{{"1", "1", "10000", "0", "0", "0"}, 1, "sez-report: year 10000 is outside -9999 to 9999"},
+             TypedOptionCase{{"00999-01-01"}, 1,
+                             "sez-report: moment '00999-01-01' is not of the form YYYY-MM-DD, YYYY-MM-DDThh:mm or "
+                             "YYYY-MM-DDThh:mm:ss, optionally followed by Z, +hh:mm or -hh:mm"},
+             // Numbers that start with a minus and a letter stay fields:
+             // hexadecimal -x1 is month -1.
+             TypedOptionCase{{"-x1", "1", "2000", "0", "0", "0"}, 1, "sez-report: month -1 does not exist (1 to 12)"},
+             TypedOptionCase{{"xC", "1", "2000", "0", "0", "0"}, 0, ""},
+         }) {
+        const ProcessRun run = RunReport(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.err;
+        const std::vector<std::string> err = Lines(run.err);
+        if (c.status == 0) continue;
+        EXPECT_EQ(run.out, "") << c.args[0];
+        ASSERT_FALSE(err.empty()) << c.args[0];
+        EXPECT_EQ(err[0], c.firstErrLine) << c.args[0];
+        if (c.status == 2) {
+            EXPECT_EQ(err.size(), 2u) << run.err;
+        }
+    }
+    for (const char* version : {"-V", "--version"}) {
+        const ProcessRun run = RunReport({version});
+        EXPECT_EQ(run.status, 0) << version;
+        EXPECT_EQ(run.out, "sez-report " QSEZ_VERSION "\n") << version;
+        EXPECT_EQ(run.err, "") << version;
+    }
+}
+
 TEST(SezReport, WithoutFieldsUsesTheCurrentMoment)
 {
     const ProcessRun run = RunReport({});
