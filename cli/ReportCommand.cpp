@@ -24,6 +24,7 @@ namespace {
 const std::string kUsage =
     "Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
     "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
+    "                  [--bodies LIST] [--stars LIST]\n"
     "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n"
     "\n" +
     Wrapped("Prints the geocentric positions of " + CountWord(kBodyCount) + " bodies and " +
@@ -57,6 +58,13 @@ const std::string kUsage =
     "                  needs --step\n"
     "  --threads T     threads computing the moments (1 to 256; the default is\n"
     "                  the number of processors); the output is the same\n" +
+    Wrapped("bodies by number or name, apart by commas (the default: all, in the window's report): " +
+                BodyNumbersText() + ", or " + BodyNamesText() + "; the report lists just those",
+            "  --bodies LIST   ", "                  ", 77) +
+    Wrapped("stars by name, apart by commas, or none (the default: all): " + StarNamesText(),
+            "  --stars LIST    ", "                  ", 77) +
+    "                  A body or star whose data file is not installed has no\n"
+    "                  data and one notice naming the file, not an error\n" +
     std::string(kZoneOptionsHelp) +
     "\n"
     "sez-report events --help tells how to list the moments of ingresses,\n"
@@ -77,6 +85,7 @@ struct Options {
     int threads = DefaultThreads();
     std::vector<std::string> fields;
     ZoneOptions zone;
+    RowSelection rows = RowSelection::All();
 };
 
 // The options and fields of the command line; throws UsageError.
@@ -106,6 +115,10 @@ Options ParseArguments(int argc, char** argv)
             options.count = ParseCount(arguments.ValueOf(argument));
         } else if (name == "--threads") {
             options.threads = ParseThreads(arguments.ValueOf(argument));
+        } else if (name == "--bodies") {
+            options.rows.bodyRows = ParseBodies(arguments.ValueOf(argument));
+        } else if (name == "--stars") {
+            options.rows.starRows = ParseStars(arguments.ValueOf(argument));
         } else {
             UnknownOption(argument);
         }
@@ -159,8 +172,10 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         const MomentSeries moments(*moment.tjdUt, step, options.count.value_or(1));
         if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears()) notices.Notice(kAccuracyNotice);
 
-        const SeriesJob job{moments, options.zodiac, options.format, decimalSeparator, options.threads,
-                            options.zone.zone ? &runZone : nullptr};
+        const SeriesJob job{moments,          options.zodiac,
+                            options.format,   decimalSeparator,
+                            options.threads,  options.zone.zone ? &runZone : nullptr,
+                            options.rows};
         WatchedLibrary library;
         const RunOutcome outcome = RunSeries(job, library.Factory(), streams);
         if (runZone.LocalMeanTimeUsed()) notices.Notice(LocalMeanTimeNotice(*zone));

@@ -113,6 +113,14 @@ void WriteRowFields(FieldWriter& fields, const RowValues& values)
     fields.Text("source", values.source);
 }
 
+// CSV and JSON carry a failed row's reason in its record; a data file the
+// library did not find is also said on standard error, once a run
+// (ChunkText::WriteTo).
+void NoteMissingFile(ChunkText& text, std::int64_t moment, const RowReading& reading)
+{
+    if (reading.status < 0 && IsMissingFileMessage(reading.error)) text.Message(moment, reading.error);
+}
+
 // ---------------------------------------------------------------- text
 
 // The report's lines on standard output, each library error on standard
@@ -144,7 +152,7 @@ public:
         if (index > 0) text.Out() += '\n';
         if (headings_) Heading(local, tjdUt, text.Out());
         TextLines lines(context_, index, text);
-        ReadMoment(ephemeris, tjdUt, context_.zodiac, lines);
+        ReadMoment(ephemeris, tjdUt, context_.zodiac, lines, context_.rows);
     }
 
 private:
@@ -167,8 +175,8 @@ private:
 // The records of one moment: the moment's fields, made once, open each.
 class CsvRecords final : public MomentVisitor {
 public:
-    CsvRecords(const RunContext& context, LocalTimes& local, std::string& out)
-        : context_(context), local_(local), out_(out)
+    CsvRecords(const RunContext& context, LocalTimes& local, std::int64_t index, ChunkText& text)
+        : context_(context), local_(local), index_(index), text_(text), out_(text.Out())
     {
     }
 
@@ -179,6 +187,7 @@ public:
     }
     void Row(std::size_t row, const RowReading& reading) override
     {
+        NoteMissingFile(text_, index_, reading);
         out_ += moment_;
         CsvRecord fields(out_, true);
         WriteRowFields(fields, ValuesOf(context_, row, reading));
@@ -188,6 +197,8 @@ public:
 private:
     const RunContext& context_;
     LocalTimes& local_;
+    const std::int64_t index_;
+    ChunkText& text_;
     std::string& out_;
     std::string moment_;
 };
@@ -207,11 +218,11 @@ public:
         text.Out().append(header).append("\r\n");
     }
 
-    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t /*index*/, double tjdUt,
+    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
                 ChunkText& text) const override
     {
-        CsvRecords records(context_, local, text.Out());
-        ReadMoment(ephemeris, tjdUt, context_.zodiac, records);
+        CsvRecords records(context_, local, index, text);
+        ReadMoment(ephemeris, tjdUt, context_.zodiac, records, context_.rows);
     }
 
 private:
@@ -223,8 +234,8 @@ private:
 // The object of one moment, on one line, with its rows in an array.
 class JsonMoment final : public MomentVisitor {
 public:
-    JsonMoment(const RunContext& context, LocalTimes& local, std::string& out)
-        : context_(context), local_(local), out_(out), moment_(out)
+    JsonMoment(const RunContext& context, LocalTimes& local, std::int64_t index, ChunkText& text)
+        : context_(context), local_(local), index_(index), text_(text), out_(text.Out()), moment_(out_)
     {
     }
 
@@ -235,7 +246,9 @@ public:
     }
     void Row(std::size_t row, const RowReading& reading) override
     {
-        if (row > 0) out_ += ',';
+        if (!firstRow_) out_ += ',';
+        firstRow_ = false;
+        NoteMissingFile(text_, index_, reading);
         JsonObject fields(out_);
         WriteRowFields(fields, ValuesOf(context_, row, reading));
         fields.End();
@@ -250,19 +263,22 @@ public:
 private:
     const RunContext& context_;
     LocalTimes& local_;
+    const std::int64_t index_;
+    ChunkText& text_;
     std::string& out_;
     JsonObject moment_;
+    bool firstRow_ = true;
 };
 
 class JsonFormat final : public SeriesFormat {
 public:
     explicit JsonFormat(const RunContext& context) : context_(context) {}
 
-    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t /*index*/, double tjdUt,
+    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
                 ChunkText& text) const override
     {
-        JsonMoment moment(context_, local, text.Out());
-        ReadMoment(ephemeris, tjdUt, context_.zodiac, moment);
+        JsonMoment moment(context_, local, index, text);
+        ReadMoment(ephemeris, tjdUt, context_.zodiac, moment, context_.rows);
     }
 
 private:

@@ -67,11 +67,11 @@ public:
     {
         ChunkText begin;
         format_.Begin(begin);
-        return begin.WriteTo(streams_) ? std::string() : streams_.Failure();
+        return begin.WriteTo(streams_, noticed_) ? std::string() : streams_.Failure();
     }
     std::string Write(ChunkText& text) override
     {
-        const bool written = text.WriteTo(streams_, repeated_ ? &*repeated_ : nullptr);
+        const bool written = text.WriteTo(streams_, noticed_, repeated_ ? &*repeated_ : nullptr);
         text.Clear();
         return written ? std::string() : streams_.Failure();
     }
@@ -85,12 +85,15 @@ private:
     const SeriesFormat& format_;
     OutputStreams& streams_;
     std::optional<RepeatedMessages> repeated_;
+    NoticedFiles noticed_;
 };
 
-std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
+// The names of the bodies listed alone: a look-up of a body without its
+// data file can be slow (SwissEphemeris::PlanetName).
+std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris, const RowSelection& rows)
 {
     std::array<std::string, kBodyCount> names;
-    for (std::size_t i = 0; i < kBodyCount; ++i) names[i] = ephemeris.PlanetName(kBodies[i]);
+    for (const std::size_t row : rows.bodyRows) names[row] = ephemeris.PlanetName(kBodies[row]);
     return names;
 }
 
@@ -98,12 +101,12 @@ std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
 
 RunOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
-    RunContext context{job.zodiac, {}, job.decimalSeparator, job.zone};
+    RunContext context{job.zodiac, {}, job.decimalSeparator, job.zone, job.rows};
     // The names are looked up once, on this thread; its binding goes on to
     // make the moments when this thread alone does.
     auto ephemeris = makeEphemeris();
     ephemeris->SetEphePath(kEphePath);
-    context.bodyNames = LookUpNames(*ephemeris);
+    context.bodyNames = LookUpNames(*ephemeris, job.rows);
     const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context, ManyMoments(job));
     auto here = std::make_unique<ChunkMaker>(job, *format, std::move(ephemeris));
 

@@ -18,6 +18,8 @@ struct SeriesJob {
     int threads = 1;
     // Under --tz: the zone of the local times beside the UT ones.
     RunZone* zone = nullptr;
+    // The rows of each moment (--bodies, --stars).
+    RowSelection rows = RowSelection::All();
 };
 
 // Looks the body names up once, then writes every moment. Stops at the first

@@ -6,8 +6,16 @@ namespace {
 
 // What opens each line of the library's messages on standard error.
 constexpr std::string_view kMessagePrefix = "Error: ephemeris: ";
+constexpr std::string_view kNoticePrefix = "Notice: ephemeris: ";
+constexpr std::string_view kMissingFileConsequence =
+    "; the rows that need it have no data (--bodies and --stars leave them out)";
 
 }  // namespace
+
+bool IsMissingFileMessage(std::string_view message)
+{
+    return message.starts_with("SwissEph file '") && message.find("' not found in PATH") != std::string_view::npos;
+}
 
 bool RepeatedMessages::Write(std::string_view message, std::int64_t moment)
 {
@@ -51,7 +59,7 @@ void ChunkText::Clear()
     breaks_.clear();
 }
 
-bool ChunkText::WriteTo(OutputStreams& streams, RepeatedMessages* repeated) const
+bool ChunkText::WriteTo(OutputStreams& streams, NoticedFiles& noticed, RepeatedMessages* repeated) const
 {
     const std::string_view out = out_;
     const std::string_view messages = messages_;
@@ -61,10 +69,17 @@ bool ChunkText::WriteTo(OutputStreams& streams, RepeatedMessages* repeated) cons
     for (const Break& at : breaks_) {
         const std::string_view message = messages.substr(messageBegin, at.messageEnd - messageBegin);
         messageBegin = at.messageEnd;
-        if (repeated != nullptr && !repeated->Write(message, at.moment)) continue;
+        const bool missingFile = IsMissingFileMessage(message);
+        if (missingFile ? !noticed.emplace(message).second
+                        : repeated != nullptr && !repeated->Write(message, at.moment))
+            continue;
         if (at.outAt > outDone && !streams.Out(out.substr(outDone, at.outAt - outDone))) return false;
         outDone = at.outAt;
-        line.assign(kMessagePrefix).append(message).push_back('\n');
+        if (missingFile) {
+            line.assign(kNoticePrefix).append(message).append(kMissingFileConsequence).push_back('\n');
+        } else {
+            line.assign(kMessagePrefix).append(message).push_back('\n');
+        }
         streams.Err(line);
     }
     return outDone == out.size() || streams.Out(out.substr(outDone));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "OutputStreams.h"
@@ -42,18 +43,30 @@ private:
     std::unordered_map<std::string_view, std::size_t> index_;  // views of kept_'s messages
 };
 
+// Whether a library message says that a data file was not found (the
+// library's "SwissEph file 'NAME' not found in PATH '...'"): its rows have
+// no data, and no Debian package may ship the file (body 1009001's), so it
+// is a notice, said once a run, not an error.
+bool IsMissingFileMessage(std::string_view message);
+
+// The missing data files already noticed in a run; used by one thread.
+using NoticedFiles = std::unordered_set<std::string>;
+
 // The text of some moments: bytes for standard output, with the library's
 // messages for standard error between them.
 class ChunkText {
 public:
     std::string& Out() { return out_; }
     // The library's message for a row of moment `moment`, a line
-    // "Error: ephemeris: <message>" written after what Out() holds so far.
+    // "Error: ephemeris: <message>" written after what Out() holds so far;
+    // a missing data file's is "Notice: ephemeris: <message>; ...", the
+    // first time in the run alone.
     void Message(std::int64_t moment, std::string_view message);
     // Empties the text and keeps its memory for the next use.
     void Clear();
-    // With `repeated`, a message is written only as it says.
-    bool WriteTo(OutputStreams& streams, RepeatedMessages* repeated = nullptr) const;
+    // With `repeated`, a message is written only as it says; `noticed`
+    // holds the missing files already said.
+    bool WriteTo(OutputStreams& streams, NoticedFiles& noticed, RepeatedMessages* repeated = nullptr) const;
 
 private:
     struct Break {

@@ -33,8 +33,9 @@ std::string Golden(const std::string& name)
     return Slurp(std::string(QSEZ_TEST_DATA) + "/" + name);
 }
 
-constexpr const char* kMissingBodyError =
-    "Error: ephemeris: SwissEph file 's999001s.se1' not found in PATH";
+// Body 1009001's data file is in no Debian package: a notice, not an error.
+constexpr const char* kMissingBodyNotice =
+    "Notice: ephemeris: SwissEph file 's999001s.se1' not found in PATH";
 
 TEST(SezReport, PrintsTheReportForTheGivenMoment)
 {
@@ -44,7 +45,7 @@ TEST(SezReport, PrintsTheReportForTheGivenMoment)
     // Everything but the footer, whose web address is a build setting.
     const std::string golden = Golden("report-1999-10-30-tropical.txt");
     EXPECT_EQ(run.out.substr(0, run.out.rfind(">> ")), golden.substr(0, golden.rfind(">> ")));
-    EXPECT_EQ(run.err.rfind(kMissingBodyError, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind(kMissingBodyNotice, 0), 0u) << run.err;
     EXPECT_EQ(Lines(run.err).size(), 1u);
 }
 
@@ -109,6 +110,7 @@ TEST(SezReport, UsageErrorsAndHelp)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
                              "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
+                             "                  [--bodies LIST] [--stars LIST]\n"
                              "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n",
                              0),
               0u);
@@ -162,6 +164,78 @@ TEST(SezReport, OptionsAndCommandsPeopleType)
         EXPECT_EQ(run.status, 0) << version;
         EXPECT_EQ(run.out, "sez-report " QSEZ_VERSION "\n") << version;
         EXPECT_EQ(run.err, "") << version;
+    }
+}
+
+struct RowListCase {
+    std::vector<std::string> options;
+    // The first words of the stored report's rows that the report keeps.
+    std::vector<std::string> rows;
+    bool missingFileNotice;
+};
+
+// --bodies and --stars keep the report's frame and the stored report's rows
+// of those named, in report order, whatever the order, case or repetition of
+// the names; a run without body 1009001 says nothing on standard error.
+TEST(SezReportRows, BodiesAndStarsListJustThose)
+{
+    const std::vector<std::string> golden = Lines(Golden("report-1999-10-30-tropical.txt"));
+    const auto goldenRow = [&golden](const std::string& firstWord) {
+        const auto found = std::find_if(golden.begin(), golden.end(),
+                                        [&](const std::string& line) { return line.starts_with(firstWord); });
+        return found == golden.end() ? std::string("(none)") : *found;
+    };
+    for (const RowListCase& c : {
+             RowListCase{{"--bodies", "ceres,Moon,sun,moon", "--stars", "gal-center,spica"},
+                         {"Sun ", "Moon ", "Ceres ", " ", "Spica,", "Gal. Center,"}, false},
+             RowListCase{{"--bodies", "0,10,1009001", "--stars", "none"}, {"Sun ", "mean Node ", "999001:", " "}, true},
+             RowListCase{{"--stars", "ARCTURUS"},
+                         {"Sun ", "Moon ", "Mercury ", "Venus ", "Mars ", "Jupiter ", "Saturn ", "Uranus ", "Neptune ",
+                          "Pluto ", "mean Node ", "Chiron ", "Pholus ", "Ceres ", "999001:", " ", "Arcturus,"},
+                         true},
+             RowListCase{{"--bodies=pluto", "--stars=antares,aldebaran"}, {"Pluto ", " ", "Aldebaran,", "Antares,"},
+                         false},
+         }) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"10", "30", "1999", "22", "45", "0"});
+        const ProcessRun run = RunReport(args);
+        EXPECT_EQ(run.status, 0) << c.options[1];
+        std::vector<std::string> expected(golden.begin(), golden.begin() + 3);
+        for (const std::string& row : c.rows) expected.push_back(row == " " ? " " : goldenRow(row));
+        expected.insert(expected.end(), {"", golden.back()});
+        std::vector<std::string> lines = Lines(run.out);
+        // The footer's web address is a build setting.
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with(">> ")) << lines.back();
+        lines.back() = golden.back();
+        EXPECT_EQ(lines, expected) << c.options[1];
+        if (c.missingFileNotice) {
+            EXPECT_EQ(run.err.rfind(kMissingBodyNotice, 0), 0u) << run.err;
+            EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "") << c.options[1];
+        }
+    }
+}
+
+// Names that are not the report's bodies or stars are usage errors naming
+// them; the options of the report do not reach the events command's.
+TEST(SezReportRows, UnknownNamesAreUsageErrors)
+{
+    for (const auto& [args, reason] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--bodies", "eris", "now"}, "sez-report: --bodies: unknown body 'eris'; expected "},
+             {{"--bodies", "sun,,moon", "now"}, "sez-report: --bodies 'sun,,moon': an empty item"},
+             {{"--bodies", "none", "now"}, "sez-report: --bodies: unknown body 'none'; expected "},
+             {{"--stars", "vega", "now"},
+              "sez-report: --stars: unknown star 'vega'; expected arcturus, spica, aldebaran, antares, galactic-center, "
+              "or none"},
+             {{"--stars", "", "now"}, "sez-report: --stars '': an empty item"},
+         }) {
+        const ProcessRun run = RunReport(args);
+        EXPECT_EQ(run.status, 2) << args[1];
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(Lines(run.err).empty());
+        EXPECT_TRUE(Lines(run.err)[0].starts_with(reason)) << run.err;
     }
 }
 
@@ -453,7 +527,10 @@ TEST(SezReportZone, LocalMeanTimeIsUsedWithOneNotice)
     EXPECT_NEAR(JdUtOf(run), JulianDayOfUt(1000, 1, 1, 12, 0, 0) - 3208.0 / 86400.0, 1e-9);
     const ProcessRun text = RunReport({"--tz", "Europe/Berlin", "1000-01-01T12:00"});
     EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;  // accuracy and LMT
+    // Accuracy and LMT, besides the data files the library did not find.
+    std::size_t notices = 0;
+    for (const std::string& line : Lines(run.err)) notices += !line.starts_with("Notice: ephemeris: SwissEph file '");
+    EXPECT_EQ(notices, 2u) << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
     const std::string notice = "Notice: before its standard time, Europe/Berlin keeps the local mean time";
     for (const ProcessRun* each : {&run, &text}) {

@@ -81,24 +81,42 @@ TEST(ProseCounts, DocumentationStatesTheRecordsCounts)
     EXPECT_GE(found, 10u);
 }
 
-// sez-report's manual names each body by every name --bodies takes.
-TEST(ProseCounts, ManualNamesEveryBodyName)
+// The sections of the manual that an option's heading opens, each without
+// groff's escapes of '-', with the number of its first line.
+std::vector<std::pair<std::string, std::size_t>> ManualSections(const std::string& heading)
 {
     const std::string text = Read(std::string(QSEZ_SOURCE_DIR) + "/man/sez-report.1");
-    const std::string heading = ".BI \\-\\-bodies";
-    const std::size_t start = text.find(heading);
-    ASSERT_NE(start, std::string::npos);
-    std::string section = text.substr(start, text.find("\n.TP", start) - start);
-    for (std::size_t at = section.find("\\-"); at != std::string::npos; at = section.find("\\-", at))
-        section.replace(at, 2, "-");
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n'));
-    for (const qsez::BodyRecord& record : qsez::kBodyRecords) {
-        for (const char* name : record.names) {
-            if (name == nullptr) continue;
-            EXPECT_TRUE(std::regex_search(section, std::regex(std::string("[ \"\\n]") + name + "[ \",.\\n]")))
-                << "man/sez-report.1:" << line << ": the --bodies list lacks " << name;
-        }
+    std::vector<std::pair<std::string, std::size_t>> sections;
+    for (std::size_t start = text.find(heading); start != std::string::npos; start = text.find(heading, start + 1)) {
+        std::string section = text.substr(start, text.find("\n.TP", start) - start);
+        for (std::size_t at = section.find("\\-"); at != std::string::npos; at = section.find("\\-", at))
+            section.replace(at, 2, "-");
+        sections.emplace_back(section,
+                              1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n')));
     }
+    return sections;
+}
+
+template <typename Records>
+void ExpectEveryName(const std::string& heading, const Records& records, const char* option)
+{
+    const auto sections = ManualSections(heading);
+    ASSERT_FALSE(sections.empty()) << heading;
+    for (const auto& [section, line] : sections)
+        for (const auto& record : records)
+            for (const char* name : record.names) {
+                if (name == nullptr) continue;
+                EXPECT_TRUE(std::regex_search(section, std::regex(std::string("[ \"\\n]") + name + "[ \",.\\n]")))
+                    << "man/sez-report.1:" << line << ": the " << option << " list lacks " << name;
+            }
+}
+
+// sez-report's manual names each body by every name each --bodies takes
+// (the report's and the events'), and each star by every name of --stars.
+TEST(ProseCounts, ManualNamesEveryBodyName)
+{
+    ExpectEveryName(".BI \\-\\-bodies", qsez::kBodyRecords, "--bodies");
+    ExpectEveryName(".BI \\-\\-stars", qsez::kStarRecords, "--stars");
 }
 
 }  // namespace
