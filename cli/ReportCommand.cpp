@@ -24,7 +24,7 @@ namespace {
 const std::string kUsage =
     "Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
     "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
-    "                  [--bodies LIST] [--stars LIST]\n"
+    "                  [--bodies LIST] [--stars LIST] [--heading]\n"
     "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n"
     "\n" +
     Wrapped("Prints the geocentric positions of " + CountWord(kBodyCount) + " bodies and " +
@@ -46,7 +46,10 @@ const std::string kUsage =
     "  --format text   the report of each moment, reports apart by an empty line\n"
     "                  (the default); numbers with the locale's decimal point;\n"
     "                  a series heads each report with its moment and zodiac\n"
-    "                  and gives each of the library's messages once\n"
+    "                  and gives each of the library's messages once; so does\n"
+    "                  one report under --tz or --fold (with the reading --fold\n"
+    "                  took), of now or of no moment given\n"
+    "  --heading       the heading also for one report of a typed UT moment\n"
     "  --format csv    one record per body or star and moment, with a header row\n"
     "  --format json   JSON Lines: one object per moment\n"
     "                  In both, the moment is ISO 8601 (proleptic Gregorian),\n"
@@ -86,6 +89,7 @@ struct Options {
     std::vector<std::string> fields;
     ZoneOptions zone;
     RowSelection rows = RowSelection::All();
+    bool heading = false;
 };
 
 // The options and fields of the command line; throws UsageError.
@@ -104,6 +108,8 @@ Options ParseArguments(int argc, char** argv)
         const std::string& name = argument.name;
         if (ArgumentReader::IsFlag(argument, "--sidereal")) {
             options.zodiac = ZodiacMode::Sidereal;
+        } else if (ArgumentReader::IsFlag(argument, "--heading")) {
+            options.heading = true;
         } else if (options.zone.Take(argument, arguments)) {
         } else if (name == "--zodiac") {
             options.zodiac = ParseZodiac(arguments.ValueOf(argument));
@@ -172,10 +178,15 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         const MomentSeries moments(*moment.tjdUt, step, options.count.value_or(1));
         if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears()) notices.Notice(kAccuracyNotice);
 
+        // A report that does not say its moment otherwise names it: the
+        // current one, a local time, a reading --fold took.
+        const bool untyped = options.fields.empty() || (options.fields.size() == 1 && IsNow(options.fields[0]));
+        const bool heading = options.heading || options.zone.zone || options.zone.fold || untyped;
         const SeriesJob job{moments,          options.zodiac,
                             options.format,   decimalSeparator,
                             options.threads,  options.zone.zone ? &runZone : nullptr,
-                            options.rows};
+                            options.rows,     heading,
+                            moment.foldTaken};
         WatchedLibrary library;
         const RunOutcome outcome = RunSeries(job, library.Factory(), streams);
         if (runZone.LocalMeanTimeUsed()) notices.Notice(LocalMeanTimeNotice(*zone));

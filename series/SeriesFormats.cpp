@@ -144,13 +144,16 @@ private:
 
 class TextFormat final : public SeriesFormat {
 public:
-    explicit TextFormat(const RunContext& context, bool headings = false) : context_(context), headings_(headings) {}
+    explicit TextFormat(const RunContext& context, bool headings = false, std::string firstNote = {})
+        : context_(context), headings_(headings), firstNote_(std::move(firstNote))
+    {
+    }
 
     void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
                 ChunkText& text) const override
     {
         if (index > 0) text.Out() += '\n';
-        if (headings_) Heading(local, tjdUt, text.Out());
+        if (headings_) Heading(local, tjdUt, index == 0 ? firstNote_ : std::string(), text.Out());
         TextLines lines(context_, index, text);
         ReadMoment(ephemeris, tjdUt, context_.zodiac, lines, context_.rows);
     }
@@ -159,15 +162,18 @@ private:
     // A report read apart from the series says which moment it is, in UT
     // and under --tz in local time, and which zodiac:
     // "2027-07-01T12:00:00Z (2027-07-01T14:00:00+02:00 CEST), tropical zodiac".
-    void Heading(LocalTimes& local, double tjdUt, std::string& out) const
+    void Heading(LocalTimes& local, double tjdUt, const std::string& note, std::string& out) const
     {
         out += IsoDateTime(tjdUt, DateCalendar::ProlepticGregorian);
         if (const std::optional<std::string> localText = local.Text(tjdUt)) out.append(" (").append(*localText) += ')';
-        out.append(", ").append(ZodiacWord(context_.zodiac)).append(" zodiac\n");
+        out.append(", ").append(ZodiacWord(context_.zodiac)).append(" zodiac");
+        if (!note.empty()) out.append("; ").append(note);
+        out += '\n';
     }
 
     RunContext context_;
     bool headings_;
+    std::string firstNote_;
 };
 
 // ---------------------------------------------------------------- CSV
@@ -287,9 +293,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context, bool headings)
+std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context, bool headings,
+                                               const std::string& firstNote)
 {
-    if (kind == OutputFormat::Text) return std::make_unique<TextFormat>(context, headings);
+    if (kind == OutputFormat::Text) return std::make_unique<TextFormat>(context, headings, firstNote);
     return MakeFormat<SeriesFormat, TextFormat, CsvFormat, JsonFormat>(kind, context);
 }
 

@@ -25,8 +25,10 @@ public:
                         ChunkText& text) const = 0;
 };
 
-// With `headings`, for a series of more than one moment, each text report
-// opens with a line naming its moment and zodiac.
-std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context, bool headings);
+// With `headings`, for a series of more than one moment or a report asked
+// to, each text report opens with a line naming its moment and zodiac, the
+// first one's followed by "; " and `firstNote` when there is one.
+std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context, bool headings,
+                                               const std::string& firstNote = {});
 
 }  // namespace qsez

@@ -107,7 +107,8 @@ RunOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris
     auto ephemeris = makeEphemeris();
     ephemeris->SetEphePath(kEphePath);
     context.bodyNames = LookUpNames(*ephemeris, job.rows);
-    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context, ManyMoments(job));
+    const std::unique_ptr<SeriesFormat> format =
+        MakeSeriesFormat(job.format, context, ManyMoments(job) || job.heading, job.headingNote);
     auto here = std::make_unique<ChunkMaker>(job, *format, std::move(ephemeris));
 
     const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;

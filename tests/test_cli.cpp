@@ -110,7 +110,7 @@ TEST(SezReport, UsageErrorsAndHelp)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
                              "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
-                             "                  [--bodies LIST] [--stars LIST]\n"
+                             "                  [--bodies LIST] [--stars LIST] [--heading]\n"
                              "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n",
                              0),
               0u);
@@ -239,13 +239,74 @@ TEST(SezReportRows, UnknownNamesAreUsageErrors)
     }
 }
 
+// Without a moment the report is of the current one, and its heading says
+// which, to the second, between the clock read before and after the run.
 TEST(SezReport, WithoutFieldsUsesTheCurrentMoment)
 {
-    const ProcessRun run = RunReport({});
-    EXPECT_EQ(run.status, 0);
-    const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), kLineCount);
-    EXPECT_EQ(lines[0], "Geocentric Tropical Zodiac");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"now"}}) {
+        const std::time_t before = std::time(nullptr);
+        const ProcessRun run = RunReport(args);
+        const std::time_t after = std::time(nullptr);
+        EXPECT_EQ(run.status, 0);
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), kLineCount + 1);
+        EXPECT_EQ(lines[1], "Geocentric Tropical Zodiac");
+        std::tm tm{};
+        const char* rest = strptime(lines[0].c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
+        ASSERT_NE(rest, nullptr) << lines[0];
+        EXPECT_STREQ(rest, ", tropical zodiac");
+        const std::time_t shown = timegm(&tm);
+        EXPECT_LE(before, shown + 1) << lines[0];
+        EXPECT_LE(shown, after + 1) << lines[0];
+    }
+}
+
+struct HeadingCase {
+    std::vector<std::string> args;
+    std::string heading;  // empty: none
+    // The plain report of the same UT moment.
+    std::string utMoment;
+};
+
+// A report that does not say its moment otherwise opens with a heading: the
+// moment in UT, under --tz its local time and zone, the reading --fold took.
+// Berlin goes from 01:59:59 CET to 03:00:00 CEST at 01:00Z on 28 March 2027
+// and back from CEST to CET at 01:00Z on 31 October (zdump -v -c 2027,2028).
+TEST(SezReport, HeadingNamesTheMomentZoneAndReading)
+{
+    for (const HeadingCase& c : {
+             HeadingCase{{"--tz", "Europe/Berlin", "--fold", "later", "2027-03-28T02:30"},
+                         "2027-03-28T01:30:00Z (2027-03-28T03:30:00+02:00 CEST), tropical zodiac; 2027-03-28T02:30:00 "
+                         "is skipped in Europe/Berlin; --fold later took 2027-03-28T01:30:00Z",
+                         "2027-03-28T01:30Z"},
+             HeadingCase{{"--tz", "Europe/Berlin", "--fold", "earlier", "2027-03-28T02:30"},
+                         "2027-03-28T00:30:00Z (2027-03-28T01:30:00+01:00 CET), tropical zodiac; 2027-03-28T02:30:00 "
+                         "is skipped in Europe/Berlin; --fold earlier took 2027-03-28T00:30:00Z",
+                         "2027-03-28T00:30Z"},
+             HeadingCase{{"--fold", "later", "--tz", "Europe/Berlin", "2027-10-31T02:30"},
+                         "2027-10-31T01:30:00Z (2027-10-31T02:30:00+01:00 CET), tropical zodiac; 2027-10-31T02:30:00 "
+                         "comes twice in Europe/Berlin; --fold later took 2027-10-31T01:30:00Z",
+                         "2027-10-31T01:30Z"},
+             HeadingCase{{"--tz", "Europe/Berlin", "2027-07-01T14:00"},
+                         "2027-07-01T12:00:00Z (2027-07-01T14:00:00+02:00 CEST), tropical zodiac", "2027-07-01T12:00Z"},
+             HeadingCase{{"--fold", "later", "2027-07-01T12:00"}, "2027-07-01T12:00:00Z, tropical zodiac",
+                         "2027-07-01T12:00Z"},
+             HeadingCase{{"--heading", "--sidereal", "2027-07-01T12:00Z"}, "2027-07-01T12:00:00Z, sidereal zodiac",
+                         ""},
+             HeadingCase{{"2027-07-01T12:00"}, "", "2027-07-01T12:00Z"},
+         }) {
+        const ProcessRun run = RunReport(c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), kLineCount + (c.heading.empty() ? 0 : 1)) << run.out;
+        if (!c.heading.empty()) {
+            EXPECT_EQ(lines[0], c.heading);
+            lines.erase(lines.begin());
+        }
+        const ProcessRun plain = c.utMoment.empty() ? RunReport({"--sidereal", "2027-07-01T12:00Z"})
+                                                    : RunReport({c.utMoment});
+        EXPECT_EQ(lines, Lines(plain.out)) << c.heading;
+    }
 }
 
 struct LocaleCase {

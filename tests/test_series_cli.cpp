@@ -1278,11 +1278,15 @@ TEST(SeriesLocalTime, TextHeadingsAndTheSingleReport)
     const ProcessRun ut = RunReport({"2027-03-28T01:00Z"});
     ASSERT_EQ(ut.status, 0);
     ASSERT_EQ(Lines(ut.out).size(), std::size_t(qsez::kReportLineCount));
-    for (const Args& single : {Args{"--tz", "Europe/Berlin", "2027-03-28T03:00"},
-                               Args{"--tz", "America/New_York", "--step", "1h", "--count", "1", "2027-03-27T21:00"}}) {
+    // One report under --tz is the UT report after a heading in the zone.
+    for (const auto& [single, heading] : std::vector<std::pair<Args, std::string>>{
+             {{"--tz", "Europe/Berlin", "2027-03-28T03:00"},
+              "2027-03-28T01:00:00Z (2027-03-28T03:00:00+02:00 CEST), tropical zodiac\n"},
+             {{"--tz", "America/New_York", "--step", "1h", "--count", "1", "2027-03-27T21:00"},
+              "2027-03-28T01:00:00Z (2027-03-27T21:00:00-04:00 EDT), tropical zodiac\n"}}) {
         const ProcessRun run = RunReport(single);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, ut.out) << single[1];
+        EXPECT_EQ(run.out, heading + ut.out) << single[1];
     }
 }
 
