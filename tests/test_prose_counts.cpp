@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <swephexp.h>
+
 #include "BodyTexts.h"
 #include "ReportLayout.h"
 
@@ -117,6 +119,33 @@ TEST(ProseCounts, ManualNamesEveryBodyName)
 {
     ExpectEveryName(".BI \\-\\-bodies", qsez::kBodyRecords, "--bodies");
     ExpectEveryName(".BI \\-\\-stars", qsez::kStarRecords, "--stars");
+}
+
+// The README and the manual say the positions are apparent and of date; the
+// calls ask the library for none of the flags that would make them
+// otherwise. And the khal example shows the calendar it imports into.
+TEST(ProseCounts, DocumentsSayThePositionsAreApparentAndKhalNeedsACalendar)
+{
+    constexpr std::int32_t kNotApparent = SEFLG_TRUEPOS | SEFLG_NOABERR | SEFLG_NOGDEFL | SEFLG_NONUT | SEFLG_J2000 |
+                                          SEFLG_HELCTR | SEFLG_BARYCTR | SEFLG_TOPOCTR | SEFLG_EQUATORIAL;
+    for (const qsez::ZodiacMode zodiac : {qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal}) {
+        EXPECT_EQ(qsez::BodyCalcFlags(zodiac) & kNotApparent, 0);
+        EXPECT_EQ(qsez::StarCalcFlags(zodiac) & kNotApparent, 0);
+    }
+    for (const char* file : {"/README.md", "/man/sez-report.1"}) {
+        std::string text = Read(std::string(QSEZ_SOURCE_DIR) + file);
+        for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at))
+            text.replace(at, 2, "-");
+        std::string prose = text;
+        std::replace(prose.begin(), prose.end(), '\n', ' ');
+        for (const char* words : {"apparent and of date", "light-time", "aberration", "nutation", "true equinox"})
+            EXPECT_NE(prose.find(words), std::string::npos) << file << " does not say '" << words << "'";
+        // The calendar is configured before the import that needs it.
+        const std::size_t calendar = text.find("[[sky]]");
+        const std::size_t import = text.find("khal import --batch");
+        EXPECT_NE(calendar, std::string::npos) << file;
+        EXPECT_LT(calendar, import) << file;
+    }
 }
 
 }  // namespace
