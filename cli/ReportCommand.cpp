@@ -169,14 +169,9 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         if (!moment.tjdUt) return MomentRefused(streams, moment.refusal);
         RunZone runZone(*zone);
         if (moment.localMeanTime) runZone.NoteLocalMeanTime();
-        // One typed moment is judged by its year as typed; `now` and the
-        // moments of a series by their dates.
-        const bool outsideYears = moment.typed ? OutsideAccurateYears(moment.typed->year)
-                                               : OutsideAccurateDates(*moment.tjdUt);
-        if (outsideYears) notices.Notice(kAccuracyNotice);
-
+        // The data's accuracy is said at the end of the run, from the files
+        // the library used for its moments (RunSeries).
         const MomentSeries moments(*moment.tjdUt, step, options.count.value_or(1));
-        if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears()) notices.Notice(kAccuracyNotice);
 
         // A report that does not say its moment otherwise names it: the
         // current one, a local time, a reading --fold took.

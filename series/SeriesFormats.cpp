@@ -149,13 +149,13 @@ public:
     {
     }
 
-    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
-                ChunkText& text) const override
+    MomentTimes Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
+                       ChunkText& text) const override
     {
         if (index > 0) text.Out() += '\n';
         if (headings_) Heading(local, tjdUt, index == 0 ? firstNote_ : std::string(), text.Out());
         TextLines lines(context_, index, text);
-        ReadMoment(ephemeris, tjdUt, context_.zodiac, lines, context_.rows);
+        return ReadMoment(ephemeris, tjdUt, context_.zodiac, lines, context_.rows);
     }
 
 private:
@@ -224,11 +224,11 @@ public:
         text.Out().append(header).append("\r\n");
     }
 
-    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
-                ChunkText& text) const override
+    MomentTimes Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
+                       ChunkText& text) const override
     {
         CsvRecords records(context_, local, index, text);
-        ReadMoment(ephemeris, tjdUt, context_.zodiac, records, context_.rows);
+        return ReadMoment(ephemeris, tjdUt, context_.zodiac, records, context_.rows);
     }
 
 private:
@@ -280,11 +280,11 @@ class JsonFormat final : public SeriesFormat {
 public:
     explicit JsonFormat(const RunContext& context) : context_(context) {}
 
-    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
-                ChunkText& text) const override
+    MomentTimes Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
+                       ChunkText& text) const override
     {
         JsonMoment moment(context_, local, index, text);
-        ReadMoment(ephemeris, tjdUt, context_.zodiac, moment, context_.rows);
+        return ReadMoment(ephemeris, tjdUt, context_.zodiac, moment, context_.rows);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Ephemeris.h"
+#include "ReportPipeline.h"
 #include "LocalTimes.h"
 #include "RunContext.h"
 #include "SeriesText.h"
@@ -21,8 +22,9 @@ public:
     // and written as it is read, with its local time from `local` under
     // --tz. Called from several threads at once, each with a binding and
     // local times of its own: keeps no state.
-    virtual void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
-                        ChunkText& text) const = 0;
+    // Returns the moment's times.
+    virtual MomentTimes Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
+                               ChunkText& text) const = 0;
 };
 
 // With `headings`, for a series of more than one moment or a report asked

@@ -35,7 +35,12 @@ public:
     {
         const std::int64_t first = chunk * kMomentsPerChunk;
         const std::int64_t end = std::min(first + kMomentsPerChunk, job_.moments.Count());
-        for (std::int64_t i = first; i < end; ++i) format_.Moment(*ephemeris_, local_, i, job_.moments.TjdUt(i), text);
+        for (std::int64_t i = first; i < end; ++i) {
+            const MomentTimes times = format_.Moment(*ephemeris_, local_, i, job_.moments.TjdUt(i), text);
+            const std::optional<DataFile> planets = ephemeris_->CurrentDataFile(DataFileKind::Planets);
+            const std::optional<DataFile> moon = ephemeris_->CurrentDataFile(DataFileKind::Moon);
+            text.Coverage().Add(times.tjdUt, times.tjdEt, planets, moon);
+        }
     }
 
 private:
@@ -71,6 +76,7 @@ public:
     }
     std::string Write(ChunkText& text) override
     {
+        coverage_.Merge(text.Coverage());
         const bool written = text.WriteTo(streams_, noticed_, repeated_ ? &*repeated_ : nullptr);
         text.Clear();
         return written ? std::string() : streams_.Failure();
@@ -78,6 +84,7 @@ public:
     std::string Closing() override
     {
         if (repeated_) streams_.Err(repeated_->Closing());
+        streams_.Err(coverage_.Notices());
         return {};
     }
 
@@ -86,6 +93,7 @@ private:
     OutputStreams& streams_;
     std::optional<RepeatedMessages> repeated_;
     NoticedFiles noticed_;
+    DataCoverage coverage_;
 };
 
 // The names of the bodies listed alone: a look-up of a body without its

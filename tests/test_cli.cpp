@@ -80,14 +80,22 @@ TEST(SezReport, ConversionFailureEndsWithTheMessageAndAFullStop)
 
 TEST(SezReport, NoticesGoToStandardErrorAndTheReportIsStillWritten)
 {
-    // Outside the accurate years is a notice, not an error; hour 25 is no
-    // longer taken with a notice but refused.
+    // A moment beyond the data files is a notice, not an error, naming the
+    // planets' file the library looked for (sepl_24.se1 holds 2400 to 3000)
+    // and ending the run's notices; hour 25 is no longer taken with a notice
+    // but refused.
     const ProcessRun run = RunReport({"10", "30", "2400", "22", "45", "0"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Lines(run.out).size(), kLineCount);
     const std::vector<std::string> err = Lines(run.err);
     ASSERT_GE(err.size(), 1u);
-    EXPECT_EQ(err[0], "Notice: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.");
+    EXPECT_TRUE(err.back().starts_with("Notice: ephemeris: no data file covers 2400-10-30T22:45:00Z (the library "
+                                       "looked for '"))
+        << run.err;
+    EXPECT_NE(err.back().find("sepl_24.se1'): the positions there come from the library's analytic ephemeris"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
     const ProcessRun hour25 = RunReport({"10", "30", "2400", "25", "90", "-5"});
     EXPECT_EQ(hour25.status, 1);
     EXPECT_EQ(hour25.out, "");

@@ -280,8 +280,24 @@ TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
                                    "; the rows that need it have no data (--bodies and --stars leave them out)";
         if (std::find(expected.begin(), expected.end(), notice) == expected.end()) expected.push_back(notice);
     }
-    EXPECT_EQ(run.err, expected);
-    for (const std::string& line : run.err) {
+    // Without the planets' or the Moon's file, positions come from the
+    // analytic ephemeris: one notice at the end names the file looked for.
+    std::string analytic;
+    for (const char* file : {"sepl_18.se1", "semo_18.se1"}) {
+        if (std::find(c.files.begin(), c.files.end(), file) != c.files.end()) continue;
+        analytic = "Notice: ephemeris: no data file covers 1999-10-30T22:45:00Z (the library looked for '" +
+                   folder.Path() + "/" + file +
+                   "'): the positions there come from the library's analytic ephemeris, less exact (source analytic)";
+        break;
+    }
+    std::vector<std::string> err = run.err;
+    if (!analytic.empty()) {
+        ASSERT_FALSE(err.empty());
+        EXPECT_EQ(err.back(), analytic);
+        err.pop_back();
+    }
+    EXPECT_EQ(err, expected);
+    for (const std::string& line : err) {
         EXPECT_TRUE(line.starts_with("Notice: ephemeris: SwissEph file '")) << line;
         EXPECT_NE(line.find("' not found in PATH '" + folder.Path()), std::string::npos) << line;
     }
@@ -292,7 +308,12 @@ TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
         "/bin/bash", {"-c", "exec \"$0\" \"$@\" 2>&1", SEZ_REPORT, "10", "30", "1999", "22", "45", "0"},
         {{"SE_EPHE_PATH", folder.Path()}, {"LC_ALL", "C"}});
     EXPECT_EQ(both.status, 0);
-    const std::vector<std::string> lines = qsez::test::Lines(both.out);
+    std::vector<std::string> lines = qsez::test::Lines(both.out);
+    if (!analytic.empty()) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), analytic);
+        lines.pop_back();
+    }
     ASSERT_EQ(lines.size(), std::size_t(qsez::kReportLineCount) + expected.size()) << both.out;
     std::size_t messages = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -46,8 +46,21 @@ const Args kDesignTime = {"10", "30", "1999", "22", "45", "0"};
 // A report of a text series of more than one moment: a heading naming its
 // moment, then the single report's lines.
 constexpr std::size_t kHeadedReportLines = 1 + qsez::kReportLineCount;
+// Debian's basic data: sepl_18.se1 and semo_18.se1 cover 1800-01-01 to
+// 2400-01-09 (swe_get_current_file_data), the words of the notice for them.
 const std::string kAccuracyNoticeLine =
     "Notice: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
+// What opens the notice of the moments no data file covered.
+const std::string kAnalyticNotice = "Notice: ephemeris: no data file covers ";
+
+// Standard error without the run's closing notices about the data files.
+std::string WithoutDataNotices(const std::string& err)
+{
+    std::string kept;
+    for (const std::string& line : Lines(err))
+        if (line + "\n" != kAccuracyNoticeLine && !line.starts_with(kAnalyticNotice)) kept += line + "\n";
+    return kept;
+}
 
 // Writes text to a temporary file and reads it with tests/support/read_series.py in
 // the mode given (its arguments before the file).
@@ -523,12 +536,19 @@ TEST(SeriesText, ReportsOfTheSingleMomentsApartByEmptyLines)
     // The single report of 1799 opens with the accuracy notice, and so does
     // the series, once; its asteroids lack data, body 1009001 in every one:
     // each missing file is noticed once, however many rows need it.
-    EXPECT_TRUE(errs[0].starts_with(kAccuracyNoticeLine));
-    EXPECT_EQ(Occurrences(errs[1] + errs[2], kAccuracyNoticeLine), 0u);
+    // 1799 alone has no data file and says so; the series knows the range
+    // of the files its other moments had, and says both, once, at its end.
+    EXPECT_TRUE(Lines(errs[0]).back().starts_with(kAnalyticNotice + "1799-12-31T23:00:00Z ")) << errs[0];
+    EXPECT_EQ(Occurrences(errs[0] + errs[1] + errs[2], kAccuracyNoticeLine), 0u);
+    EXPECT_EQ(Occurrences(errs[1] + errs[2], kAnalyticNotice), 0u);
     ASSERT_GE(BodiesLacking("'seas_12.se1'", 2378496.5 - 1.0 / 24), 2u);
     EXPECT_EQ(Occurrences(errs[0], "'seas_12.se1'"), 1u);
-    EXPECT_EQ(series.err, SaidBySeries(errs));
-    EXPECT_EQ(Lines(series.err).size(), 1 + 2u) << series.err;
+    for (std::string& err : errs) err = WithoutDataNotices(err);
+    EXPECT_EQ(WithoutDataNotices(series.err), SaidBySeries(errs));
+    const std::vector<std::string> seriesErr = Lines(series.err);
+    ASSERT_EQ(seriesErr.size(), 2 + 2u) << series.err;
+    EXPECT_EQ(seriesErr[2] + "\n", kAccuracyNoticeLine);
+    EXPECT_TRUE(seriesErr[3].starts_with(kAnalyticNotice + "1799-12-31T23:00:00Z (the library looked for '")) << seriesErr[3];
     EXPECT_EQ(series.err.find("Error:"), std::string::npos) << series.err;
 }
 
@@ -552,7 +572,7 @@ TEST(SeriesText, AMissingDataFileIsNoticedOnceARun)
     }
     // One moment: each row's message in the order of the rows, a missing
     // file's the first time alone.
-    std::string said1700 = kAccuracyNoticeLine;
+    std::string said1700;
     std::set<std::string> files;
     for (const std::int32_t body : qsez::kBodies) {
         const std::string message = FailureMessage(body, 2341972.5);
@@ -566,7 +586,8 @@ TEST(SeriesText, AMissingDataFileIsNoticedOnceARun)
     ASSERT_GE(BodiesLacking("'seas_12.se1'", 2341972.5), 2u);
     EXPECT_EQ(Occurrences(said1700, lineAsteroids), 1u);
     EXPECT_EQ(Occurrences(said1700, line1009001), 1u);
-    EXPECT_EQ(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err, said1700);
+    EXPECT_EQ(WithoutDataNotices(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err),
+              said1700);
 
     const Args series = {"--step", "1d", "--count", "1000", "1", "1", "2000", "0", "0", "0"};
     const ProcessRun one = RunReport(With({"--threads", "1"}, series));
@@ -591,7 +612,10 @@ TEST(SeriesThreads, OutputDoesNotDependOnTheThreads)
             SCOPED_TRACE(series[5] + "/" + series[6] + " " + format);
             const ProcessRun one = RunReport(With({"--format", format, "--threads", "1"}, series));
             ASSERT_EQ(one.status, 0) << one.err;
-            EXPECT_EQ(Occurrences(one.err, kAccuracyNoticeLine), 1u);
+            // Once, whatever the threads: the range of the files used when
+            // some moment had them, and the moments without.
+            EXPECT_EQ(Occurrences(one.err, kAccuracyNoticeLine), series[6] == "1799" ? 1u : 0u) << one.err;
+            EXPECT_EQ(Occurrences(one.err, kAnalyticNotice), 1u) << one.err;
             for (const Args& threads : {Args{}, Args{"--threads", "3"}}) {
                 const ProcessRun more = RunReport(With(With({"--format", format}, threads), series));
                 EXPECT_EQ(more.status, 0);
@@ -787,11 +811,13 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
         "/bin/bash", With(bothOnOne, {"--step", "1d", "--count", "40", "1", "1", "1700", "0", "0", "0"}),
         {{"LC_ALL", "C"}});
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::vector<std::string> lines = Lines(run.out);
-    // The accuracy notice, 40 headed reports an empty line apart, two
-    // notices of missing files.
-    ASSERT_EQ(lines.size(), 1 + 40 * (kHeadedReportLines + 1) - 1 + 2);
-    EXPECT_EQ(lines[0] + "\n", kAccuracyNoticeLine);
+    std::vector<std::string> lines = Lines(run.out);
+    // 40 headed reports an empty line apart, two notices of missing files,
+    // and at the end the notice of the moments no data file covered.
+    ASSERT_EQ(lines.size(), 40 * (kHeadedReportLines + 1) - 1 + 2 + 1);
+    EXPECT_TRUE(lines.back().starts_with(kAnalyticNotice + "1700-01-01T00:00:00Z and 39 more moments ")) << lines.back();
+    lines.pop_back();
+    lines.insert(lines.begin(), "");
     EXPECT_EQ(lines[1], "1700-01-01T00:00:00Z, tropical zodiac");
     // The first report, its asteroid rows and the row of 1009001.
     std::string asteroids = MissingFileNotice(LibraryMessage(15, 2341972.5));
@@ -827,25 +853,44 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
 struct NoticeCase {
     const char* name;
     Args args;
-    std::size_t notices;
+    std::size_t accuracyNotices;
+    // What follows kAnalyticNotice; empty: no such notice.
+    std::string analytic;
+    const char* ephePath = nullptr;  // SE_EPHE_PATH, when set
 };
 
-// Once for a series that reaches outside 1800 to 2399 by any of its moments;
-// a single typed moment by its year as typed (an hour that rolled the day
-// back is refused now, so an offset takes its place).
-TEST(SeriesNotices, AccuracyNoticeOnceWhenAnyMomentIsOutside)
+// The notices follow the data files the library used, in every format,
+// once: the files' range when some moment lay outside it, and the moments no
+// file covered, whose positions came from the analytic ephemeris. The
+// basic data's sepl_18.se1 and semo_18.se1 cover JD 2378496.5 (1800-01-01)
+// to about 2597651 (2400-01-10), as swe_get_current_file_data tells.
+TEST(SeriesNotices, DataNoticesFollowTheFilesUsed)
 {
+    const std::string lookedFor = " (the library looked for '";
     for (const NoticeCase& c : {
-             NoticeCase{"Inside", {"--step", "1d", "--count", "3", "1", "1", "2000", "0", "0", "0"}, 0},
-             NoticeCase{"LastMomentIn2400", {"--step", "30d", "--count", "3", "12", "1", "2399", "0", "0", "0"}, 1},
-             NoticeCase{"FirstMomentIn1799", {"--step", "1h", "--count", "3", "12", "31", "1799", "22", "0", "0"}, 1},
-             NoticeCase{"SingleMomentByItsYearField", {"1800-01-01T00:30+02:00"}, 0},
-             NoticeCase{"YearFieldOutside", {"--step", "1d", "--count", "3", "1", "1", "1700", "0", "0", "0"}, 1},
+             NoticeCase{"Inside", {"--step", "1d", "--count", "3", "1", "1", "2000", "0", "0", "0"}, 0, ""},
+             NoticeCase{"LastMomentIn2400", {"--step", "30d", "--count", "3", "12", "1", "2399", "0", "0", "0"}, 1,
+                        "2400-01-30T00:00:00Z" + lookedFor},
+             NoticeCase{"FirstMomentsIn1799", {"--step", "1h", "--count", "3", "12", "31", "1799", "22", "0", "0"}, 1,
+                        "1799-12-31T22:00:00Z and 1 more moment" + lookedFor},
+             NoticeCase{"SingleMomentBefore1800InUt", {"1800-01-01T00:30+02:00"}, 0, "1799-12-31T22:30:00Z" + lookedFor},
+             NoticeCase{"Year2400WithinTheFile", {"2400-01-05"}, 0, ""},
+             NoticeCase{"AllOutside", {"--step", "1d", "--count", "3", "1", "1", "1700", "0", "0", "0"}, 0,
+                        "1700-01-01T00:00:00Z and 2 more moments" + lookedFor},
+             NoticeCase{"WrongDataPath", {"2000-01-01"}, 0, "2000-01-01T00:00:00Z" + lookedFor + "/nonexistent/sepl_18.se1'",
+                        "/nonexistent"},
          }) {
-        const ProcessRun run = RunReport(With({"--format", "csv"}, c.args));
-        EXPECT_EQ(run.status, 0) << c.name;
-        EXPECT_EQ(Occurrences(run.err, kAccuracyNoticeLine), c.notices)
-            << c.name;
+        for (const char* format : {"text", "csv", "json"}) {
+            Env env;
+            if (c.ephePath != nullptr) env.emplace_back("SE_EPHE_PATH", c.ephePath);
+            const ProcessRun run = RunReport(With({"--format", format}, c.args), env);
+            EXPECT_EQ(run.status, 0) << c.name;
+            EXPECT_EQ(Occurrences(run.err, kAccuracyNoticeLine), c.accuracyNotices) << c.name << " " << format;
+            EXPECT_EQ(Occurrences(run.err, kAnalyticNotice), c.analytic.empty() ? 0u : 1u) << c.name << " " << format;
+            if (!c.analytic.empty()) {
+                EXPECT_NE(run.err.find(kAnalyticNotice + c.analytic), std::string::npos) << c.name << ": " << run.err;
+            }
+        }
     }
 }
 
@@ -885,9 +930,11 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
             noData += lines[moment * kStride + i].ends_with(qsez::kNoData) ? 1 : 0;
     }
     EXPECT_EQ(noData, 3 * BodiesWithoutData(2341972.5));
-    // After the accuracy notice, each missing file's notice once.
+    // Each missing file's notice once, then that of the moments no data
+    // file covered.
     const std::vector<std::string> err = Lines(text.err);
-    ASSERT_EQ(err.size(), 1 + 2u) << text.err;
+    ASSERT_EQ(err.size(), 2 + 1u) << text.err;
+    EXPECT_TRUE(err[2].starts_with(kAnalyticNotice + "1700-01-01T00:00:00Z and 2 more moments")) << err[2];
     EXPECT_EQ(Occurrences(text.err, "Notice: ephemeris: SwissEph file 'seas_12.se1' not found"), 1u);
     EXPECT_EQ(text.err.find("Error:"), std::string::npos) << text.err;
     EXPECT_EQ(Lines(json.err), err);
