@@ -38,6 +38,8 @@ struct RunContext {
     // Under --tz, the zone whose local times are written beside the UT
     // ones; null for UT alone. Shared by the run's threads.
     RunZone* zone = nullptr;
+    // The rows each moment lists.
+    RowSelection rows = RowSelection::All();
 };
 
 // The format class that writes `kind`, one class per format, each made from

@@ -37,6 +37,10 @@ int main()
         const int32 status = swe_fixstar(star, tjdEt, 0, xx, serr);
         std::printf("%s %d %.17g %.17g\n", star, status, xx[0], xx[1]);
     }
+    // The files the positions came from: the planets' and the Moon's.
+    double start = 0.0, end = 0.0;
+    int denum = 0;
+    for (const int file : {0, 1}) swe_get_current_file_data(file, &start, &end, &denum);
     swe_close();
     return 0;
 }

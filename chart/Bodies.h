@@ -33,6 +33,8 @@ struct StarRecord {
     // The name asked of the library; trailing spaces are part of it (they
     // line the report's rows up as the library pads its own names).
     const char* asked;
+    // Its names on the command line (--stars), the usual one first.
+    const char* names[2];
 };
 
 // In report order.
@@ -79,7 +81,11 @@ inline constexpr BodyRecord kBodyRecords[] = {
 };
 
 inline constexpr StarRecord kStarRecords[] = {
-    {"Arcturus"}, {"Spica"}, {"Aldebaran  "}, {"Antares    "}, {"Gal. Center"},
+    {"Arcturus", {"arcturus"}},
+    {"Spica", {"spica"}},
+    {"Aldebaran  ", {"aldebaran"}},
+    {"Antares    ", {"antares"}},
+    {"Gal. Center", {"galactic-center", "gal-center"}},
 };
 
 // The Sun and the Moon: the event search's lunations are the Moon's

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "Bodies.h"
 
@@ -79,6 +80,25 @@ constexpr std::size_t RowOfStar(std::string_view star)
         if (kStars[i] == star) return kBodyCount + i;
     throw std::out_of_range("star not in the report");
 }
+
+// The rows a report lists, each list in report order: every body and star
+// unless the command line names fewer. A full selection gives the full
+// report's lines; a smaller one the same lines without the rows left out.
+struct RowSelection {
+    std::vector<std::size_t> bodyRows;  // rows of kBodies
+    std::vector<std::size_t> starRows;  // rows from kBodyCount
+    bool operator==(const RowSelection&) const = default;
+
+    static const RowSelection& All()
+    {
+        static const RowSelection all = [] {
+            RowSelection rows;
+            for (std::size_t row = 0; row < kRowCount; ++row) (row < kBodyCount ? rows.bodyRows : rows.starRows).push_back(row);
+            return rows;
+        }();
+        return all;
+    }
+};
 
 // Library flag bits the calculation sets.
 inline constexpr std::int32_t kSpeedFlag = 256;

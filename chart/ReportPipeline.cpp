@@ -65,7 +65,8 @@ RowSource SourceOf(const RowReading& reading)
                                                                                      : RowSource::Files;
 }
 
-MomentTimes ReadMoment(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac, MomentVisitor& visitor)
+MomentTimes ReadMoment(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac, MomentVisitor& visitor,
+                       const RowSelection& selected)
 {
     MomentTimes times{tjdUt, ephemeris.DeltaT(tjdUt)};
     times.tjdEt = tjdUt + times.deltaT;
@@ -73,10 +74,10 @@ MomentTimes ReadMoment(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac, Mo
 
     MomentRows rows(ephemeris, visitor, times.tjdEt);
     rows.SetCalcFlags(BodyCalcFlags(zodiac));
-    for (std::size_t row = 0; row < kBodyCount; ++row) rows.PlanetRow(row);
+    for (const std::size_t row : selected.bodyRows) rows.PlanetRow(row);
     visitor.StarsNext();
     rows.SetCalcFlags(StarCalcFlags(zodiac));
-    for (std::size_t row = kBodyCount; row < kRowCount; ++row) rows.StarRow(row);
+    for (const std::size_t row : selected.starRows) rows.StarRow(row);
     visitor.End();
     return times;
 }

@@ -50,9 +50,10 @@ public:
     virtual void RowFailed(const std::exception& /*failure*/) { throw; }
 };
 
-// The library calls of one moment: delta T, then each body with the body
-// flags of the zodiac, then each star with its star flags.
-MomentTimes ReadMoment(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac, MomentVisitor& visitor);
+// The library calls of one moment: delta T, then each body of `rows` with
+// the body flags of the zodiac, then each of its stars with the star flags.
+MomentTimes ReadMoment(Ephemeris& ephemeris, double tjdUt, ZodiacMode zodiac, MomentVisitor& visitor,
+                       const RowSelection& rows = RowSelection::All());
 
 // The last line of a report.
 std::string FooterLine();

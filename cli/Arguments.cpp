@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ComputedWatch.h"
+#include "FieldConversion.h"
 #include "OutputStreams.h"
 #include "RunInOrder.h"
 #include "SwissEphemeris.h"
@@ -34,6 +35,23 @@ std::string Quoted(std::string_view text)
 
 }  // namespace
 
+bool IsIntegerText(std::string_view text)
+{
+    try {
+        StrToInt(text, std::nullopt);
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+bool IsShortOption(std::string_view text)
+{
+    const bool letter = text.size() >= 2 && text[0] == '-' &&
+                        ((text[1] >= 'a' && text[1] <= 'z') || (text[1] >= 'A' && text[1] <= 'Z'));
+    return letter && !IsIntegerText(text);
+}
+
 ArgumentReader::Argument ArgumentReader::Next()
 {
     Argument argument;
@@ -44,6 +62,9 @@ ArgumentReader::Argument ArgumentReader::Next()
         argument.kind = Kind::Help;
     } else if (text == "--") {
         argument.kind = Kind::OptionsEnd;
+    } else if (IsShortOption(text)) {
+        argument.kind = Kind::Option;
+        argument.name = text;
     } else if (text.size() > 2 && text.starts_with("--")) {
         argument.kind = Kind::Option;
         const std::size_t equals = text.find('=');

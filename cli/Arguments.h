@@ -27,11 +27,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether the text is a whole number as a moment's field reads one ("-5",
+// "$A", "-x1F").
+bool IsIntegerText(std::string_view text);
+// A '-' and a letter that do not make a number ("-V", "-f", not "-x1F"): an
+// option, never a field.
+bool IsShortOption(std::string_view text);
+
 // The arguments after the command's name, one at a time. An argument of more
 // than two characters starting with "--" is an option, "--name value" or
-// "--name=value"; "-h" and "--help" ask for help; "--" is the end of the
-// options, after which every argument is a positional one, as is every
-// other argument ("-5" included).
+// "--name=value", and so is a short one (IsShortOption), which takes no
+// "="; "-h" and "--help" ask for help; "--" is the end of the options, after
+// which every argument is a positional one, as is every other argument ("-5"
+// included).
 class ArgumentReader {
 public:
     enum class Kind { Help, OptionsEnd, Option, Positional };

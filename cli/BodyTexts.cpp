@@ -44,6 +44,21 @@ std::optional<std::size_t> RowOfBodyName(std::string_view name)
     return std::nullopt;
 }
 
+std::string StarNamesText()
+{
+    std::string text;
+    for (const StarRecord& record : kStarRecords) text.append(text.empty() ? "" : ", ").append(record.names[0]);
+    return text;
+}
+
+std::optional<std::size_t> RowOfStarName(std::string_view name)
+{
+    for (std::size_t i = 0; i < kStarCount; ++i)
+        for (const char* known : kStarRecords[i].names)
+            if (known != nullptr && name == known) return kBodyCount + i;
+    return std::nullopt;
+}
+
 std::string CountWord(std::size_t count)
 {
     static constexpr const char* kUnits[] = {

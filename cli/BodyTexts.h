@@ -20,6 +20,13 @@ std::string BodyNamesText();
 // lower case; nothing for another.
 std::optional<std::size_t> RowOfBodyName(std::string_view name);
 
+// The usual command-line name of each star: "arcturus, spica, ...".
+std::string StarNamesText();
+
+// The row (from kBodyCount) of the star with this command-line name, any of
+// its names, in lower case; nothing for another.
+std::optional<std::size_t> RowOfStarName(std::string_view name);
+
 // A count in English words, "fifteen"; digits from 100 on.
 std::string CountWord(std::size_t count);
 

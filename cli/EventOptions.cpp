@@ -121,6 +121,21 @@ std::vector<std::string> KindValues()
     return names;
 }
 
+std::vector<std::size_t> ParseStars(std::string_view text)
+{
+    std::vector<std::size_t> rows;
+    if (Lower(Trimmed(text)) == "none") return rows;
+    for (const std::string_view item : Items("--stars", text)) {
+        const std::optional<std::size_t> row = RowOfStarName(Lower(item));
+        if (!row)
+            throw UsageError("--stars: unknown star '" + std::string(item) + "'; expected " + StarNamesText() +
+                             ", or none");
+        if (std::ranges::find(rows, *row) == rows.end()) rows.push_back(*row);
+    }
+    std::ranges::sort(rows);
+    return rows;
+}
+
 std::vector<EventKind> ParseKinds(std::string_view text)
 {
     std::vector<EventKind> kinds;

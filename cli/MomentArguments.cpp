@@ -57,6 +57,11 @@ MomentArgument ReadMomentArgument(const std::vector<std::string>& texts, const T
         return argument;
     }
     const std::int64_t instant = readings.Pick(fold.value_or(Fold::Earlier));
+    if (readings.kind != LocalReadings::Kind::Unique)
+        argument.foldTaken = ClockText(local) +
+                             (readings.kind == LocalReadings::Kind::Skipped ? " is skipped in " : " comes twice in ") +
+                             zone.Name() + "; " + std::string(kFoldOption) +
+                             (*fold == Fold::Later ? " later" : " earlier") + " took " + IsoUtText(instant);
     // The offset the reading took, so that the day number is the typed
     // moment's own, less that offset.
     const std::int64_t civilSeconds = UnixSecondsOfTjd(CivilJulianDay(typed)).value_or(instant);

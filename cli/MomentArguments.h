@@ -20,6 +20,10 @@ struct MomentArgument {
     std::string refusal;
     // The zone's offset at the moment is the city's local mean time.
     bool localMeanTime = false;
+    // A local time with two readings, when --fold took one: which, as
+    // "2027-03-28T02:30:00 is skipped in Europe/Berlin; --fold later took
+    // 2027-03-28T01:30:00Z".
+    std::string foldTaken;
 };
 
 // Whether one argument alone is a moment (`now` or ISO-shaped), so that a

@@ -8,6 +8,7 @@
 #include "Arguments.h"
 #include "BodyTexts.h"
 #include "DateTime.h"
+#include "EventOptions.h"
 #include "FieldConversion.h"
 #include "LocalTimes.h"
 #include "MomentArguments.h"
@@ -24,6 +25,7 @@ namespace {
 const std::string kUsage =
     "Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
     "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
+    "                  [--bodies LIST] [--stars LIST] [--heading]\n"
     "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n"
     "\n" +
     WordWrapped("Prints the geocentric positions of " + CountWord(kBodyCount) + " bodies and " +
@@ -41,13 +43,16 @@ const std::string kUsage =
     "24, minute or second 60 are refused. A negative number is a value, not an\n"
     "option.\n"
     "\n"
-    "  --version       the program's name and version\n"
+    "  -V, --version   the program's name and version\n"
     "  --zodiac Z      tropical (the default) or sidereal: --sidereal is\n"
     "                  --zodiac sidereal\n"
     "  --format text   the report of each moment, reports apart by an empty line\n"
     "                  (the default); numbers with the locale's decimal point;\n"
     "                  a series heads each report with its moment and zodiac\n"
-    "                  and gives each of the library's messages once\n"
+    "                  and gives each of the library's messages once; so does\n"
+    "                  one report under --tz or --fold (with the reading --fold\n"
+    "                  took), of now or of no moment given\n"
+    "  --heading       the heading also for one report of a typed UT moment\n"
     "  --format csv    one record per body or star and moment, with a header row\n"
     "  --format json   JSON Lines: one object per moment\n"
     "                  In both, the moment is ISO 8601 (proleptic Gregorian),\n"
@@ -59,6 +64,13 @@ const std::string kUsage =
     "                  needs --step\n"
     "  --threads T     threads computing the moments (1 to 256; the default is\n"
     "                  the number of processors); the output is the same\n" +
+    WordWrapped("bodies by number or name, apart by commas (the default: all, in the window's report): " +
+                BodyNumbersText() + ", or " + BodyNamesText() + "; the report lists just those",
+            "  --bodies LIST   ", "                  ", 77) +
+    WordWrapped("stars by name, apart by commas, or none (the default: all): " + StarNamesText(),
+            "  --stars LIST    ", "                  ", 77) +
+    "                  A body or star whose data file is not installed has no\n"
+    "                  data and one notice naming the file, not an error\n" +
     std::string(kZoneOptionsHelp) +
     "\n" +
     WordWrapped("sez-report events --help tells how to list the moments of events over a span: " +
@@ -80,6 +92,8 @@ struct Options {
     int threads = DefaultThreads();
     std::vector<std::string> fields;
     ZoneOptions zone;
+    RowSelection rows = RowSelection::All();
+    bool heading = false;
 };
 
 // The options and fields of the command line; throws UsageError.
@@ -98,6 +112,8 @@ Options ParseArguments(int argc, char** argv)
         const std::string& name = argument.name;
         if (ArgumentReader::IsFlag(argument, "--sidereal")) {
             options.zodiac = ZodiacMode::Sidereal;
+        } else if (ArgumentReader::IsFlag(argument, "--heading")) {
+            options.heading = true;
         } else if (options.zone.Take(argument, arguments)) {
         } else if (name == "--zodiac") {
             options.zodiac = ParseZodiac(arguments.ValueOf(argument));
@@ -109,6 +125,10 @@ Options ParseArguments(int argc, char** argv)
             options.count = ParseCount(arguments.ValueOf(argument));
         } else if (name == "--threads") {
             options.threads = ParseThreads(arguments.ValueOf(argument));
+        } else if (name == "--bodies") {
+            options.rows.bodyRows = ParseBodies(arguments.ValueOf(argument));
+        } else if (name == "--stars") {
+            options.rows.starRows = ParseStars(arguments.ValueOf(argument));
         } else {
             UnknownOption(argument);
         }
@@ -153,17 +173,19 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         if (!moment.tjdUt) return MomentRefused(streams, moment.refusal);
         RunZone runZone(*zone);
         if (moment.localMeanTime) runZone.NoteLocalMeanTime();
-        // One typed moment is judged by its year as typed; `now` and the
-        // moments of a series by their dates.
-        const bool outsideYears = moment.typed ? OutsideAccurateYears(moment.typed->year)
-                                               : OutsideAccurateDates(*moment.tjdUt);
-        if (outsideYears) notices.Notice(kAccuracyNotice);
-
+        // The data's accuracy is said at the end of the run, from the files
+        // the library used for its moments (RunSeries).
         const MomentSeries moments(*moment.tjdUt, step, options.count.value_or(1));
-        if (!outsideYears && moments.Count() > 1 && moments.LeavesAccurateYears()) notices.Notice(kAccuracyNotice);
 
-        const SeriesJob job{moments, options.zodiac, options.format, decimalSeparator, options.threads,
-                            options.zone.zone ? &runZone : nullptr};
+        // A report that does not say its moment otherwise names it: the
+        // current one, a local time, a reading --fold took.
+        const bool untyped = options.fields.empty() || (options.fields.size() == 1 && IsNow(options.fields[0]));
+        const bool heading = options.heading || options.zone.zone || options.zone.fold || untyped;
+        const SeriesJob job{moments,          options.zodiac,
+                            options.format,   decimalSeparator,
+                            options.threads,  options.zone.zone ? &runZone : nullptr,
+                            options.rows,     heading,
+                            moment.foldTaken};
         WatchedLibrary library;
         const RunOutcome outcome = RunSeries(job, library.Factory(), streams);
         if (runZone.LocalMeanTimeUsed()) notices.Notice(LocalMeanTimeNotice(*zone));

@@ -1,11 +1,13 @@
 #include "SezReport.h"
 
+#include <cctype>
 #include <clocale>
 #include <csignal>
 #include <string_view>
 
 #include "Arguments.h"
 #include "NumberFormat.h"
+#include "StrictMoment.h"
 #include "OutputStreams.h"
 
 namespace qsez {
@@ -21,6 +23,33 @@ char UserDecimalSeparator()
     return DecimalSeparatorFrom(std::localeconv()->decimal_point);
 }
 
+using Command = int (*)(int argc, char** argv, char decimalSeparator);
+
+struct NamedCommand {
+    std::string_view name;
+    Command run;
+};
+
+// The commands named by the first argument; without one, the report.
+constexpr NamedCommand kCommands[] = {{"events", RunEventsCommand}};
+
+// A first argument that names a command rather than a moment: a word of
+// letters (and '-' inside) that is neither `now` nor a number ("xA").
+bool LooksLikeCommand(std::string_view text)
+{
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front()))) return false;
+    for (const char c : text)
+        if (!std::isalpha(static_cast<unsigned char>(c)) && c != '-') return false;
+    return !IsNow(text) && !IsIntegerText(text);
+}
+
+std::string CommandList()
+{
+    std::string list;
+    for (const NamedCommand& command : kCommands) list.append(list.empty() ? "" : ", ").append(command.name);
+    return list;
+}
+
 }  // namespace
 
 int RunSezReport(int argc, char** argv)
@@ -34,14 +63,21 @@ int RunSezReport(int argc, char** argv)
     // process: the run ends with its reason and status 3, the file at its
     // last whole record (WholeRecords).
     std::signal(SIGXFSZ, SIG_IGN);
-    if (argc >= 2 && std::string_view(argv[1]) == "--version") {
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (argc >= 2 && (first == "--version" || first == "-V")) {
         StandardStreams streams;
         // Alone, as --help is: what follows it would otherwise go unread.
-        if (argc > 2) return UsageFailure(streams, "sez-report", UsageError("--version takes no other arguments"));
+        if (argc > 2) return UsageFailure(streams, "sez-report", UsageError(std::string(first) + " takes no other arguments"));
         return HelpShown(streams, "sez-report " QSEZ_VERSION "\n");
     }
-    if (argc > 1 && std::string_view(argv[1]) == "events")
-        return RunEventsCommand(argc - 1, argv + 1, UserDecimalSeparator());
+    for (const NamedCommand& command : kCommands)
+        if (first == command.name) return command.run(argc - 1, argv + 1, UserDecimalSeparator());
+    if (LooksLikeCommand(first)) {
+        StandardStreams streams;
+        return UsageFailure(streams, "sez-report",
+                            UsageError("unknown command '" + std::string(first) + "'; the commands are " +
+                                       CommandList() + ", and without one, the report of a moment"));
+    }
     return RunReportCommand(argc, argv, UserDecimalSeparator());
 }
 

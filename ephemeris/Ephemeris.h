@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qsez {
@@ -42,6 +43,21 @@ inline constexpr const char* kNotSupported = "not supported by this ephemeris";
 // is the library's affair (its SE_EPHE_PATH, else its own folders).
 inline constexpr char kLibraryDataPath[] = "";
 
+// The data files the library opens, by what they hold.
+enum class DataFileKind { Planets = 0, Moon = 1 };
+
+// The file of a kind the library last used or looked for on this state, as
+// it tells it: its path and the ET day numbers it covers. After a call no
+// file could serve, the path is the file it looked for and the range is
+// none or an earlier file's, so that it does not cover the moment.
+struct DataFile {
+    std::string path;
+    double startTjdEt = 0.0;
+    double endTjdEt = 0.0;
+
+    bool Covers(double tjdEt) const { return startTjdEt < endTjdEt && startTjdEt <= tjdEt && tjdEt < endTjdEt; }
+};
+
 class Ephemeris {
 public:
     virtual ~Ephemeris() = default;
@@ -61,6 +77,9 @@ public:
                                  Position& xx, std::string& errorText) = 0;
     // Releases the library's files and caches.
     virtual void Close() = 0;
+    // The file of `kind` after the last calls; nothing when this ephemeris
+    // cannot tell, or the library has not looked for one.
+    virtual std::optional<DataFile> CurrentDataFile(DataFileKind /*kind*/) { return std::nullopt; }
 
     // The eclipse calls. Each returns the eclipse's type bits, 0 where there
     // is none, or a negative status with errorText saying why. An ephemeris

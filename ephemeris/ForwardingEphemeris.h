@@ -30,6 +30,7 @@ public:
         return inner_.FixStar(star, tjdEt, flags, xx, errorText);
     }
     void Close() override { inner_.Close(); }
+    std::optional<DataFile> CurrentDataFile(DataFileKind kind) override { return inner_.CurrentDataFile(kind); }
     std::int32_t SolarEclipseWhenGlobal(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
                                         EclipseTimes& tret, std::string& errorText) override
     {

@@ -155,6 +155,19 @@ std::int32_t SwissEphemeris::LunarEclipseHow(double tjdUt, std::int32_t flags, c
     return status;
 }
 
+std::optional<DataFile> SwissEphemeris::CurrentDataFile(DataFileKind kind)
+{
+    // The library's file numbers: 0 the planets', 1 the Moon's.
+    static_assert(static_cast<int>(DataFileKind::Planets) == 0 && static_cast<int>(DataFileKind::Moon) == 1);
+    DataFile file;
+    int denum = 0;
+    const CLocaleScope cLocale;
+    const char* path = swe_get_current_file_data(static_cast<int>(kind), &file.startTjdEt, &file.endTjdEt, &denum);
+    if (path == nullptr) return std::nullopt;
+    file.path = path;
+    return file;
+}
+
 void SwissEphemeris::KeepNames(Names names)
 {
     names_.merge(names);

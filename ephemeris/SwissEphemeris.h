@@ -20,6 +20,7 @@ public:
     std::int32_t FixStar(std::string& star, double tjdEt, std::int32_t flags, Position& xx,
                          std::string& errorText) override;
     void Close() override;
+    std::optional<DataFile> CurrentDataFile(DataFileKind kind) override;
     std::int32_t SolarEclipseWhenGlobal(double tjdStartUt, std::int32_t flags, std::int32_t types, bool backward,
                                         EclipseTimes& tret, std::string& errorText) override;
     std::int32_t SolarEclipseWhere(double tjdUt, std::int32_t flags, EclipsePlace& place, EclipseAttributes& attr,

@@ -112,6 +112,14 @@ void WriteRowFields(FieldWriter& fields, const RowValues& values)
     fields.Text("source", values.source);
 }
 
+// CSV and JSON carry a failed row's reason in its record; a data file the
+// library did not find is also said on standard error, once a run
+// (ChunkText::WriteTo).
+void NoteMissingFile(ChunkText& text, std::int64_t moment, const RowReading& reading)
+{
+    if (reading.status < 0 && IsMissingFileMessage(reading.error)) text.Message(moment, reading.error);
+}
+
 // ---------------------------------------------------------------- text
 
 // The report's lines on standard output, each library error on standard
@@ -135,30 +143,36 @@ private:
 
 class TextFormat final : public SeriesFormat {
 public:
-    explicit TextFormat(const RunContext& context, bool headings = false) : context_(context), headings_(headings) {}
+    explicit TextFormat(const RunContext& context, bool headings = false, std::string firstNote = {})
+        : context_(context), headings_(headings), firstNote_(std::move(firstNote))
+    {
+    }
 
-    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
-                ChunkText& text) const override
+    MomentTimes Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
+                       ChunkText& text) const override
     {
         if (index > 0) text.Out() += '\n';
-        if (headings_) Heading(local, tjdUt, text.Out());
+        if (headings_) Heading(local, tjdUt, index == 0 ? firstNote_ : std::string(), text.Out());
         TextLines lines(context_, index, text);
-        ReadMoment(ephemeris, tjdUt, context_.zodiac, lines);
+        return ReadMoment(ephemeris, tjdUt, context_.zodiac, lines, context_.rows);
     }
 
 private:
     // A report read apart from the series says which moment it is, in UT
     // and under --tz in local time, and which zodiac:
     // "2027-07-01T12:00:00Z (2027-07-01T14:00:00+02:00 CEST), tropical zodiac".
-    void Heading(LocalTimes& local, double tjdUt, std::string& out) const
+    void Heading(LocalTimes& local, double tjdUt, const std::string& note, std::string& out) const
     {
         out += IsoDateTime(tjdUt, DateCalendar::ProlepticGregorian);
         if (const std::optional<std::string> localText = local.Text(tjdUt)) out.append(" (").append(*localText) += ')';
-        out.append(", ").append(ZodiacWord(context_.zodiac)).append(" zodiac\n");
+        out.append(", ").append(ZodiacWord(context_.zodiac)).append(" zodiac");
+        if (!note.empty()) out.append("; ").append(note);
+        out += '\n';
     }
 
     RunContext context_;
     bool headings_;
+    std::string firstNote_;
 };
 
 // ---------------------------------------------------------------- CSV
@@ -166,8 +180,8 @@ private:
 // The records of one moment: the moment's fields, made once, open each.
 class CsvRecords final : public MomentVisitor {
 public:
-    CsvRecords(const RunContext& context, LocalTimes& local, std::string& out)
-        : context_(context), local_(local), out_(out)
+    CsvRecords(const RunContext& context, LocalTimes& local, std::int64_t index, ChunkText& text)
+        : context_(context), local_(local), index_(index), text_(text), out_(text.Out())
     {
     }
 
@@ -178,6 +192,7 @@ public:
     }
     void Row(std::size_t row, const RowReading& reading) override
     {
+        NoteMissingFile(text_, index_, reading);
         out_ += moment_;
         CsvRecord fields(out_, true);
         WriteRowFields(fields, ValuesOf(context_, row, reading));
@@ -187,6 +202,8 @@ public:
 private:
     const RunContext& context_;
     LocalTimes& local_;
+    const std::int64_t index_;
+    ChunkText& text_;
     std::string& out_;
     std::string moment_;
 };
@@ -206,11 +223,11 @@ public:
         text.Out().append(header).append("\r\n");
     }
 
-    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t /*index*/, double tjdUt,
-                ChunkText& text) const override
+    MomentTimes Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
+                       ChunkText& text) const override
     {
-        CsvRecords records(context_, local, text.Out());
-        ReadMoment(ephemeris, tjdUt, context_.zodiac, records);
+        CsvRecords records(context_, local, index, text);
+        return ReadMoment(ephemeris, tjdUt, context_.zodiac, records, context_.rows);
     }
 
 private:
@@ -222,8 +239,8 @@ private:
 // The object of one moment, on one line, with its rows in an array.
 class JsonMoment final : public MomentVisitor {
 public:
-    JsonMoment(const RunContext& context, LocalTimes& local, std::string& out)
-        : context_(context), local_(local), out_(out), moment_(out)
+    JsonMoment(const RunContext& context, LocalTimes& local, std::int64_t index, ChunkText& text)
+        : context_(context), local_(local), index_(index), text_(text), out_(text.Out()), moment_(out_)
     {
     }
 
@@ -234,7 +251,9 @@ public:
     }
     void Row(std::size_t row, const RowReading& reading) override
     {
-        if (row > 0) out_ += ',';
+        if (!firstRow_) out_ += ',';
+        firstRow_ = false;
+        NoteMissingFile(text_, index_, reading);
         JsonObject fields(out_);
         WriteRowFields(fields, ValuesOf(context_, row, reading));
         fields.End();
@@ -249,19 +268,22 @@ public:
 private:
     const RunContext& context_;
     LocalTimes& local_;
+    const std::int64_t index_;
+    ChunkText& text_;
     std::string& out_;
     JsonObject moment_;
+    bool firstRow_ = true;
 };
 
 class JsonFormat final : public SeriesFormat {
 public:
     explicit JsonFormat(const RunContext& context) : context_(context) {}
 
-    void Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t /*index*/, double tjdUt,
-                ChunkText& text) const override
+    MomentTimes Moment(Ephemeris& ephemeris, LocalTimes& local, std::int64_t index, double tjdUt,
+                       ChunkText& text) const override
     {
-        JsonMoment moment(context_, local, text.Out());
-        ReadMoment(ephemeris, tjdUt, context_.zodiac, moment);
+        JsonMoment moment(context_, local, index, text);
+        return ReadMoment(ephemeris, tjdUt, context_.zodiac, moment, context_.rows);
     }
 
 private:
@@ -270,9 +292,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context, bool headings)
+std::unique_ptr<SeriesFormat> MakeSeriesFormat(OutputFormat kind, const RunContext& context, bool headings,
+                                               const std::string& firstNote)
 {
-    if (kind == OutputFormat::Text) return std::make_unique<TextFormat>(context, headings);
+    if (kind == OutputFormat::Text) return std::make_unique<TextFormat>(context, headings, firstNote);
     return MakeFormat<SeriesFormat, TextFormat, CsvFormat, JsonFormat>(kind, context);
 }
 

@@ -34,9 +34,6 @@ public:
         return first_ + static_cast<double>(index * step_.amount) / static_cast<double>(step_.unitsPerDay);
     }
 
-    // Whether any moment's UT date lies outside 1800 to 2399.
-    bool LeavesAccurateYears() const;
-
 private:
     double first_;
     Step step_;

@@ -32,7 +32,12 @@ public:
     {
         const std::int64_t first = chunk * kMomentsPerChunk;
         const std::int64_t end = std::min(first + kMomentsPerChunk, job_.moments.Count());
-        for (std::int64_t i = first; i < end; ++i) format_.Moment(*ephemeris_, local_, i, job_.moments.TjdUt(i), text);
+        for (std::int64_t i = first; i < end; ++i) {
+            const MomentTimes times = format_.Moment(*ephemeris_, local_, i, job_.moments.TjdUt(i), text);
+            const std::optional<DataFile> planets = ephemeris_->CurrentDataFile(DataFileKind::Planets);
+            const std::optional<DataFile> moon = ephemeris_->CurrentDataFile(DataFileKind::Moon);
+            text.Coverage().Add(times.tjdUt, times.tjdEt, planets, moon);
+        }
     }
 
 private:
@@ -64,17 +69,19 @@ public:
     {
         ChunkText begin;
         format_.Begin(begin);
-        return begin.WriteTo(streams_) ? std::string() : streams_.Failure();
+        return begin.WriteTo(streams_, noticed_) ? std::string() : streams_.Failure();
     }
     std::string Write(ChunkText& text) override
     {
-        const bool written = text.WriteTo(streams_, repeated_ ? &*repeated_ : nullptr);
+        coverage_.Merge(text.Coverage());
+        const bool written = text.WriteTo(streams_, noticed_, repeated_ ? &*repeated_ : nullptr);
         text.Clear();
         return written ? std::string() : streams_.Failure();
     }
     std::string Closing() override
     {
         if (repeated_) streams_.Err(repeated_->Closing());
+        streams_.Err(coverage_.Notices());
         return {};
     }
 
@@ -82,12 +89,16 @@ private:
     const SeriesFormat& format_;
     OutputStreams& streams_;
     std::optional<RepeatedMessages> repeated_;
+    NoticedFiles noticed_;
+    DataCoverage coverage_;
 };
 
-std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
+// The names of the bodies listed alone: a look-up of a body without its
+// data file can be slow (SwissEphemeris::PlanetName).
+std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris, const RowSelection& rows)
 {
     std::array<std::string, kBodyCount> names;
-    for (std::size_t i = 0; i < kBodyCount; ++i) names[i] = ephemeris.PlanetName(kBodies[i]);
+    for (const std::size_t row : rows.bodyRows) names[row] = ephemeris.PlanetName(kBodies[row]);
     return names;
 }
 
@@ -95,13 +106,14 @@ std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris)
 
 RunOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris, OutputStreams& streams)
 {
-    RunContext context{job.zodiac, {}, job.decimalSeparator, job.zone};
+    RunContext context{job.zodiac, {}, job.decimalSeparator, job.zone, job.rows};
     // The names are looked up once, on this thread; its binding goes on to
     // make the moments when this thread alone does.
     auto ephemeris = makeEphemeris();
     ephemeris->SetEphePath(kLibraryDataPath);
-    context.bodyNames = LookUpNames(*ephemeris);
-    const std::unique_ptr<SeriesFormat> format = MakeSeriesFormat(job.format, context, ManyMoments(job));
+    context.bodyNames = LookUpNames(*ephemeris, job.rows);
+    const std::unique_ptr<SeriesFormat> format =
+        MakeSeriesFormat(job.format, context, ManyMoments(job) || job.heading, job.headingNote);
     auto here = std::make_unique<ChunkMaker>(job, *format, std::move(ephemeris));
 
     const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;

@@ -18,6 +18,12 @@ struct SeriesJob {
     int threads = 1;
     // Under --tz: the zone of the local times beside the UT ones.
     RunZone* zone = nullptr;
+    // The rows of each moment (--bodies, --stars).
+    RowSelection rows = RowSelection::All();
+    // The text of one moment opens with the heading a series' reports have
+    // (a series' always do); `headingNote` follows the first one's.
+    bool heading = false;
+    std::string headingNote;
 };
 
 // Looks the body names up once, then writes every moment. Stops at the first

@@ -34,8 +34,9 @@ std::string Golden(const std::string& name)
     return Slurp(std::string(QSEZ_TEST_DATA) + "/" + name);
 }
 
-constexpr const char* kMissingBodyError =
-    "Error: ephemeris: SwissEph file 's999001s.se1' not found in PATH";
+// Body 1009001's data file is in no Debian package: a notice, not an error.
+constexpr const char* kMissingBodyNotice =
+    "Notice: ephemeris: SwissEph file 's999001s.se1' not found in PATH";
 
 TEST(SezReport, PrintsTheReportForTheGivenMoment)
 {
@@ -46,7 +47,7 @@ TEST(SezReport, PrintsTheReportForTheGivenMoment)
     const std::string golden = Golden("report-1999-10-30-tropical.txt");
     ASSERT_TRUE(qsez::test::StoredTableHoldsEveryRecord(Lines(golden), "report-1999-10-30-tropical.txt"));
     EXPECT_EQ(run.out.substr(0, run.out.rfind(">> ")), golden.substr(0, golden.rfind(">> ")));
-    EXPECT_EQ(run.err.rfind(kMissingBodyError, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind(kMissingBodyNotice, 0), 0u) << run.err;
     EXPECT_EQ(Lines(run.err).size(), 1u);
 }
 
@@ -82,14 +83,22 @@ TEST(SezReport, ConversionFailureEndsWithTheMessageAndAFullStop)
 
 TEST(SezReport, NoticesGoToStandardErrorAndTheReportIsStillWritten)
 {
-    // Outside the accurate years is a notice, not an error; hour 25 is no
-    // longer taken with a notice but refused.
+    // A moment beyond the data files is a notice, not an error, naming the
+    // planets' file the library looked for (sepl_24.se1 holds 2400 to 3000)
+    // and ending the run's notices; hour 25 is no longer taken with a notice
+    // but refused.
     const ProcessRun run = RunReport({"10", "30", "2400", "22", "45", "0"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Lines(run.out).size(), kLineCount);
     const std::vector<std::string> err = Lines(run.err);
     ASSERT_GE(err.size(), 1u);
-    EXPECT_EQ(err[0], "Notice: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.");
+    EXPECT_TRUE(err.back().starts_with("Notice: ephemeris: no data file covers 2400-10-30T22:45:00Z (the library "
+                                       "looked for '"))
+        << run.err;
+    EXPECT_NE(err.back().find("sepl_24.se1'): the positions there come from the library's analytic ephemeris"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
     const ProcessRun hour25 = RunReport({"10", "30", "2400", "25", "90", "-5"});
     EXPECT_EQ(hour25.status, 1);
     EXPECT_EQ(hour25.out, "");
@@ -112,6 +121,7 @@ TEST(SezReport, UsageErrorsAndHelp)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
                              "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
+                             "                  [--bodies LIST] [--stars LIST] [--heading]\n"
                              "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n",
                              0),
               0u);
@@ -139,13 +149,197 @@ TEST(SezReport, VersionTakesNoOtherArguments)
     }
 }
 
+struct TypedOptionCase {
+    std::vector<std::string> args;
+    int status;
+    std::string firstErrLine;  // the whole first line of standard error
+};
+
+// What people type from habit: short options, a mistyped command, a year of
+// five digits. Each is named for what it is, with the usage's status.
+TEST(SezReport, OptionsAndCommandsPeopleType)
+{
+    const std::string commands = "; the commands are events, and without one, the report of a moment";
+    for (const TypedOptionCase& c : {
+             TypedOptionCase{{"-v"}, 2, "sez-report: unknown option -v"},
+             TypedOptionCase{{"-f", "csv", "now"}, 2, "sez-report: unknown option -f"},
+             TypedOptionCase{{"now", "-x"}, 2, "sez-report: unknown option -x"},
+             TypedOptionCase{{"--verbose"}, 2, "sez-report: unknown option --verbose"},
+             TypedOptionCase{{"events", "--from", "now", "--to", "now", "-q"}, 2,
+                             "sez-report events: unknown option -q"},
+             TypedOptionCase{{"event", "--from", "2027-01-01", "--to", "2027-02-01"}, 2,
+                             ("sez-report: unknown command 'event'" + commands).c_str()},
+             TypedOptionCase{{"report", "now"}, 2, ("sez-report: unknown command 'report'" + commands).c_str()},
+             TypedOptionCase{{"10000-01-01"}, 1, "sez-report: year 10000 is outside -9999 to 9999"},
+             TypedOptionCase{{"-10000-01-01T12:00Z"}, 1, "sez-report: year -10000 is outside -9999 to 9999"},
+             TypedOptionCase{{"1", "1", "10000", "0", "0", "0"}, 1, "sez-report: year 10000 is outside -9999 to 9999"},
+             TypedOptionCase{{"00999-01-01"}, 1,
+                             "sez-report: moment '00999-01-01' is not of the form YYYY-MM-DD, YYYY-MM-DDThh:mm or "
+                             "YYYY-MM-DDThh:mm:ss, optionally followed by Z, +hh:mm or -hh:mm"},
+             // Numbers that start with a minus and a letter stay fields:
+             // hexadecimal -x1 is month -1.
+             TypedOptionCase{{"-x1", "1", "2000", "0", "0", "0"}, 1, "sez-report: month -1 does not exist (1 to 12)"},
+             TypedOptionCase{{"xC", "1", "2000", "0", "0", "0"}, 0, ""},
+         }) {
+        const ProcessRun run = RunReport(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.err;
+        const std::vector<std::string> err = Lines(run.err);
+        if (c.status == 0) continue;
+        EXPECT_EQ(run.out, "") << c.args[0];
+        ASSERT_FALSE(err.empty()) << c.args[0];
+        EXPECT_EQ(err[0], c.firstErrLine) << c.args[0];
+        if (c.status == 2) {
+            EXPECT_EQ(err.size(), 2u) << run.err;
+        }
+    }
+    for (const char* version : {"-V", "--version"}) {
+        const ProcessRun run = RunReport({version});
+        EXPECT_EQ(run.status, 0) << version;
+        EXPECT_EQ(run.out, "sez-report " QSEZ_VERSION "\n") << version;
+        EXPECT_EQ(run.err, "") << version;
+    }
+}
+
+struct RowListCase {
+    std::vector<std::string> options;
+    // The first words of the stored report's rows that the report keeps.
+    std::vector<std::string> rows;
+    bool missingFileNotice;
+};
+
+// --bodies and --stars keep the report's frame and the stored report's rows
+// of those named, in report order, whatever the order, case or repetition of
+// the names; a run without body 1009001 says nothing on standard error.
+TEST(SezReportRows, BodiesAndStarsListJustThose)
+{
+    const std::vector<std::string> golden = Lines(Golden("report-1999-10-30-tropical.txt"));
+    const auto goldenRow = [&golden](const std::string& firstWord) {
+        const auto found = std::find_if(golden.begin(), golden.end(),
+                                        [&](const std::string& line) { return line.starts_with(firstWord); });
+        return found == golden.end() ? std::string("(none)") : *found;
+    };
+    for (const RowListCase& c : {
+             RowListCase{{"--bodies", "ceres,Moon,sun,moon", "--stars", "gal-center,spica"},
+                         {"Sun ", "Moon ", "Ceres ", " ", "Spica,", "Gal. Center,"}, false},
+             RowListCase{{"--bodies", "0,10,1009001", "--stars", "none"}, {"Sun ", "mean Node ", "999001:", " "}, true},
+             RowListCase{{"--stars", "ARCTURUS"},
+                         {"Sun ", "Moon ", "Mercury ", "Venus ", "Mars ", "Jupiter ", "Saturn ", "Uranus ", "Neptune ",
+                          "Pluto ", "mean Node ", "Chiron ", "Pholus ", "Ceres ", "999001:", " ", "Arcturus,"},
+                         true},
+             RowListCase{{"--bodies=pluto", "--stars=antares,aldebaran"}, {"Pluto ", " ", "Aldebaran,", "Antares,"},
+                         false},
+         }) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"10", "30", "1999", "22", "45", "0"});
+        const ProcessRun run = RunReport(args);
+        EXPECT_EQ(run.status, 0) << c.options[1];
+        std::vector<std::string> expected(golden.begin(), golden.begin() + 3);
+        for (const std::string& row : c.rows) expected.push_back(row == " " ? " " : goldenRow(row));
+        expected.insert(expected.end(), {"", golden.back()});
+        std::vector<std::string> lines = Lines(run.out);
+        // The footer's web address is a build setting.
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with(">> ")) << lines.back();
+        lines.back() = golden.back();
+        EXPECT_EQ(lines, expected) << c.options[1];
+        if (c.missingFileNotice) {
+            EXPECT_EQ(run.err.rfind(kMissingBodyNotice, 0), 0u) << run.err;
+            EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "") << c.options[1];
+        }
+    }
+}
+
+// Names that are not the report's bodies or stars are usage errors naming
+// them; the options of the report do not reach the events command's.
+TEST(SezReportRows, UnknownNamesAreUsageErrors)
+{
+    for (const auto& [args, reason] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--bodies", "eris", "now"}, "sez-report: --bodies: unknown body 'eris'; expected "},
+             {{"--bodies", "sun,,moon", "now"}, "sez-report: --bodies 'sun,,moon': an empty item"},
+             {{"--bodies", "none", "now"}, "sez-report: --bodies: unknown body 'none'; expected "},
+             {{"--stars", "vega", "now"},
+              "sez-report: --stars: unknown star 'vega'; expected arcturus, spica, aldebaran, antares, galactic-center, "
+              "or none"},
+             {{"--stars", "", "now"}, "sez-report: --stars '': an empty item"},
+         }) {
+        const ProcessRun run = RunReport(args);
+        EXPECT_EQ(run.status, 2) << args[1];
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(Lines(run.err).empty());
+        EXPECT_TRUE(Lines(run.err)[0].starts_with(reason)) << run.err;
+    }
+}
+
+// Without a moment the report is of the current one, and its heading says
+// which, to the second, between the clock read before and after the run.
 TEST(SezReport, WithoutFieldsUsesTheCurrentMoment)
 {
-    const ProcessRun run = RunReport({});
-    EXPECT_EQ(run.status, 0);
-    const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), kLineCount);
-    EXPECT_EQ(lines[0], "Geocentric Tropical Zodiac");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"now"}}) {
+        const std::time_t before = std::time(nullptr);
+        const ProcessRun run = RunReport(args);
+        const std::time_t after = std::time(nullptr);
+        EXPECT_EQ(run.status, 0);
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), kLineCount + 1);
+        EXPECT_EQ(lines[1], "Geocentric Tropical Zodiac");
+        std::tm tm{};
+        const char* rest = strptime(lines[0].c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
+        ASSERT_NE(rest, nullptr) << lines[0];
+        EXPECT_STREQ(rest, ", tropical zodiac");
+        const std::time_t shown = timegm(&tm);
+        EXPECT_LE(before, shown + 1) << lines[0];
+        EXPECT_LE(shown, after + 1) << lines[0];
+    }
+}
+
+struct HeadingCase {
+    std::vector<std::string> args;
+    std::string heading;  // empty: none
+    // The plain report of the same UT moment.
+    std::string utMoment;
+};
+
+// A report that does not say its moment otherwise opens with a heading: the
+// moment in UT, under --tz its local time and zone, the reading --fold took.
+// Berlin goes from 01:59:59 CET to 03:00:00 CEST at 01:00Z on 28 March 2027
+// and back from CEST to CET at 01:00Z on 31 October (zdump -v -c 2027,2028).
+TEST(SezReport, HeadingNamesTheMomentZoneAndReading)
+{
+    for (const HeadingCase& c : {
+             HeadingCase{{"--tz", "Europe/Berlin", "--fold", "later", "2027-03-28T02:30"},
+                         "2027-03-28T01:30:00Z (2027-03-28T03:30:00+02:00 CEST), tropical zodiac; 2027-03-28T02:30:00 "
+                         "is skipped in Europe/Berlin; --fold later took 2027-03-28T01:30:00Z",
+                         "2027-03-28T01:30Z"},
+             HeadingCase{{"--tz", "Europe/Berlin", "--fold", "earlier", "2027-03-28T02:30"},
+                         "2027-03-28T00:30:00Z (2027-03-28T01:30:00+01:00 CET), tropical zodiac; 2027-03-28T02:30:00 "
+                         "is skipped in Europe/Berlin; --fold earlier took 2027-03-28T00:30:00Z",
+                         "2027-03-28T00:30Z"},
+             HeadingCase{{"--fold", "later", "--tz", "Europe/Berlin", "2027-10-31T02:30"},
+                         "2027-10-31T01:30:00Z (2027-10-31T02:30:00+01:00 CET), tropical zodiac; 2027-10-31T02:30:00 "
+                         "comes twice in Europe/Berlin; --fold later took 2027-10-31T01:30:00Z",
+                         "2027-10-31T01:30Z"},
+             HeadingCase{{"--tz", "Europe/Berlin", "2027-07-01T14:00"},
+                         "2027-07-01T12:00:00Z (2027-07-01T14:00:00+02:00 CEST), tropical zodiac", "2027-07-01T12:00Z"},
+             HeadingCase{{"--fold", "later", "2027-07-01T12:00"}, "2027-07-01T12:00:00Z, tropical zodiac",
+                         "2027-07-01T12:00Z"},
+             HeadingCase{{"--heading", "--sidereal", "2027-07-01T12:00Z"}, "2027-07-01T12:00:00Z, sidereal zodiac",
+                         ""},
+             HeadingCase{{"2027-07-01T12:00"}, "", "2027-07-01T12:00Z"},
+         }) {
+        const ProcessRun run = RunReport(c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), kLineCount + (c.heading.empty() ? 0 : 1)) << run.out;
+        if (!c.heading.empty()) {
+            EXPECT_EQ(lines[0], c.heading);
+            lines.erase(lines.begin());
+        }
+        const ProcessRun plain = c.utMoment.empty() ? RunReport({"--sidereal", "2027-07-01T12:00Z"})
+                                                    : RunReport({c.utMoment});
+        EXPECT_EQ(lines, Lines(plain.out)) << c.heading;
+    }
 }
 
 struct LocaleCase {
@@ -427,7 +621,10 @@ TEST(SezReportZone, LocalMeanTimeIsUsedWithOneNotice)
     EXPECT_NEAR(JdUtOf(run), JulianDayOfUt(1000, 1, 1, 12, 0, 0) - 3208.0 / 86400.0, 1e-9);
     const ProcessRun text = RunReport({"--tz", "Europe/Berlin", "1000-01-01T12:00"});
     EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;  // accuracy and LMT
+    // Accuracy and LMT, besides the data files the library did not find.
+    std::size_t notices = 0;
+    for (const std::string& line : Lines(run.err)) notices += !line.starts_with("Notice: ephemeris: SwissEph file '");
+    EXPECT_EQ(notices, 2u) << run.err;
     EXPECT_EQ(run.err.find("Error:"), std::string::npos) << run.err;
     const std::string notice = "Notice: before its standard time, Europe/Berlin keeps the local mean time";
     for (const ProcessRun* each : {&run, &text}) {

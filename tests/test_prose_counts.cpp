@@ -95,23 +95,68 @@ TEST(ProseCounts, DocumentationStatesTheRecordsCounts)
     EXPECT_GE(found, 10u);
 }
 
-// sez-report's manual names each body by every name --bodies takes.
-TEST(ProseCounts, ManualNamesEveryBodyName)
+// The sections of the manual that an option's heading opens, each without
+// groff's escapes of '-', with the number of its first line.
+std::vector<std::pair<std::string, std::size_t>> ManualSections(const std::string& heading)
 {
     const std::string text = Read(std::string(QSEZ_SOURCE_DIR) + "/man/sez-report.1");
-    const std::string heading = ".BI \\-\\-bodies";
-    const std::size_t start = text.find(heading);
-    ASSERT_NE(start, std::string::npos);
-    std::string section = text.substr(start, text.find("\n.TP", start) - start);
-    for (std::size_t at = section.find("\\-"); at != std::string::npos; at = section.find("\\-", at))
-        section.replace(at, 2, "-");
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n'));
-    for (const qsez::BodyRecord& record : qsez::kBodyRecords) {
-        for (const char* name : record.names) {
-            if (name == nullptr) continue;
-            EXPECT_TRUE(std::regex_search(section, std::regex(std::string("[ \"\\n]") + name + "[ \",.\\n]")))
-                << "man/sez-report.1:" << line << ": the --bodies list lacks " << name;
-        }
+    std::vector<std::pair<std::string, std::size_t>> sections;
+    for (std::size_t start = text.find(heading); start != std::string::npos; start = text.find(heading, start + 1)) {
+        std::string section = text.substr(start, text.find("\n.TP", start) - start);
+        for (std::size_t at = section.find("\\-"); at != std::string::npos; at = section.find("\\-", at))
+            section.replace(at, 2, "-");
+        sections.emplace_back(section,
+                              1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n')));
+    }
+    return sections;
+}
+
+template <typename Records>
+void ExpectEveryName(const std::string& heading, const Records& records, const char* option)
+{
+    const auto sections = ManualSections(heading);
+    ASSERT_FALSE(sections.empty()) << heading;
+    for (const auto& [section, line] : sections)
+        for (const auto& record : records)
+            for (const char* name : record.names) {
+                if (name == nullptr) continue;
+                EXPECT_TRUE(std::regex_search(section, std::regex(std::string("[ \"\\n]") + name + "[ \",.\\n]")))
+                    << "man/sez-report.1:" << line << ": the " << option << " list lacks " << name;
+            }
+}
+
+// sez-report's manual names each body by every name each --bodies takes
+// (the report's and the events'), and each star by every name of --stars.
+TEST(ProseCounts, ManualNamesEveryBodyName)
+{
+    ExpectEveryName(".BI \\-\\-bodies", qsez::kBodyRecords, "--bodies");
+    ExpectEveryName(".BI \\-\\-stars", qsez::kStarRecords, "--stars");
+}
+
+// The README and the manual say the positions are apparent and of date; the
+// calls ask the library for none of the flags that would make them
+// otherwise. And the khal example shows the calendar it imports into.
+TEST(ProseCounts, DocumentsSayThePositionsAreApparentAndKhalNeedsACalendar)
+{
+    constexpr std::int32_t kNotApparent = SEFLG_TRUEPOS | SEFLG_NOABERR | SEFLG_NOGDEFL | SEFLG_NONUT | SEFLG_J2000 |
+                                          SEFLG_HELCTR | SEFLG_BARYCTR | SEFLG_TOPOCTR | SEFLG_EQUATORIAL;
+    for (const qsez::ZodiacMode zodiac : {qsez::ZodiacMode::Tropical, qsez::ZodiacMode::Sidereal}) {
+        EXPECT_EQ(qsez::BodyCalcFlags(zodiac) & kNotApparent, 0);
+        EXPECT_EQ(qsez::StarCalcFlags(zodiac) & kNotApparent, 0);
+    }
+    for (const char* file : {"/README.md", "/man/sez-report.1"}) {
+        std::string text = Read(std::string(QSEZ_SOURCE_DIR) + file);
+        for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at))
+            text.replace(at, 2, "-");
+        std::string prose = text;
+        std::replace(prose.begin(), prose.end(), '\n', ' ');
+        for (const char* words : {"apparent and of date", "light-time", "aberration", "nutation", "true equinox"})
+            EXPECT_NE(prose.find(words), std::string::npos) << file << " does not say '" << words << "'";
+        // The calendar is configured before the import that needs it.
+        const std::size_t calendar = text.find("[[sky]]");
+        const std::size_t import = text.find("khal import --batch");
+        EXPECT_NE(calendar, std::string::npos) << file;
+        EXPECT_LT(calendar, import) << file;
     }
 }
 

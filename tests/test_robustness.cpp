@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -260,6 +261,21 @@ ProcessResult RunReport(const std::vector<std::string>& args, const std::string&
 
 class MissingDataReport : public testing::TestWithParam<MissingDataCase> {};
 
+// The library's reasons for the rows without data with SE_EPHE_PATH at the
+// folder, as the window's chart is told them (one per row), in row order.
+std::vector<std::string> RowReasons(const std::string& folder)
+{
+    qsez::SwissEphemeris ephemeris;
+    setenv("SE_EPHE_PATH", folder.c_str(), 1);
+    LinesReport report;
+    RecordingNotices notices;
+    qsez::Chart chart(ephemeris, report, notices);
+    EXPECT_TRUE(chart.Calculate(Input({"10", "30", "1999", "22", "45", "0"}, qsez::ZodiacMode::Tropical)));
+    ephemeris.Close();
+    unsetenv("SE_EPHE_PATH");
+    return notices.Of(Notice::Library);
+}
+
 TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
 {
     const MissingDataCase& c = GetParam();
@@ -281,12 +297,35 @@ TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
             ExpectSamePosition(line, full.out[LineOfRow(row)]);
         }
     }
-    // One line on standard error per row without data, naming the file the
-    // library looked for and the folder it searched.
-    ASSERT_EQ(run.err.size(), c.noDataRows.size())
-        << "case " << c.name << ": one line on standard error for each row without data";
-    for (const std::string& line : run.err) {
-        EXPECT_TRUE(line.starts_with("Error: ephemeris: SwissEph file '")) << line;
+    // One notice on standard error per file the library looked for and did
+    // not find, however many rows need it, naming it and the folder searched.
+    const std::vector<std::string> reasons = RowReasons(folder.Path());
+    ASSERT_EQ(reasons.size(), c.noDataRows.size()) << "case " << c.name << ": a reason for each row without data";
+    std::vector<std::string> expected;
+    for (const std::string& reason : reasons) {
+        const std::string notice = "Notice: ephemeris: " + reason +
+                                   "; the rows that need it have no data (--bodies and --stars leave them out)";
+        if (std::find(expected.begin(), expected.end(), notice) == expected.end()) expected.push_back(notice);
+    }
+    // Without the planets' or the Moon's file, positions come from the
+    // analytic ephemeris: one notice at the end names the file looked for.
+    std::string analytic;
+    for (const char* file : {"sepl_18.se1", "semo_18.se1"}) {
+        if (std::find(c.files.begin(), c.files.end(), file) != c.files.end()) continue;
+        analytic = "Notice: ephemeris: no data file covers 1999-10-30T22:45:00Z (the library looked for '" +
+                   folder.Path() + "/" + file +
+                   "'): the positions there come from the library's analytic ephemeris, less exact (source analytic)";
+        break;
+    }
+    std::vector<std::string> err = run.err;
+    if (!analytic.empty()) {
+        ASSERT_FALSE(err.empty());
+        EXPECT_EQ(err.back(), analytic);
+        err.pop_back();
+    }
+    EXPECT_EQ(err, expected) << "case " << c.name << ": one notice for each data file missing";
+    for (const std::string& line : err) {
+        EXPECT_TRUE(line.starts_with("Notice: ephemeris: SwissEph file '")) << line;
         EXPECT_NE(line.find("' not found in PATH '" + folder.Path()), std::string::npos) << line;
     }
 
@@ -296,16 +335,23 @@ TEST_P(MissingDataReport, KeepsItsLinesAndNamesEachMissingFile)
         "/bin/bash", {"-c", "exec \"$0\" \"$@\" 2>&1", SEZ_REPORT, "10", "30", "1999", "22", "45", "0"},
         {{"SE_EPHE_PATH", folder.Path()}, {"LC_ALL", "C"}});
     EXPECT_EQ(both.status, 0);
-    const std::vector<std::string> lines = qsez::test::Lines(both.out);
-    ASSERT_EQ(lines.size(), std::size_t(qsez::kReportLineCount) + c.noDataRows.size()) << both.out;
+    std::vector<std::string> lines = qsez::test::Lines(both.out);
+    if (!analytic.empty()) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), analytic);
+        lines.pop_back();
+    }
+    ASSERT_EQ(lines.size(), std::size_t(qsez::kReportLineCount) + expected.size()) << both.out;
     std::size_t messages = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const bool message = lines[i].starts_with("Error: ephemeris: ");
+        const bool message = lines[i].starts_with("Notice: ephemeris: ");
         const bool beforeNoDataRow = i + 1 < lines.size() && SaysNoData(lines[i + 1]);
-        EXPECT_EQ(message, beforeNoDataRow) << "line " << i << ": " << lines[i] << "\n" << both.out;
+        if (message) {
+            EXPECT_TRUE(beforeNoDataRow) << "line " << i << ": " << lines[i] << "\n" << both.out;
+        }
         messages += message ? 1 : 0;
     }
-    EXPECT_EQ(messages, c.noDataRows.size());
+    EXPECT_EQ(messages, expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustness, MissingDataReport, testing::ValuesIn(qsez::test::MissingDataCases()),

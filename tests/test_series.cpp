@@ -10,6 +10,10 @@
 #include "DateTime.h"
 #include "FieldWriters.h"
 #include "SeriesMoments.h"
+#include "SeriesText.h"
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -177,3 +181,70 @@ TEST(SeriesEncoding, JsonStringsAreValidUtf8)
 }
 
 }  // namespace
+
+// ---- DataCoverage: the run's notices about its data files ----------------
+
+namespace {
+
+// Day numbers of 1 January by Python's proleptic Gregorian calendar
+// (date(y, 1, 1).toordinal() + 1721424.5): 1800's is the start that the
+// library gives for Debian's sepl_18.se1.
+constexpr double k0600 = 1940205.5, k1200 = 2159350.5, k1800 = 2378496.5, k2400 = 2597641.5, k3000 = 2816787.5;
+
+qsez::DataFile File(double start, double end, const char* path = "/data/sepl.se1")
+{
+    return {path, start, end};
+}
+
+struct CoverageMoment {
+    double tjdEt;
+    std::optional<qsez::DataFile> planets, moon;
+};
+
+struct CoverageCase {
+    const char* name;
+    std::vector<std::vector<CoverageMoment>> chunks;  // merged in order
+    std::string notices;
+};
+
+}  // namespace
+
+// The range of the files that covered their moments, widened over files of
+// several centuries, and the first moment none covered with the file looked
+// for, whatever chunks the moments came in.
+TEST(DataCoverage, NoticesNameTheFilesRangeAndTheMomentsWithout)
+{
+    const std::string analytic = "): the positions there come from the library's analytic ephemeris, less exact "
+                                 "(source analytic)\n";
+    for (const CoverageCase& c : {
+             CoverageCase{"AllCovered", {{{k1800 + 10, File(k1800, k2400 + 9), File(k1800 - 9, k2400 + 15)}}}, ""},
+             CoverageCase{"CannotTell", {{{k3000 + 10, std::nullopt, std::nullopt}}}, ""},
+             CoverageCase{"BasicDataAndOneBeyond",
+                          {{{k1800 + 10, File(k1800, k2400 + 9), File(k1800 - 9, k2400 + 15)}},
+                           {{k2400 + 100, File(k1800, k2400 + 9, "/data/sepl_24.se1"), File(k1800 - 9, k2400 + 15)}}},
+                          "Notice: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n"
+                          "Notice: ephemeris: no data file covers 2400-04-10T12:00:00Z (the library looked for "
+                          "'/data/sepl_24.se1'" + analytic},
+             CoverageCase{"WiderFiles",
+                          {{{k0600 + 10, File(k0600, k1200 + 9), File(k0600 - 9, k1200 + 9)},
+                            {k1200 + 10, File(k1200, k1800 + 9), File(k1200 - 9, k1800 + 9)}},
+                           {{k3000 + 10, File(k1200, k1800 + 9, "/data/sepl_30.se1"), std::nullopt}},
+                           {{k3000 + 11, File(k1200, k1800 + 9, "/data/sepl_31.se1"), std::nullopt}}},
+                          "Notice: The Ephemeris used in this program is only accurate from 600 AD to 1799 AD.\n"
+                          "Notice: ephemeris: no data file covers 3000-01-11T12:00:00Z and 1 more moment (the library "
+                          "looked for '/data/sepl_30.se1'" + analytic},
+             CoverageCase{"MoonFileMissingAlone",
+                          {{{k1800 + 10, File(k1800, k2400 + 9), File(0, 0, "/data/semo_18.se1")}}},
+                          "Notice: ephemeris: no data file covers 1800-01-11T12:00:00Z (the library looked for "
+                          "'/data/semo_18.se1'" + analytic},
+         }) {
+        qsez::DataCoverage run;
+        for (const auto& chunk : c.chunks) {
+            qsez::DataCoverage part;
+            // UT and ET apart by half a day here, so that a mix-up shows.
+            for (const CoverageMoment& m : chunk) part.Add(m.tjdEt + 0.5, m.tjdEt, m.planets, m.moon);
+            run.Merge(part);
+        }
+        EXPECT_EQ(run.Notices(), c.notices) << c.name;
+    }
+}

@@ -47,8 +47,21 @@ const Args kDesignTime = {"10", "30", "1999", "22", "45", "0"};
 // A report of a text series of more than one moment: a heading naming its
 // moment, then the single report's lines.
 constexpr std::size_t kHeadedReportLines = 1 + qsez::kReportLineCount;
+// Debian's basic data: sepl_18.se1 and semo_18.se1 cover 1800-01-01 to
+// 2400-01-09 (swe_get_current_file_data), the words of the notice for them.
 const std::string kAccuracyNoticeLine =
     "Notice: The Ephemeris used in this program is only accurate from 1800 AD to 2399 AD.\n";
+// What opens the notice of the moments no data file covered.
+const std::string kAnalyticNotice = "Notice: ephemeris: no data file covers ";
+
+// Standard error without the run's closing notices about the data files.
+std::string WithoutDataNotices(const std::string& err)
+{
+    std::string kept;
+    for (const std::string& line : Lines(err))
+        if (line + "\n" != kAccuracyNoticeLine && !line.starts_with(kAnalyticNotice)) kept += line + "\n";
+    return kept;
+}
 
 // Writes text to a temporary file and reads it with tests/support/read_series.py in
 // the mode given (its arguments before the file).
@@ -73,10 +86,20 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
 }
 
 constexpr std::string_view kMessagePrefix = "Error: ephemeris: ";
+constexpr std::string_view kNoticePrefix = "Notice: ephemeris: ";
+
+// The line a run writes once for a data file the library did not find,
+// given the library's own message.
+std::string MissingFileNotice(const std::string& message)
+{
+    return std::string(kNoticePrefix) + message +
+           "; the rows that need it have no data (--bodies and --stars leave them out)\n";
+}
 
 // What a text series says on standard error, made from what the single
 // reports of its moments say: each of the library's messages where it first
-// comes, then, for each message that later moments had again, how many.
+// comes, then, for each message that later moments had again, how many; a
+// missing data file's notice once in the whole run, without a count.
 std::string SaidBySeries(const std::vector<std::string>& singleReportErrs)
 {
     struct Said {
@@ -84,9 +107,13 @@ std::string SaidBySeries(const std::vector<std::string>& singleReportErrs)
         std::size_t lastMoment, moreMoments;
     };
     std::vector<Said> said;
+    std::set<std::string> noticed;
     std::string err;
     for (std::size_t moment = 0; moment < singleReportErrs.size(); ++moment) {
         for (const std::string& line : Lines(singleReportErrs[moment])) {
+            if (line.starts_with(kNoticePrefix)) {
+                if (!noticed.insert(line).second) continue;
+            }
             if (!line.starts_with(kMessagePrefix)) {
                 err += line + "\n";
                 continue;
@@ -450,6 +477,40 @@ TEST(SeriesValues, RowsNameTheEphemerisTheirNumbersCameFrom)
     EXPECT_EQ(seen, (std::set<char>{'-', 'a', 'f'}));
 }
 
+// --bodies and --stars: each moment of a CSV or JSON series holds the
+// records of the full series' moment for those rows alone, in report order,
+// whatever the threads.
+TEST(SeriesRows, BodiesAndStarsKeepTheFullSeriesRecordsOfThoseRows)
+{
+    const Args series = {"--step", "6h", "--count", "40", "1", "1", "2000", "0", "0", "0"};
+    // Not the first row: each moment's first record is another.
+    const Args rows = {"--bodies", "1009001,mars", "--stars", "spica"};
+    const std::set<std::string> wanted = {"4", "1009001", "Spica"};
+    for (const char* format : {"csv", "json"}) {
+        const ProcessRun full = RunReport(With({"--format", format}, series));
+        ASSERT_EQ(full.status, 0) << full.err;
+        for (const char* threads : {"1", "3"}) {
+            const ProcessRun some = RunReport(With(With({"--format", format, "--threads", threads}, rows), series));
+            ASSERT_EQ(some.status, 0) << some.err;
+            EXPECT_EQ(some.err, full.err) << format;
+            const std::vector<ReadMoment> all = std::string(format) == "csv" ? ReadCsv(full.out) : ReadJson(full.out);
+            const std::vector<ReadMoment> kept = std::string(format) == "csv" ? ReadCsv(some.out) : ReadJson(some.out);
+            ASSERT_EQ(kept.size(), all.size());
+            for (std::size_t m = 0; m < all.size(); ++m) {
+                std::vector<std::string> expected, seen;
+                for (const ReadRow& row : all[m].rows)
+                    if (wanted.count(row.id)) expected.push_back(row.kind + " " + row.id + " " + row.name + " " +
+                                                                 std::to_string(row.longitude.value_or(-1.0)));
+                for (const ReadRow& row : kept[m].rows)
+                    seen.push_back(row.kind + " " + row.id + " " + row.name + " " +
+                                   std::to_string(row.longitude.value_or(-1.0)));
+                ASSERT_EQ(expected.size(), wanted.size());
+                EXPECT_EQ(seen, expected) << format << " moment " << m;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The text format and the order of the output.
 
@@ -474,42 +535,65 @@ TEST(SeriesText, ReportsOfTheSingleMomentsApartByEmptyLines)
     }
     EXPECT_EQ(series.out, out);
     // The single report of 1799 opens with the accuracy notice, and so does
-    // the series, once; its asteroids lack data, body 1009001 in every one.
-    EXPECT_TRUE(errs[0].starts_with(kAccuracyNoticeLine));
-    EXPECT_EQ(Occurrences(errs[1] + errs[2], kAccuracyNoticeLine), 0u);
-    EXPECT_EQ(Occurrences(errs[0], "'seas_12.se1'"), BodiesLacking("'seas_12.se1'", 2378496.5 - 1.0 / 24));
-    EXPECT_EQ(series.err, SaidBySeries(errs));
-    EXPECT_EQ(Lines(series.err).size(), 1 + 2 + 1u) << series.err;
+    // the series, once; its asteroids lack data, body 1009001 in every one:
+    // each missing file is noticed once, however many rows need it.
+    // 1799 alone has no data file and says so; the series knows the range
+    // of the files its other moments had, and says both, once, at its end.
+    EXPECT_TRUE(Lines(errs[0]).back().starts_with(kAnalyticNotice + "1799-12-31T23:00:00Z ")) << errs[0];
+    EXPECT_EQ(Occurrences(errs[0] + errs[1] + errs[2], kAccuracyNoticeLine), 0u);
+    EXPECT_EQ(Occurrences(errs[1] + errs[2], kAnalyticNotice), 0u);
+    ASSERT_GE(BodiesLacking("'seas_12.se1'", 2378496.5 - 1.0 / 24), 2u);
+    EXPECT_EQ(Occurrences(errs[0], "'seas_12.se1'"), 1u);
+    for (std::string& err : errs) err = WithoutDataNotices(err);
+    EXPECT_EQ(WithoutDataNotices(series.err), SaidBySeries(errs));
+    const std::vector<std::string> seriesErr = Lines(series.err);
+    ASSERT_EQ(seriesErr.size(), 2 + 2u) << series.err;
+    EXPECT_EQ(seriesErr[2] + "\n", kAccuracyNoticeLine);
+    EXPECT_TRUE(seriesErr[3].starts_with(kAnalyticNotice + "1799-12-31T23:00:00Z (the library looked for '")) << seriesErr[3];
+    EXPECT_EQ(series.err.find("Error:"), std::string::npos) << series.err;
 }
 
-// The single report keeps every row's message; a series of 1000 days, each
-// without body 1009001, gives the message once and counts the 999 others,
-// the same whatever the threads.
-TEST(SeriesText, AMessageOfEveryMomentIsGivenOnceWithTheCount)
+// A data file the library did not find is a notice, once a run: in the
+// single report before the first row that needs it, in a series of 1000
+// days, each without body 1009001, once with no count, the same whatever the
+// threads; a run with no other trouble ends with status 0.
+TEST(SeriesText, AMissingDataFileIsNoticedOnceARun)
 {
     const std::string body1009001 = LibraryMessage(1009001, 2451544.5);
     const std::string asteroids = LibraryMessage(15, 2341972.5);  // 1 January 1700
     ASSERT_NE(body1009001.find("'s999001s.se1' not found"), std::string::npos) << body1009001;
     ASSERT_NE(asteroids.find("'seas_12.se1' not found"), std::string::npos) << asteroids;
-    const std::string line1009001 = std::string(kMessagePrefix) + body1009001 + "\n";
-    const std::string lineAsteroids = std::string(kMessagePrefix) + asteroids + "\n";
+    const std::string line1009001 = MissingFileNotice(body1009001);
+    const std::string lineAsteroids = MissingFileNotice(asteroids);
 
-    EXPECT_EQ(RunReport({"1", "1", "2000", "0", "0", "0"}).err, line1009001);
-    // One moment: each row's message, in the order of the rows.
-    std::string said1700 = kAccuracyNoticeLine;
+    for (const char* format : {"text", "csv", "json"}) {
+        const ProcessRun single = RunReport({"--format", format, "1", "1", "2000", "0", "0", "0"});
+        EXPECT_EQ(single.status, 0) << format;
+        EXPECT_EQ(single.err, line1009001) << format;
+    }
+    // One moment: each row's message in the order of the rows, a missing
+    // file's the first time alone.
+    std::string said1700;
+    std::set<std::string> files;
     for (const std::int32_t body : qsez::kBodies) {
         const std::string message = FailureMessage(body, 2341972.5);
-        if (!message.empty()) said1700 += std::string(kMessagePrefix) + message + "\n";
+        if (message.empty()) continue;
+        if (message.find("' not found in PATH") == std::string::npos) {
+            said1700 += std::string(kMessagePrefix) + message + "\n";
+        } else if (files.insert(message).second) {
+            said1700 += MissingFileNotice(message);
+        }
     }
-    EXPECT_EQ(Occurrences(said1700, lineAsteroids), BodiesLacking("'seas_12.se1'", 2341972.5));
+    ASSERT_GE(BodiesLacking("'seas_12.se1'", 2341972.5), 2u);
+    EXPECT_EQ(Occurrences(said1700, lineAsteroids), 1u);
     EXPECT_EQ(Occurrences(said1700, line1009001), 1u);
-    EXPECT_EQ(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err, said1700);
+    EXPECT_EQ(WithoutDataNotices(RunReport({"--step", "1d", "--count", "1", "1", "1", "1700", "0", "0", "0"}).err),
+              said1700);
 
     const Args series = {"--step", "1d", "--count", "1000", "1", "1", "2000", "0", "0", "0"};
     const ProcessRun one = RunReport(With({"--threads", "1"}, series));
     ASSERT_EQ(one.status, 0);
-    EXPECT_EQ(one.err, line1009001 + std::string(kMessagePrefix) + "... and 999 more moments with the same message: " +
-                           body1009001 + "\n");
+    EXPECT_EQ(one.err, line1009001);
     EXPECT_EQ(Lines(one.out).size(), 1000 * (kHeadedReportLines + 1) - 1);
     const ProcessRun two = RunReport(With({"--threads", "2"}, series));
     ASSERT_EQ(two.status, 0);
@@ -529,7 +613,10 @@ TEST(SeriesThreads, OutputDoesNotDependOnTheThreads)
             SCOPED_TRACE(series[5] + "/" + series[6] + " " + format);
             const ProcessRun one = RunReport(With({"--format", format, "--threads", "1"}, series));
             ASSERT_EQ(one.status, 0) << one.err;
-            EXPECT_EQ(Occurrences(one.err, kAccuracyNoticeLine), 1u);
+            // Once, whatever the threads: the range of the files used when
+            // some moment had them, and the moments without.
+            EXPECT_EQ(Occurrences(one.err, kAccuracyNoticeLine), series[6] == "1799" ? 1u : 0u) << one.err;
+            EXPECT_EQ(Occurrences(one.err, kAnalyticNotice), 1u) << one.err;
             for (const Args& threads : {Args{}, Args{"--threads", "3"}}) {
                 const ProcessRun more = RunReport(With(With({"--format", format}, threads), series));
                 EXPECT_EQ(more.status, 0);
@@ -714,11 +801,10 @@ TEST(SeriesMoments, MomentsAcross1582ReadBackByPythonsDatetime)
     }
 }
 
-// With both streams on one file, as in a terminal or `2>&1`, each of the
-// library's messages comes once, right before the first row without data it
-// is about, and the counts of the moments that had it again close the
-// output: the rows of 1700 lack Chiron, Pholus and Ceres (whose file is one
-// and the same), and every moment lacks body 1009001.
+// With both streams on one file, as in a terminal or `2>&1`, each missing
+// data file's notice comes once, right before the first row without data it
+// is about: the rows of 1700 lack Chiron, Pholus and Ceres (whose file is
+// one and the same), and every moment lacks body 1009001.
 TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
 {
     const Args bothOnOne = {"-c", "exec \"$0\" \"$@\" 2>&1", SEZ_REPORT, "--threads", "3"};
@@ -726,15 +812,19 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
         "/bin/bash", With(bothOnOne, {"--step", "1d", "--count", "40", "1", "1", "1700", "0", "0", "0"}),
         {{"LC_ALL", "C"}});
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::vector<std::string> lines = Lines(run.out);
-    // The notice, 40 headed reports an empty line apart, two messages, two
-    // closings.
-    ASSERT_EQ(lines.size(), 1 + 40 * (kHeadedReportLines + 1) - 1 + 2 + 2);
-    EXPECT_EQ(lines[0] + "\n", kAccuracyNoticeLine);
+    std::vector<std::string> lines = Lines(run.out);
+    // 40 headed reports an empty line apart, two notices of missing files,
+    // and at the end the notice of the moments no data file covered.
+    ASSERT_EQ(lines.size(), 40 * (kHeadedReportLines + 1) - 1 + 2 + 1);
+    EXPECT_TRUE(lines.back().starts_with(kAnalyticNotice + "1700-01-01T00:00:00Z and 39 more moments ")) << lines.back();
+    lines.pop_back();
+    lines.insert(lines.begin(), "");
     EXPECT_EQ(lines[1], "1700-01-01T00:00:00Z, tropical zodiac");
     // The first report, its asteroid rows and the row of 1009001.
-    const std::string asteroids = std::string(kMessagePrefix) + LibraryMessage(15, 2341972.5);
-    const std::string body1009001 = std::string(kMessagePrefix) + LibraryMessage(1009001, 2341972.5);
+    std::string asteroids = MissingFileNotice(LibraryMessage(15, 2341972.5));
+    std::string body1009001 = MissingFileNotice(LibraryMessage(1009001, 2341972.5));
+    asteroids.pop_back();
+    body1009001.pop_back();
     const std::size_t chiron = 2 + qsez::RowLine(qsez::RowOfBody(15));
     EXPECT_EQ(lines[chiron], asteroids);
     EXPECT_TRUE(lines[chiron + 1].starts_with("Chiron ") && lines[chiron + 1].ends_with(qsez::kNoData))
@@ -751,39 +841,57 @@ TEST(SeriesText, EachMessageComesOnceRightBeforeItsFirstRow)
     // data for in each.
     const std::size_t rowsWithoutData = BodiesWithoutData(2341972.5);
     std::size_t noData = 0, messages = 0;
-    for (std::size_t i = 1; i + 2 < lines.size(); ++i) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
         noData += lines[i].ends_with(qsez::kNoData) ? 1 : 0;
-        messages += lines[i].starts_with(kMessagePrefix) ? 1 : 0;
+        messages += lines[i].starts_with(kNoticePrefix) ? 1 : 0;
+        EXPECT_FALSE(lines[i].starts_with("Error:")) << lines[i];
     }
     EXPECT_EQ(noData, 40 * rowsWithoutData);
     EXPECT_EQ(messages, 2u);
-    const std::string closing = std::string(kMessagePrefix) + "... and 39 more moments with the same message: ";
-    EXPECT_EQ(lines[lines.size() - 2], closing + asteroids.substr(kMessagePrefix.size()));
-    EXPECT_EQ(lines[lines.size() - 1], closing + body1009001.substr(kMessagePrefix.size()));
+    EXPECT_TRUE(lines.back().starts_with(">> ")) << lines.back();
 }
 
 struct NoticeCase {
     const char* name;
     Args args;
-    std::size_t notices;
+    std::size_t accuracyNotices;
+    // What follows kAnalyticNotice; empty: no such notice.
+    std::string analytic;
+    const char* ephePath = nullptr;  // SE_EPHE_PATH, when set
 };
 
-// Once for a series that reaches outside 1800 to 2399 by any of its moments;
-// a single typed moment by its year as typed (an hour that rolled the day
-// back is refused now, so an offset takes its place).
-TEST(SeriesNotices, AccuracyNoticeOnceWhenAnyMomentIsOutside)
+// The notices follow the data files the library used, in every format,
+// once: the files' range when some moment lay outside it, and the moments no
+// file covered, whose positions came from the analytic ephemeris. The
+// basic data's sepl_18.se1 and semo_18.se1 cover JD 2378496.5 (1800-01-01)
+// to about 2597651 (2400-01-10), as swe_get_current_file_data tells.
+TEST(SeriesNotices, DataNoticesFollowTheFilesUsed)
 {
+    const std::string lookedFor = " (the library looked for '";
     for (const NoticeCase& c : {
-             NoticeCase{"Inside", {"--step", "1d", "--count", "3", "1", "1", "2000", "0", "0", "0"}, 0},
-             NoticeCase{"LastMomentIn2400", {"--step", "30d", "--count", "3", "12", "1", "2399", "0", "0", "0"}, 1},
-             NoticeCase{"FirstMomentIn1799", {"--step", "1h", "--count", "3", "12", "31", "1799", "22", "0", "0"}, 1},
-             NoticeCase{"SingleMomentByItsYearField", {"1800-01-01T00:30+02:00"}, 0},
-             NoticeCase{"YearFieldOutside", {"--step", "1d", "--count", "3", "1", "1", "1700", "0", "0", "0"}, 1},
+             NoticeCase{"Inside", {"--step", "1d", "--count", "3", "1", "1", "2000", "0", "0", "0"}, 0, ""},
+             NoticeCase{"LastMomentIn2400", {"--step", "30d", "--count", "3", "12", "1", "2399", "0", "0", "0"}, 1,
+                        "2400-01-30T00:00:00Z" + lookedFor},
+             NoticeCase{"FirstMomentsIn1799", {"--step", "1h", "--count", "3", "12", "31", "1799", "22", "0", "0"}, 1,
+                        "1799-12-31T22:00:00Z and 1 more moment" + lookedFor},
+             NoticeCase{"SingleMomentBefore1800InUt", {"1800-01-01T00:30+02:00"}, 0, "1799-12-31T22:30:00Z" + lookedFor},
+             NoticeCase{"Year2400WithinTheFile", {"2400-01-05"}, 0, ""},
+             NoticeCase{"AllOutside", {"--step", "1d", "--count", "3", "1", "1", "1700", "0", "0", "0"}, 0,
+                        "1700-01-01T00:00:00Z and 2 more moments" + lookedFor},
+             NoticeCase{"WrongDataPath", {"2000-01-01"}, 0, "2000-01-01T00:00:00Z" + lookedFor + "/nonexistent/sepl_18.se1'",
+                        "/nonexistent"},
          }) {
-        const ProcessRun run = RunReport(With({"--format", "csv"}, c.args));
-        EXPECT_EQ(run.status, 0) << c.name;
-        EXPECT_EQ(Occurrences(run.err, kAccuracyNoticeLine), c.notices)
-            << c.name;
+        for (const char* format : {"text", "csv", "json"}) {
+            Env env;
+            if (c.ephePath != nullptr) env.emplace_back("SE_EPHE_PATH", c.ephePath);
+            const ProcessRun run = RunReport(With({"--format", format}, c.args), env);
+            EXPECT_EQ(run.status, 0) << c.name;
+            EXPECT_EQ(Occurrences(run.err, kAccuracyNoticeLine), c.accuracyNotices) << c.name << " " << format;
+            EXPECT_EQ(Occurrences(run.err, kAnalyticNotice), c.analytic.empty() ? 0u : 1u) << c.name << " " << format;
+            if (!c.analytic.empty()) {
+                EXPECT_NE(run.err.find(kAnalyticNotice + c.analytic), std::string::npos) << c.name << ": " << run.err;
+            }
+        }
     }
 }
 
@@ -823,14 +931,14 @@ TEST(SeriesMissingData, YearsWithoutDataFilesGiveStatusAndErrorPerRow)
             noData += lines[moment * kStride + i].ends_with(qsez::kNoData) ? 1 : 0;
     }
     EXPECT_EQ(noData, 3 * BodiesWithoutData(2341972.5));
-    // After the notice, each message once, then the count of the moments
-    // that had it again.
+    // Each missing file's notice once, then that of the moments no data
+    // file covered.
     const std::vector<std::string> err = Lines(text.err);
-    ASSERT_EQ(err.size(), 1 + 2 + 2u) << text.err;
-    EXPECT_EQ(Occurrences(text.err, "Error: ephemeris: SwissEph file 'seas_12.se1' not found"), 1u);
-    EXPECT_TRUE(err[3].starts_with("Error: ephemeris: ... and 2 more moments with the same message: SwissEph file "
-                                   "'seas_12.se1' not found"))
-        << err[3];
+    ASSERT_EQ(err.size(), 2 + 1u) << text.err;
+    EXPECT_TRUE(err[2].starts_with(kAnalyticNotice + "1700-01-01T00:00:00Z and 2 more moments")) << err[2];
+    EXPECT_EQ(Occurrences(text.err, "Notice: ephemeris: SwissEph file 'seas_12.se1' not found"), 1u);
+    EXPECT_EQ(text.err.find("Error:"), std::string::npos) << text.err;
+    EXPECT_EQ(Lines(json.err), err);
 }
 
 // Moments far beyond the library's range, at both ends of the years a moment
@@ -1250,11 +1358,15 @@ TEST(SeriesLocalTime, TextHeadingsAndTheSingleReport)
     const ProcessRun ut = RunReport({"2027-03-28T01:00Z"});
     ASSERT_EQ(ut.status, 0);
     ASSERT_EQ(Lines(ut.out).size(), std::size_t(qsez::kReportLineCount));
-    for (const Args& single : {Args{"--tz", "Europe/Berlin", "2027-03-28T03:00"},
-                               Args{"--tz", "America/New_York", "--step", "1h", "--count", "1", "2027-03-27T21:00"}}) {
+    // One report under --tz is the UT report after a heading in the zone.
+    for (const auto& [single, heading] : std::vector<std::pair<Args, std::string>>{
+             {{"--tz", "Europe/Berlin", "2027-03-28T03:00"},
+              "2027-03-28T01:00:00Z (2027-03-28T03:00:00+02:00 CEST), tropical zodiac\n"},
+             {{"--tz", "America/New_York", "--step", "1h", "--count", "1", "2027-03-27T21:00"},
+              "2027-03-28T01:00:00Z (2027-03-27T21:00:00-04:00 EDT), tropical zodiac\n"}}) {
         const ProcessRun run = RunReport(single);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, ut.out) << single[1];
+        EXPECT_EQ(run.out, heading + ut.out) << single[1];
     }
 }
 

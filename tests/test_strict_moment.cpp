@@ -263,7 +263,7 @@ TEST(StrictMoment, IsoFormsAreExactlyThese)
              IsoCase{"2027-03-20T14:00+02:60", "offset", 0},
              IsoCase{"2027-3-20", "moment", 0},
              IsoCase{"27-03-20", "moment", 0},
-             IsoCase{"12027-03-20", "moment", 0},
+             IsoCase{"12027-03-20", "year", 0},
              IsoCase{"2027-03-20T14", "moment", 0},
              IsoCase{"2027-03-20T14:0", "moment", 0},
              IsoCase{"2027-03-20 14:00", "moment", 0},

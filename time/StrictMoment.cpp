@@ -1,5 +1,6 @@
 #include "StrictMoment.h"
 
+#include <algorithm>
 #include <array>
 
 #include "Calendar.h"
@@ -175,6 +176,24 @@ int TakeSign(std::string_view& text)
     return 0;
 }
 
+// The decimal digits at the front of text.
+std::string_view LeadingDigits(std::string_view text)
+{
+    return text.substr(0, std::min(text.find_first_not_of("0123456789"), text.size()));
+}
+
+// A year of more than four digits, however many: the same refusal as the
+// six fields give for a year out of range, with the year as typed.
+std::optional<MomentReading> LongYearFault(int sign, std::string_view rest)
+{
+    const std::string_view digits = LeadingDigits(rest);
+    if (digits.size() <= 4 || rest.substr(digits.size(), 1) != "-") return std::nullopt;
+    const std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    if (significant.size() <= 4) return std::nullopt;
+    return Refused("year", "year " + std::string(sign < 0 ? "-" : "") + std::string(significant) +
+                               " is outside -9999 to 9999");
+}
+
 MomentReading NotIsoShaped(std::string_view text)
 {
     return Refused("moment", "moment '" + std::string(text) +
@@ -216,6 +235,7 @@ MomentReading ReadIso8601(std::string_view text)
     TypedMoment moment;
     moment.calendar = DateCalendar::ProlepticGregorian;
     const int yearSign = TakeSign(rest);
+    if (std::optional<MomentReading> fault = LongYearFault(yearSign, rest)) return *std::move(fault);
     if (!TakeDigits(rest, 4, moment.year) || !TakeChar(rest, '-') || !TakeDigits(rest, 2, moment.month) ||
         !TakeChar(rest, '-') || !TakeDigits(rest, 2, moment.day))
         return NotIsoShaped(text);
@@ -242,9 +262,9 @@ MomentReading ReadIso8601(std::string_view text)
 
 bool LooksLikeIso8601(std::string_view text)
 {
-    std::int32_t year = 0;
     TakeSign(text);
-    return TakeDigits(text, 4, year) && TakeChar(text, '-');
+    const std::string_view digits = LeadingDigits(text);
+    return digits.size() >= 4 && text.substr(digits.size(), 1) == "-";
 }
 
 bool IsNow(std::string_view text)

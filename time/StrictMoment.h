@@ -50,11 +50,12 @@ MomentReading ReadSixFields(const SixFieldTexts& texts);
 
 // Exactly YYYY-MM-DD, YYYY-MM-DDThh:mm or YYYY-MM-DDThh:mm:ss, each optionally
 // followed by Z or +hh:mm / -hh:mm; the year four digits with an optional
-// sign. Proleptic Gregorian calendar; 24:00 and :60 are refused.
+// sign. Proleptic Gregorian calendar; 24:00 and :60 are refused, and a year
+// of more digits is refused as out of range.
 MomentReading ReadIso8601(std::string_view text);
 
-// Whether one argument is meant as an ISO 8601 moment (a year of four digits,
-// optionally signed, then '-'), so that a command takes it alone rather than
+// Whether one argument is meant as an ISO 8601 moment (a year of four or more
+// digits, optionally signed, then '-'), so that a command takes it alone rather than
 // as the first of six fields. ReadIso8601 still judges it.
 bool LooksLikeIso8601(std::string_view text);
 

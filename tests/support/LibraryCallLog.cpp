@@ -70,6 +70,13 @@ char* swe_get_planet_name(int ipl, char* spname)
     return library(ipl, spname);
 }
 
+const char* swe_get_current_file_data(int ifno, double* tfstart, double* tfend, int* denum)
+{
+    static const auto library = Next<const char* (*)(int, double*, double*, int*)>("swe_get_current_file_data");
+    Log("swe_get_current_file_data " + std::to_string(ifno));
+    return library(ifno, tfstart, tfend, denum);
+}
+
 void swe_close()
 {
     static const auto library = Next<void (*)()>("swe_close");
