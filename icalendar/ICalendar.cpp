@@ -140,9 +140,22 @@ std::string EventText(const Event& event, const UtcTime& stamp)
     text += Property("UID", EscapeText(event.uid));
     text += Property("DTSTAMP", DateTimeText(stamp));
     text += Property("DTSTART", DateTimeText(event.start));
-    if (event.end) text += Property("DTEND", DateTimeText(*event.end));
+    if (event.end) {
+        text += Property("DTEND", DateTimeText(*event.end));
+    } else {
+        text += Property("DURATION", "PT0S");
+    }
+    text += Property("TRANSP", "TRANSPARENT");
     text += Property("SUMMARY", EscapeText(event.summary));
     if (event.description) text += Property("DESCRIPTION", EscapeText(*event.description));
+    if (!event.categories.empty()) {
+        std::string categories;
+        for (const std::string& category : event.categories) {
+            if (!categories.empty()) categories.push_back(',');
+            categories += EscapeText(category);
+        }
+        text += Property("CATEGORIES", categories);
+    }
     text += FoldedLine("END:VEVENT");
     return text;
 }

@@ -42,12 +42,16 @@ std::string EscapeText(std::string_view text);
 // each line ending with CRLF.
 std::string FoldedLine(std::string_view contentLine);
 
+// An event with no end is an instant: it is written with a duration of
+// zero, so that a calendar shows it at its minute rather than as an hour.
+// Every event is transparent: an almanac's events never make the user busy.
 struct Event {
     std::string uid;
     UtcTime start;
     std::optional<UtcTime> end;
     std::string summary;  // plain text, escaped when written
     std::optional<std::string> description;
+    std::vector<std::string> categories;  // plain text each, "lunation"
 };
 
 // "-//Quorvane SEZ//sez-report <version>//EN"

@@ -966,7 +966,7 @@ private:
 // A year of lunations as a calendar file: python3-icalendar reads every event
 // at the moment the library's elongation crosses 0 or 180 degrees, with a
 // summary naming the Moon's sign then; khal imports it and lists each at its
-// local time in Berlin (by the C library's zone code), and a second import
+// local time in Berlin as an instant (by the C library's zone code), and a second import
 // of the same file leaves it with as many events as before.
 TEST(EventsCalendar, AYearOfLunationsInPythonIcalendarAndKhal)
 {
@@ -1004,11 +1004,13 @@ TEST(EventsCalendar, AYearOfLunationsInPythonIcalendarAndKhal)
         EXPECT_EQ(event.at("uid"), minute + "Z-lunation-moon-" + (full ? "full" : "new") +
                                        "-tropical@quorvane.example");
         uids.insert(event.at("uid").get<std::string>());
-        expectedListing.push_back(LocalMinute(UnixSecondsOf(start), "Europe/Berlin") + " " + summary);
+        // An instant starts and ends at its minute: not an hour's block.
+        const std::string minuteInBerlin = LocalMinute(UnixSecondsOf(start), "Europe/Berlin");
+        expectedListing.push_back(minuteInBerlin + " " + minuteInBerlin + " " + summary);
     }
     EXPECT_EQ(uids.size(), events.size());
 
-    const Args list{"list", "--format", "{start} {title}", "--day-format", "", "2027-01-01", "2028-01-01"};
+    const Args list{"list", "--format", "{start} {end} {title}", "--day-format", "", "2027-01-01", "2028-01-01"};
     for (int import = 1; import <= 2; ++import) {
         const ProcessRun imported = khal.Run({"import", "--batch", "-a", "sky", file});
         ASSERT_EQ(imported.status, 0) << imported.err;

@@ -271,14 +271,15 @@ TEST(ICalendarText, PythonIcalendarReadsWhatIsWritten)
         "all of them \U0001F315 \u2014 stand by, with a backslash \\ and a comma, for good measure";
     const std::vector<qsez::ical::Event> events = {
         {qsez::ical::EventUid(FullMoon({2027, 3, 22, 10, 43, 31})), {2027, 3, 22, 10, 43, 31}, std::nullopt,
-         "Full Moon in Libra", std::nullopt},
+         "Full Moon in Libra", std::nullopt, {"lunation"}},
         {"20270320T1400Z-ingress-sun-enters-aries-tropical@quorvane.example",
          {1, 1, 1, 0, 0, 0},
          UtcTime{1, 1, 1, 0, 1, 0},
          longSummary,
          // Not a backslash before an n: python3-icalendar 4.0.3 reads an
          // escaped backslash and an n as a line break; EscapesText checks it.
-         std::string("First line;\nsecond, with \"quotes\"\r\nthird: C:\\path\\to\\")},
+         std::string("First line;\nsecond, with \"quotes\"\r\nthird: C:\\path\\to\\"),
+         {"ingress", "Sun"}},
     };
     std::string calendar = qsez::ical::CalendarBegin();
     for (const qsez::ical::Event& event : events) calendar += qsez::ical::EventText(event, stamp);
@@ -299,13 +300,20 @@ TEST(ICalendarText, PythonIcalendarReadsWhatIsWritten)
     EXPECT_EQ(full["summary"], "Full Moon in Libra");
     EXPECT_EQ(full["description"], nullptr);
     EXPECT_EQ(full["dtstart"], "2027-03-22T10:43:31Z");
+    // An instant lasts no time, and no event makes its calendar busy.
     EXPECT_EQ(full["dtend"], nullptr);
+    EXPECT_EQ(full["duration"], 0.0);
+    EXPECT_EQ(full["transp"], "TRANSPARENT");
+    EXPECT_EQ(full["categories"], nlohmann::json::array({"lunation"}));
     EXPECT_EQ(full["dtstamp"], "2023-11-14T22:13:20Z");
     const nlohmann::json& ingress = read["events"][1];
     EXPECT_EQ(ingress["summary"], longSummary);
     EXPECT_EQ(ingress["description"], "First line;\nsecond, with \"quotes\"\nthird: C:\\path\\to\\");
     EXPECT_EQ(ingress["dtstart"], "0001-01-01T00:00:00Z");
     EXPECT_EQ(ingress["dtend"], "0001-01-01T00:01:00Z");
+    EXPECT_EQ(ingress["duration"], nullptr);  // RFC 5545: DTEND or DURATION, never both
+    EXPECT_EQ(ingress["transp"], "TRANSPARENT");
+    EXPECT_EQ(ingress["categories"], nlohmann::json::array({"ingress", "Sun"}));
 }
 
 }  // namespace
