@@ -1098,6 +1098,42 @@ TEST(EventsCalendar, StationsAndIngressesInWords)
     EXPECT_GE(stations, 6);  // Mercury turns retrograde three or four times a year, and direct as often
 }
 
+// Every kind's calendar entries, read back by python3-icalendar beside the
+// same run's JSON Lines: each entry is transparent (an almanac never makes
+// its reader busy), carries its kind as its category, lasts no time when
+// its row is an instant and lasts its period when the row has an end, and
+// says "sidereal" in its summary when the run is sidereal, and only then.
+TEST(EventsCalendar, EntriesAreTransparentInstantsOrPeriodsOfTheirKind)
+{
+    for (const char* zodiac : {"tropical", "sidereal"}) {
+        const CalendarBesideJson read = ReadCalendarBesideJson(
+            Years(2027, 2028, {"--kinds", "all", "--bodies", "sun,moon,mercury,mars,saturn", "--zodiac", zodiac}));
+        const nlohmann::json& events = read.calendar.at("events");
+        ASSERT_EQ(events.size(), read.json.size()) << zodiac;
+        std::set<std::string> kinds;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const nlohmann::json& event = events[i];
+            const nlohmann::json& row = read.json[i];
+            const std::string kind = row.at("kind");
+            kinds.insert(kind);
+            EXPECT_EQ(event.at("transp"), "TRANSPARENT") << event.dump();
+            EXPECT_EQ(event.at("categories"), nlohmann::json::array({kind})) << event.dump();
+            if (row.contains("end") && !row.at("end").is_null()) {
+                EXPECT_EQ(event.at("dtend"), row.at("end")) << event.dump();
+                EXPECT_EQ(event.at("duration"), nullptr) << event.dump();
+            } else {
+                EXPECT_EQ(event.at("dtend"), nullptr) << event.dump();
+                EXPECT_EQ(event.at("duration"), 0.0) << event.dump();
+            }
+            const std::string summary = event.at("summary");
+            EXPECT_EQ(summary.find("sidereal") != std::string::npos, std::string(zodiac) == "sidereal") << summary;
+        }
+        // Every kind was there to be checked.
+        for (const qsez::KindRecord* record : qsez::EventKinds())
+            EXPECT_EQ(kinds.count(record->name), 1u) << zodiac << ": no " << record->name << " in 2027";
+    }
+}
+
 // The almanac's kinds of 2025 as a calendar, read by python3-icalendar: the
 // same events as the JSON Lines, a period from DTSTART at its start to
 // DTEND at its end and any other at its moment alone, summaries in words

@@ -30,9 +30,16 @@ public:
         if (!entry) return;
         const ical::EventIdentity identity{record.name, entry->bodies, entry->happening, ZodiacWord(context_.zodiac),
                                            CalendarTime(entry->identityTjdUt)};
-        const ical::Event calendarEvent{ical::EventUid(identity), CalendarTime(entry->startTjdUt),
+        // A sidereal run's entries say so where a person reads them: the
+        // same sky gives other signs in the tropical zodiac.
+        const std::string summary =
+            context_.zodiac == ZodiacMode::Sidereal ? entry->summary + " (sidereal)" : entry->summary;
+        const ical::Event calendarEvent{ical::EventUid(identity),
+                                        CalendarTime(entry->startTjdUt),
                                         entry->endTjdUt ? std::optional(CalendarTime(*entry->endTjdUt)) : std::nullopt,
-                                        entry->summary, entry->description};
+                                        summary,
+                                        entry->description,
+                                        {record.name}};
         out += ical::EventText(calendarEvent, stamp_);
     }
     void End(std::string& out) const override { out += ical::CalendarEnd(); }
