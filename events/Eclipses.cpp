@@ -133,6 +133,21 @@ EclipseType SolarType(std::int32_t flags)
 }
 
 
+// The umbral magnitude of a lunar eclipse whose Moon stays outside the umbra,
+// where the library gives 0: the penumbral magnitude less the difference of
+// the two magnitudes (Eclipses.h).
+bool UmbralMagnitudeOutsideTheUmbra(Ephemeris& ephemeris, double tjdUt, double penumbral, double& umbral,
+                                    std::string& errorText)
+{
+    const double tjdEt = tjdUt + ephemeris.DeltaT(tjdUt);
+    Position sun{}, moon{};
+    if (ephemeris.Calc(tjdEt, kSunNumber, kEclipseFlags, sun, errorText) < 0 ||
+        ephemeris.Calc(tjdEt, kMoonNumber, kEclipseFlags, moon, errorText) < 0)
+        return false;
+    umbral = penumbral - PenumbralLessUmbralMagnitude(sun[2], moon[2]);
+    return true;
+}
+
 // The moment near `guess` at which the axis of the Moon's shadow meets the
 // Earth's edge: secant steps on the distance less the Earth's radius, until
 // a step is below kEndPrecisionDays. False where they do not settle.
@@ -231,11 +246,23 @@ Outcome Describe(Ephemeris& ephemeris, bool solar, const Closest& closest, Eclip
         else return Outcome::NoEclipse;
         eclipse.magnitude = attr[0];
         eclipse.penumbralMagnitude = attr[1];
+        if (eclipse.type == EclipseType::Penumbral &&
+            !UmbralMagnitudeOutsideTheUmbra(ephemeris, closest.tjdUt, eclipse.penumbralMagnitude, eclipse.magnitude,
+                                            errorText))
+            return Outcome::Failed;
     }
     return Outcome::Found;
 }
 
 }  // namespace
+
+double PenumbralLessUmbralMagnitude(double sunDistanceAu, double moonDistanceAu)
+{
+    constexpr double kSunRadiusKm = 695700.0;  // IAU nominal
+    constexpr double kMoonRadiusKm = 1737.4;   // IAU mean
+    constexpr double kAuKm = 149597870.7;
+    return std::asin(kSunRadiusKm / (sunDistanceAu * kAuKm)) / std::asin(kMoonRadiusKm / (moonDistanceAu * kAuKm));
+}
 
 EclipseSearch FindEclipses(Ephemeris& ephemeris, double fromTjdUt, double toTjdUt)
 {

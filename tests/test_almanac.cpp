@@ -68,8 +68,9 @@ const PublishedEclipse kPublished[] = {
     {"annular solar 2023-10-14", Ut(2023, 10, 14, 17 + 59.4 / 60), true, EclipseType::Annular, 0.952, 0},
     {"partial solar 2022-10-25", Ut(2022, 10, 25, 11 + 0.3 / 60), true, EclipseType::Partial, 0.862, 0},
     // Tables give the umbral magnitude of a penumbral eclipse as a negative
-    // figure (-0.046 here); the library gives 0.
-    {"penumbral lunar 2023-05-05", Ut(2023, 5, 5, 17 + 22.9 / 60), false, EclipseType::Penumbral, 0, 0.964},
+    // figure, where the library gives 0.
+    {"penumbral lunar 2023-05-05", Ut(2023, 5, 5, 17 + 22.9 / 60), false, EclipseType::Penumbral, -0.046, 0.964},
+    {"penumbral lunar 2020-11-30", Ut(2020, 11, 30, 9 + 42.9 / 60), false, EclipseType::Penumbral, -0.262, 0.828},
     {"partial lunar 2023-10-28", Ut(2023, 10, 28, 20 + 14.0 / 60), false, EclipseType::Partial, 0.122, 1.118},
 };
 // The library's figures and the published ones, rounded to three or four
@@ -93,6 +94,28 @@ TEST_F(RealLibrary, EclipsesAgreeWithPublishedFigures)
             EXPECT_NEAR(e.penumbralMagnitude, p.penumbralMagnitude, kMagnitudeTolerance);
         }
     }
+}
+
+// Where the Moon enters the umbra, the library's own umbral and penumbral
+// magnitudes differ by what the shadows' geometry gives at the Sun's and
+// the Moon's distances, for every partial and total lunar eclipse of 1900 to
+// 2100: the rule the umbral magnitude of a penumbral eclipse is taken by.
+TEST_F(RealLibrary, UmbralMagnitudeLessThanPenumbralAsTheLibraryGivesIt)
+{
+    const qsez::EclipseSearch found = qsez::FindEclipses(ephemeris, Ut(1900, 1, 1), Ut(2100, 1, 1));
+    int umbral = 0;
+    for (const qsez::Eclipse& e : found.eclipses) {
+        if (e.solar || e.type == EclipseType::Penumbral) continue;
+        ++umbral;
+        double attr[20] = {}, sun[6] = {}, moon[6] = {};
+        char error[256] = {};
+        ASSERT_GE(swe_lun_eclipse_how(e.tjdUt, SEFLG_SWIEPH, nullptr, attr, error), 0) << error;
+        ASSERT_GE(swe_calc_ut(e.tjdUt, SE_SUN, SEFLG_SWIEPH, sun, error), 0) << error;
+        ASSERT_GE(swe_calc_ut(e.tjdUt, SE_MOON, SEFLG_SWIEPH, moon, error), 0) << error;
+        EXPECT_NEAR(qsez::PenumbralLessUmbralMagnitude(sun[2], moon[2]), attr[1] - attr[0], 0.0015)
+            << std::fixed << e.tjdUt;
+    }
+    EXPECT_EQ(umbral, 288);  // by a scan of swe_lun_eclipse_when over the two centuries
 }
 
 // The place of greatest eclipse of 8 April 2024: 25.3 N, 104.1 W (NASA).

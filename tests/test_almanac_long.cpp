@@ -447,7 +447,13 @@ TEST_F(EclipsesOfTwoCenturies, AgreeWithAPlainLoopOfLibraryCalls)
         EXPECT_NEAR(got.tjdUt, want.tjdUt, kMomentTolerance) << what;
         EXPECT_EQ(got.solar, want.solar) << what;
         EXPECT_EQ(static_cast<int>(got.type), static_cast<int>(want.type)) << what;
-        EXPECT_NEAR(got.magnitude, want.magnitude, kMagnitudeTolerance) << what;
+        // The library gives a penumbral eclipse an umbral magnitude of 0; ours
+        // is negative (RealLibrary.UmbralMagnitudeLessThanPenumbral...).
+        if (want.type == EclipseType::Penumbral) {
+            EXPECT_LT(got.magnitude, 0.0) << what;
+        } else {
+            EXPECT_NEAR(got.magnitude, want.magnitude, kMagnitudeTolerance) << what;
+        }
         EXPECT_NEAR(got.penumbralMagnitude, want.penumbralMagnitude, kMagnitudeTolerance) << what;
         EXPECT_NEAR(got.latitude, want.latitude, kPlaceTolerance) << what;
         EXPECT_NEAR(std::remainder(got.longitude - want.longitude, 360.0), 0.0, kPlaceTolerance) << what;

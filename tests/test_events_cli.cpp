@@ -478,10 +478,12 @@ TEST(EventsKinds, EveryKindsTextLineSaysWhatItsRowHolds)
                     }}},
         {"quarter", {std::regex("(first|last) quarter in (\\w\\w)"),
                      [](const nlohmann::json& row) { return std::vector<std::string>{row["event"], row["sign"]}; }}},
-        {"eclipse", {std::regex("(\\w+) (solar|lunar), magnitude ([\\d.]+)(?: at [\\d.]+ [EW] [\\d.]+ [NS]|, "
-                                "penumbral [\\d.]+)"),
+        {"eclipse", {std::regex("(\\w+) (solar|lunar), (?:umbral )?magnitude (-?[\\d.]+)(?: at [\\d.]+ [EW] [\\d.]+ "
+                                "[NS]|, penumbral [\\d.]+)"),
                      [&](const nlohmann::json& row) {
-                         return std::vector<std::string>{row["event"], row["eclipse"], fixed(row["magnitude"])};
+                         const bool solar = row["eclipse"] == "solar";
+                         return std::vector<std::string>{row["event"], row["eclipse"],
+                                                         fixed(row[solar ? "magnitude" : "umbral_magnitude"])};
                      }}},
         {"retrograde", {std::regex("retrograde in (\\w\\w) until (\\S+) at ([\\d.]+) in (\\w\\w)"),
                         [&](const nlohmann::json& row) {
@@ -816,7 +818,15 @@ TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
         found.push_back(date + " " + row[column("event")] + " " + eclipse);
         EXPECT_EQ(row[column("sign")], "") << lines[i];
         EXPECT_EQ(row[column("body")], eclipse == "solar" ? "Sun" : "Moon");
-        const double magnitude = std::stod(row[column("magnitude")]);
+        // A solar eclipse's magnitude, a lunar one's umbral magnitude.
+        EXPECT_EQ(row[column(eclipse == "solar" ? "umbral_magnitude" : "magnitude")], "") << lines[i];
+        const double magnitude = std::stod(row[column(eclipse == "solar" ? "magnitude" : "umbral_magnitude")]);
+        if (date == "2024-03-25") {
+            // A penumbral eclipse (penumbral magnitude 0.9577 published):
+            // its umbral magnitude negative, as canons give it.
+            EXPECT_LT(magnitude, -0.1);
+            EXPECT_NEAR(std::stod(row[column("penumbral_magnitude")]), 0.9577, 0.002);
+        }
         if (date == "2025-03-14") {
             EXPECT_NEAR(magnitude, 1.178, 0.002);
             EXPECT_NEAR(std::stod(row[column("penumbral_magnitude")]), 2.259, 0.002);
@@ -837,11 +847,12 @@ TEST(EventsAlmanac, EclipsesOfTwoYearsAsPublished)
                          "2025-09-07 total lunar", "2025-09-21 partial solar"}));
 
     // The text says the same in words: "total solar, magnitude 1.0575 at
-    // 104.1542 W 25.2855 N", "total lunar, magnitude 1.1781, penumbral 2.2597".
+    // 104.1542 W 25.2855 N", "total lunar, umbral magnitude 1.1781, penumbral
+    // 2.2597".
     const ProcessRun text = RunEvents(Span("2024-01-01", "2026-01-01", {"--kinds", "eclipse", "--bodies", "mercury"}));
     ASSERT_EQ(text.status, 0) << text.err;
     const std::regex solar(R"(solar, magnitude ([0-9.]+) at ([0-9.]+) ([EW]) ([0-9.]+) ([NS])$)");
-    const std::regex lunar(R"(lunar, magnitude ([0-9.]+), penumbral ([0-9.]+)$)");
+    const std::regex lunar(R"(lunar, umbral magnitude ([0-9.]+), penumbral ([0-9.]+)$)");
     std::set<std::string> checked;
     for (const std::string& line : Lines(text.out)) {
         std::smatch m;

@@ -40,9 +40,16 @@ std::optional<FieldValue> SolarOrLunar(const Event& event, const RunContext&)
 {
     return std::string_view(EclipseOf(event).solar ? "solar" : "lunar");
 }
+// A solar eclipse's magnitude; a lunar one's is its umbral magnitude.
 std::optional<FieldValue> Magnitude(const Event& event, const RunContext&)
 {
-    return EclipseOf(event).magnitude;
+    const Eclipse& eclipse = EclipseOf(event);
+    return eclipse.solar ? std::optional<FieldValue>(eclipse.magnitude) : std::nullopt;
+}
+std::optional<FieldValue> UmbralMagnitude(const Event& event, const RunContext&)
+{
+    const Eclipse& eclipse = EclipseOf(event);
+    return eclipse.solar ? std::nullopt : std::optional<FieldValue>(eclipse.magnitude);
 }
 std::optional<FieldValue> PenumbralMagnitude(const Event& event, const RunContext&)
 {
@@ -64,19 +71,21 @@ std::optional<FieldValue> PlaceLatitude(const Event& event, const RunContext&)
 constexpr KindField kFields[] = {
     {Column::Eclipse, SolarOrLunar},
     {Column::Magnitude, Magnitude},
+    {Column::UmbralMagnitude, UmbralMagnitude},
     {Column::PenumbralMagnitude, PenumbralMagnitude},
     {Column::PlaceLongitude, PlaceLongitude},
     {Column::PlaceLatitude, PlaceLatitude},
 };
 
 // "total solar, magnitude 1.0566 at 104.1345 E 25.2867 N", "partial lunar,
-// magnitude 0.0800, penumbral 1.0100"
+// umbral magnitude 0.0800, penumbral 1.0100"
 void Text(const Event& event, const TextLine& line, std::string& out)
 {
     const Eclipse& eclipse = EclipseOf(event);
     const char separator = line.context.decimalSeparator;
     out.append(eclipse.solar ? " solar" : " lunar");
-    out.append(", magnitude ").append(FormatFixed(eclipse.magnitude, 0, 4, separator));
+    out.append(eclipse.solar ? ", magnitude " : ", umbral magnitude ")
+        .append(FormatFixed(eclipse.magnitude, 0, 4, separator));
     if (eclipse.solar) {
         out.append(" at ").append(FormatFixed(std::abs(eclipse.longitude), 0, 4, separator));
         out.append(eclipse.longitude < 0.0 ? " W " : " E ");
