@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "BodyTexts.h"
 #include "ComputedWatch.h"
 #include "FieldConversion.h"
 #include "OutputStreams.h"
+#include "ReportLayout.h"
 #include "RunInOrder.h"
 #include "SwissEphemeris.h"
 
@@ -249,6 +251,70 @@ std::string Lower(std::string_view text)
     std::string lower(text);
     std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
     return lower;
+}
+
+namespace {
+
+std::string_view Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::size_t BodyIndex(std::int32_t body)
+{
+    return static_cast<std::size_t>(std::ranges::find(kBodies, body) - std::begin(kBodies));
+}
+
+}  // namespace
+
+std::vector<std::string_view> ListItems(std::string_view option, std::string_view text)
+{
+    std::vector<std::string_view> items;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view item = Trimmed(text.substr(start, comma - start));
+        if (item.empty()) throw UsageError(std::string(option) + " '" + std::string(text) + "': an empty item");
+        items.push_back(item);
+        if (comma == std::string_view::npos) return items;
+        start = comma + 1;
+    }
+}
+
+std::vector<std::size_t> ParseBodies(std::string_view text)
+{
+    std::vector<std::size_t> bodies;
+    for (const std::string_view item : ListItems("--bodies", text)) {
+        const std::string name = Lower(item);
+        std::size_t index = std::size(kBodies);
+        if (const std::optional<std::size_t> row = RowOfBodyName(name)) {
+            index = *row;
+        } else if (name.size() <= 7 && name.find_first_not_of("0123456789") == std::string::npos) {
+            index = BodyIndex(std::stoi(name));
+        }
+        if (index == std::size(kBodies))
+            throw UsageError("--bodies: unknown body '" + std::string(item) + "'; expected " + BodyNumbersText() +
+                             " or " + BodyNamesText());
+        if (std::ranges::find(bodies, index) == bodies.end()) bodies.push_back(index);
+    }
+    std::ranges::sort(bodies);
+    return bodies;
+}
+
+std::vector<std::size_t> ParseStars(std::string_view text)
+{
+    std::vector<std::size_t> rows;
+    if (Lower(Trimmed(text)) == "none") return rows;
+    for (const std::string_view item : ListItems("--stars", text)) {
+        const std::optional<std::size_t> row = RowOfStarName(Lower(item));
+        if (!row)
+            throw UsageError("--stars: unknown star '" + std::string(item) + "'; expected " + StarNamesText() +
+                             ", or none");
+        if (std::ranges::find(rows, *row) == rows.end()) rows.push_back(*row);
+    }
+    std::ranges::sort(rows);
+    return rows;
 }
 
 }  // namespace qsez

@@ -160,4 +160,18 @@ ZodiacMode ParseZodiac(std::string_view text);
 // The text with A to Z in lower case, for names given in any case.
 std::string Lower(std::string_view text);
 
+// The items of a comma-separated list, each without spaces around it;
+// throws UsageError naming the option when one is empty.
+std::vector<std::string_view> ListItems(std::string_view option, std::string_view text);
+
+// A comma-separated list of the report's bodies: numbers or any of the
+// names of their records (Bodies.h), whatever their letter case. Gives the
+// indices in kBodies, in that order; throws UsageError.
+std::vector<std::size_t> ParseBodies(std::string_view text);
+
+// A comma-separated list of the report's stars by any of their command-line
+// names (Bodies.h), whatever their letter case, or "none". Gives their rows
+// (from kBodyCount) in report order; throws UsageError.
+std::vector<std::size_t> ParseStars(std::string_view text);
+
 }  // namespace qsez

@@ -18,28 +18,6 @@ namespace qsez {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The items of a comma-separated list, each without spaces around it;
-// throws when one is empty.
-std::vector<std::string_view> Items(std::string_view option, std::string_view text)
-{
-    std::vector<std::string_view> items;
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = text.find(',', start);
-        const std::string_view item = Trimmed(text.substr(start, comma - start));
-        if (item.empty()) throw UsageError(std::string(option) + " '" + std::string(text) + "': an empty item");
-        items.push_back(item);
-        if (comma == std::string_view::npos) return items;
-        start = comma + 1;
-    }
-}
-
 // "a, b or c" of a list of names; "a, b and c" with the word "and".
 std::string OneOf(const std::vector<std::string>& names, std::string_view last = " or ")
 {
@@ -58,11 +36,11 @@ std::string OneOf(const char* const (&names)[N])
 // The items of a list option, each one of the names; throws UsageError
 // naming the option and the one unknown.
 template <std::size_t N>
-std::vector<std::size_t> NamedItems(std::string_view option, std::string_view what, std::string_view text,
+std::vector<std::size_t> NamedListItems(std::string_view option, std::string_view what, std::string_view text,
                                     const char* const (&names)[N])
 {
     std::vector<std::size_t> found;
-    for (const std::string_view item : Items(option, text)) {
+    for (const std::string_view item : ListItems(option, text)) {
         const std::string name = Lower(item);
         const auto* known = std::ranges::find(names, name);
         if (known == std::end(names))
@@ -78,11 +56,6 @@ bool Asks(const std::vector<EventKind>& kinds, EventKind kind)
     return std::ranges::find(kinds, kind) != kinds.end();
 }
 
-std::size_t BodyIndex(std::int32_t body)
-{
-    return static_cast<std::size_t>(std::ranges::find(kBodies, body) - std::begin(kBodies));
-}
-
 }  // namespace
 
 std::string KindsIgnoringBodiesText()
@@ -93,26 +66,6 @@ std::string KindsIgnoringBodiesText()
     return OneOf(kinds, " and ") + " ignore --bodies";
 }
 
-std::vector<std::size_t> ParseBodies(std::string_view text)
-{
-    std::vector<std::size_t> bodies;
-    for (const std::string_view item : Items("--bodies", text)) {
-        const std::string name = Lower(item);
-        std::size_t index = kEventBodyCount;
-        if (const std::optional<std::size_t> row = RowOfBodyName(name)) {
-            index = *row;
-        } else if (name.size() <= 7 && name.find_first_not_of("0123456789") == std::string::npos) {
-            index = BodyIndex(std::stoi(name));
-        }
-        if (index == kEventBodyCount)
-            throw UsageError("--bodies: unknown body '" + std::string(item) + "'; expected " + BodyNumbersText() +
-                             " or " + BodyNamesText());
-        if (std::ranges::find(bodies, index) == bodies.end()) bodies.push_back(index);
-    }
-    std::ranges::sort(bodies);
-    return bodies;
-}
-
 std::vector<std::string> KindValues()
 {
     std::vector<std::string> names;
@@ -121,25 +74,10 @@ std::vector<std::string> KindValues()
     return names;
 }
 
-std::vector<std::size_t> ParseStars(std::string_view text)
-{
-    std::vector<std::size_t> rows;
-    if (Lower(Trimmed(text)) == "none") return rows;
-    for (const std::string_view item : Items("--stars", text)) {
-        const std::optional<std::size_t> row = RowOfStarName(Lower(item));
-        if (!row)
-            throw UsageError("--stars: unknown star '" + std::string(item) + "'; expected " + StarNamesText() +
-                             ", or none");
-        if (std::ranges::find(rows, *row) == rows.end()) rows.push_back(*row);
-    }
-    std::ranges::sort(rows);
-    return rows;
-}
-
 std::vector<EventKind> ParseKinds(std::string_view text)
 {
     std::vector<EventKind> kinds;
-    for (const std::string_view item : Items("--kinds", text)) {
+    for (const std::string_view item : ListItems("--kinds", text)) {
         const std::string name = Lower(item);
         if (name == kAllKinds) {
             for (const KindRecord* record : EventKinds()) kinds.push_back(record->kind);
@@ -186,7 +124,7 @@ std::string KindBodiesText()
 std::array<bool, kAspectKindCount> ParseAspects(std::string_view text)
 {
     std::array<bool, kAspectKindCount> aspects{};
-    for (const std::size_t aspect : NamedItems("--aspects", "aspect", text, kAspectNames)) aspects[aspect] = true;
+    for (const std::size_t aspect : NamedListItems("--aspects", "aspect", text, kAspectNames)) aspects[aspect] = true;
     return aspects;
 }
 

@@ -12,16 +12,6 @@
 
 namespace qsez {
 
-// A comma-separated list of the report's bodies: numbers or any of the
-// names of their records (Bodies.h), whatever their letter case. Gives the
-// indices in kBodies, in that order; throws UsageError.
-std::vector<std::size_t> ParseBodies(std::string_view text);
-
-// A comma-separated list of the report's stars by any of their command-line
-// names (Bodies.h), whatever their letter case, or "none". Gives their rows
-// (from kBodyCount) in report order; throws UsageError.
-std::vector<std::size_t> ParseStars(std::string_view text);
-
 // A comma-separated list of the kinds' names (their records'), or all for
 // every kind; throws UsageError.
 std::vector<EventKind> ParseKinds(std::string_view text);

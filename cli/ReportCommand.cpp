@@ -8,7 +8,6 @@
 #include "Arguments.h"
 #include "BodyTexts.h"
 #include "DateTime.h"
-#include "EventOptions.h"
 #include "FieldConversion.h"
 #include "LocalTimes.h"
 #include "MomentArguments.h"
