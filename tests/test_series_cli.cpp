@@ -1024,15 +1024,22 @@ TEST(SeriesUsage, BadInputIsAUsageErrorWithItsReason)
                       "--format ics: a calendar file holds events, and a report has none "
                       "(sez-report events --format ics writes them)"},
              BadInput{{"--step", "1x", "--count", "2"},
-                      "--step '1x': expected a whole number of at least 1 followed by d, h, m or s "
+                      "--step '1x': expected a whole number of at least 1 followed by y, mo, w, d, h, m or s "
                       "(for example 1d or 6h)"},
              BadInput{{"--step", "-1d", "--count", "2"},
-                      "--step '-1d': expected a whole number of at least 1 followed by d, h, m or s "
+                      "--step '-1d': expected a whole number of at least 1 followed by y, mo, w, d, h, m or s "
                       "(for example 1d or 6h)"},
              BadInput{{"--step=d", "--count=2"},
-                      "--step 'd': expected a whole number of at least 1 followed by d, h, m or s "
+                      "--step 'd': expected a whole number of at least 1 followed by y, mo, w, d, h, m or s "
                       "(for example 1d or 6h)"},
              BadInput{{"--step", "0h", "--count", "2"}, "--step '0h': the step must be at least 1"},
+             BadInput{{"--step", "0w", "--count", "2"}, "--step '0w': the step must be at least 1"},
+             BadInput{{"--step", "1M", "--count", "2"},
+                      "--step '1M': expected a whole number of at least 1 followed by y, mo, w, d, h, m or s "
+                      "(for example 1d or 6h)"},
+             BadInput{{"--step", "1000y", "--count", "10"},
+                      "--step '1000y' with --count 10 reaches beyond the years -9999 to 9999"},
+             BadInput{{"--step", "32258065mo", "--count", "1"}, "--step '32258065mo' is longer than 1000000000 days"},
              BadInput{{"--step", "1000000001d", "--count", "1"}, "--step '1000000001d' is longer than 1000000000 days"},
              BadInput{{"--step", "99999999999999999999999s", "--count", "2"},
                       "--step '99999999999999999999999s' is longer than 1000000000 days"},
