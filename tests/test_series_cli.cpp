@@ -1349,7 +1349,7 @@ struct ClockStepCase {
 // each moment's UT and local time are the reading zdump gives that clock
 // time on the date std::chrono's calendar reaches. Across a skipped and a
 // repeated hour (each fold), a month step from the 31st, a year step from 29
-// February, and without --tz the clock of UT. The moments with two
+// February, and without --tz the clock of UT, also across year 0. The moments with two
 // readings, and only they, are named by one notice.
 TEST(SeriesLocalTime, CalendarStepsKeepTheClockTimeAsZdumpReadsIt)
 {
@@ -1368,6 +1368,7 @@ TEST(SeriesLocalTime, CalendarStepsKeepTheClockTimeAsZdumpReadsIt)
              ClockStepCase{"America/New_York", {"--step", "1y", "--count", "9"}, at(2028y / 2 / 29, 23h, 30min), 2027, 2038},
              ClockStepCase{nullptr, {"--step", "1mo", "--count", "14"}, at(2027y / 1 / 31, 23h, 59min)},
              ClockStepCase{nullptr, {"--step", "4y", "--count", "3"}, at(2096y / 2 / 29, 6h)},
+             ClockStepCase{nullptr, {"--step", "1mo", "--count", "5"}, at(year{-1} / 11 / 30, 6h)},
              ClockStepCase{nullptr, {"--step", "1w", "--count", "3"}, at(2027y / 3 / 27, 12h)},
          }) {
         const std::string zone = c.zone ? c.zone : "UTC";
@@ -1375,7 +1376,10 @@ TEST(SeriesLocalTime, CalendarStepsKeepTheClockTimeAsZdumpReadsIt)
         const std::vector<qsez::ZdumpLine> transitions =
             c.zone ? qsez::Zdump(zone, c.zdumpFrom, c.zdumpTo) : std::vector<qsez::ZdumpLine>{};
         const bool later = std::find(c.options.begin(), c.options.end(), "later") != c.options.end();
-        const std::string start = CivilMoment{c.start}.Iso();
+        // ISO 8601 writes a year before 0 with a sign and four digits.
+        const std::string iso = CivilMoment{c.start}.Iso();
+        std::string start = iso;
+        if (start.starts_with("-")) start.insert(1, std::string(5 - start.find('-', 1), '0'));
         Args args = With({"--format", "csv", "--bodies", "Sun", "--stars", "none"}, c.options);
         if (c.zone) args = With(args, {"--tz", c.zone});
         args.push_back(start.substr(0, start.size() - 1));  // without the Z: a clock time in the zone
