@@ -186,7 +186,9 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         std::optional<ClockSteps> clock;
         if (options.step && onClock) {
             const std::optional<std::int64_t> start = UnixSecondsOfTjd(*moment.tjdUt);
-            if (!start) return MomentRefused(streams, "a step of " + *options.step + " needs a moment in the years -9999 to 9999");
+            if (!start)
+                return MomentRefused(streams,
+                                     "a step of " + *options.step + " needs a moment in the years -9999 to 9999");
             clock = ClockSteps{&*zone, options.zone.fold.value_or(Fold::Earlier),
                                moment.clockTyped.value_or(CivilOfUnixSeconds(*start + zone->OffsetAt(*start).seconds)),
                                *start};

@@ -53,8 +53,9 @@ std::string MomentSeries::TwoReadingsNotice(std::string_view stepText) const
         if (moment.kind == LocalReadings::Kind::Unique) continue;
         if (++found > kMaxNamedMoments) continue;
         if (!named.empty()) named += ", ";
-        named += ClockText(moment.local) + (moment.kind == LocalReadings::Kind::Skipped ? " (skipped) as " : " (repeated) as ") +
-                 IsoUtText(moment.unixSeconds);
+        const bool skipped = moment.kind == LocalReadings::Kind::Skipped;
+        named += ClockText(moment.local) + (skipped ? " (skipped) as " : " (repeated) as ");
+        named += IsoUtText(moment.unixSeconds);
     }
     if (found == 0) return {};
     std::string notice = "--step " + std::string(stepText) + " lands on clock times " +
