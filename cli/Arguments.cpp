@@ -169,20 +169,33 @@ int DefaultThreads()
 Step ParseStep(std::string_view text)
 {
     const std::string reason = "--step " + Quoted(text) +
-                               ": expected a whole number of at least 1 followed by d, h, m or s "
+                               ": expected a whole number of at least 1 followed by y, mo, w, d, h, m or s "
                                "(for example 1d or 6h)";
-    if (text.empty()) throw UsageError(reason);
+    // Each unit: its suffix, what it counts and how many of those it is.
+    struct Unit {
+        std::string_view suffix;
+        StepCalendar calendar;
+        std::int64_t unitsPerDay, size;
+    };
+    static constexpr Unit kUnits[] = {
+        {"y", StepCalendar::Months, 1, 12}, {"mo", StepCalendar::Months, 1, 1},
+        {"w", StepCalendar::Days, 1, 7},    {"d", StepCalendar::Days, 1, 1},
+        {"h", StepCalendar::None, 24, 1},   {"m", StepCalendar::None, 24 * 60, 1},
+        {"s", StepCalendar::None, 24 * 60 * 60, 1},
+    };
+    const Unit* unit = nullptr;
+    for (const Unit& candidate : kUnits)
+        if (text.ends_with(candidate.suffix)) {
+            unit = &candidate;
+            break;
+        }
+    if (!unit) throw UsageError(reason);
     Step step;
-    switch (text.back()) {
-    case 'd': step.unitsPerDay = 1; break;
-    case 'h': step.unitsPerDay = 24; break;
-    case 'm': step.unitsPerDay = 24 * 60; break;
-    case 's': step.unitsPerDay = 24 * 60 * 60; break;
-    default: throw UsageError(reason);
-    }
-    const std::string_view digits = text.substr(0, text.size() - 1);
+    step.unitsPerDay = unit->unitsPerDay;
+    step.calendar = unit->calendar;
+    const std::string_view digits = text.substr(0, text.size() - unit->suffix.size());
     // Larger amounts fail the span check; this bound only keeps the digits
-    // from overflowing.
+    // (and the weeks' or years' multiple of them) from overflowing.
     if (!ParseWhole(digits, kMaxSpanDays * 86400 + 1, step.amount)) {
         if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos)
             throw UsageError("--step " + Quoted(text) + " is longer than " + std::to_string(kMaxSpanDays) +
@@ -190,6 +203,7 @@ Step ParseStep(std::string_view text)
         throw UsageError(reason);
     }
     if (step.amount == 0) throw UsageError("--step " + Quoted(text) + ": the step must be at least 1");
+    step.amount *= unit->size;
     return step;
 }
 
@@ -215,13 +229,20 @@ void CheckSpan(std::string_view stepText, const Step& step, std::int64_t count)
 {
     // amount <= kMaxSpanDays * 86400 + 1 and count <= kMaxCount: the product
     // stays far below 2^63.
-    const std::int64_t limit = kMaxSpanDays * step.unitsPerDay;
+    const std::int64_t limit =
+        step.calendar == StepCalendar::Months ? kMaxSpanDays / kMaxDaysPerMonth : kMaxSpanDays * step.unitsPerDay;
     if (step.amount > limit)
         throw UsageError("--step " + Quoted(stepText) + " is longer than " + std::to_string(kMaxSpanDays) +
                          " days");
     if (count > 1 && step.amount > limit / (count - 1))
         throw UsageError("--step " + Quoted(stepText) + " with --count " + std::to_string(count) +
                          " spans more than " + std::to_string(kMaxSpanDays) + " days");
+}
+
+UsageError StepBeyondClockYears(std::string_view stepText, std::int64_t count)
+{
+    return UsageError("--step " + Quoted(stepText) + " with --count " + std::to_string(count) +
+                      " reaches beyond the years -9999 to 9999");
 }
 
 OutputFormat ParseFormat(std::string_view text, FormatsOf command)

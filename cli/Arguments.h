@@ -150,6 +150,9 @@ std::int64_t ParseCount(std::string_view text);
 int ParseThreads(std::string_view text);
 // Throws when the step, or the whole series, spans more than kMaxSpanDays.
 void CheckSpan(std::string_view stepText, const Step& step, std::int64_t count);
+// The error of a calendar step whose series reaches a date beyond the years
+// -9999 to 9999, which have no clock time.
+UsageError StepBeyondClockYears(std::string_view stepText, std::int64_t count);
 // Events alone write a calendar file (ics).
 enum class FormatsOf { Report, Events };
 // "text", "csv" or "json", and for events "ics".

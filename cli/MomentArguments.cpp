@@ -45,6 +45,7 @@ MomentArgument ReadMomentArgument(const std::vector<std::string>& texts, const T
         return argument;
     }
     const CivilTime local = GregorianCivilOf(typed);
+    argument.clockTyped = local;
     LocalReadings readings;
     try {
         readings = zone.Readings(local);

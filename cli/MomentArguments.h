@@ -24,6 +24,9 @@ struct MomentArgument {
     // "2027-03-28T02:30:00 is skipped in Europe/Berlin; --fold later took
     // 2027-03-28T01:30:00Z".
     std::string foldTaken;
+    // The date and time typed, read in the zone (no offset given): the
+    // clock time a calendar step keeps.
+    std::optional<CivilTime> clockTyped;
 };
 
 // Whether one argument alone is a moment (`now` or ISO-shaped), so that a

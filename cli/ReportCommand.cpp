@@ -22,7 +22,7 @@ namespace qsez {
 namespace {
 
 const std::string kUsage =
-    "Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
+    "Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(y|mo|w|d|h|m|s) --count K]\n"
     "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
     "                  [--bodies LIST] [--stars LIST] [--heading]\n"
     "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n"
@@ -58,7 +58,15 @@ const std::string kUsage =
     "                  source says where a row's numbers come from (files, or\n"
     "                  analytic: the library's less exact fallback) and error\n"
     "                  why a call failed\n"
-    "  --step N(d|h|m|s)  N days, hours, minutes or seconds between moments\n"
+    "  --step N(y|mo|w|d|h|m|s)  N years, months, weeks, days, hours, minutes\n"
+    "                  or seconds between moments. Hours and smaller are exact\n"
+    "                  intervals of UT. Under --tz, days and longer keep the\n"
+    "                  clock time of the first moment in the zone; where the\n"
+    "                  zone skips or repeats that time, --fold takes a reading\n"
+    "                  (the earlier by default) and a notice names the moments.\n"
+    "                  Without --tz a day is 24 hours of UT. Months and years\n"
+    "                  go by the calendar, from the first moment's day: a month\n"
+    "                  without that day takes its last (31 Jan + 1mo: 28 Feb)\n"
     "  --count K       K moments from the given one (1 to 10000000); above 1\n"
     "                  needs --step\n"
     "  --threads T     threads computing the moments (1 to 256; the default is\n"
@@ -174,7 +182,29 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         if (moment.localMeanTime) runZone.NoteLocalMeanTime();
         // The data's accuracy is said at the end of the run, from the files
         // the library used for its moments (RunSeries).
-        const MomentSeries moments(*moment.tjdUt, step, options.count.value_or(1));
+        // Days under --tz, and months and years always, step on the zone's
+        // clock; the rest are exact intervals of UT.
+        const bool onClock = step.calendar == StepCalendar::Months ||
+                             (step.calendar == StepCalendar::Days && options.zone.zone.has_value());
+        std::optional<ClockSteps> clock;
+        if (options.step && onClock) {
+            const std::optional<std::int64_t> start = UnixSecondsOfTjd(*moment.tjdUt);
+            if (!start)
+                return MomentRefused(streams,
+                                     "a step of " + *options.step + " needs a moment in the years -9999 to 9999");
+            clock = ClockSteps{&*zone, options.zone.fold.value_or(Fold::Earlier),
+                               moment.clockTyped.value_or(CivilOfUnixSeconds(*start + zone->OffsetAt(*start).seconds)),
+                               *start};
+        }
+        const MomentSeries moments(*moment.tjdUt, step, options.count.value_or(1), clock);
+        std::string twoReadingsNotice;
+        if (clock) {
+            try {
+                twoReadingsNotice = moments.TwoReadingsNotice(*options.step);
+            } catch (const std::out_of_range&) {
+                return UsageFailure(streams, "sez-report", StepBeyondClockYears(*options.step, *options.count));
+            }
+        }
 
         // A report that does not say its moment otherwise names it: the
         // current one, a local time, a reading --fold took.
@@ -187,6 +217,7 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
                             moment.foldTaken};
         WatchedLibrary library;
         const RunOutcome outcome = RunSeries(job, library.Factory(), streams);
+        if (!twoReadingsNotice.empty()) notices.Notice(twoReadingsNotice);
         if (runZone.LocalMeanTimeUsed()) notices.Notice(LocalMeanTimeNotice(*zone));
         return RunEndStatus(streams, outcome, library);
     } catch (const std::exception& failure) {

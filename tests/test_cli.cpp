@@ -119,7 +119,7 @@ TEST(SezReport, UsageErrorsAndHelp)
     }
     const ProcessRun help = RunReport({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(d|h|m|s) --count K]\n"
+    EXPECT_EQ(help.out.rfind("Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(y|mo|w|d|h|m|s) --count K]\n"
                              "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
                              "                  [--bodies LIST] [--stars LIST] [--heading]\n"
                              "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n",

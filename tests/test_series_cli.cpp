@@ -1025,15 +1025,22 @@ TEST(SeriesUsage, BadInputIsAUsageErrorWithItsReason)
                       "--format ics: a calendar file holds events, and a report has none "
                       "(sez-report events --format ics writes them)"},
              BadInput{{"--step", "1x", "--count", "2"},
-                      "--step '1x': expected a whole number of at least 1 followed by d, h, m or s "
+                      "--step '1x': expected a whole number of at least 1 followed by y, mo, w, d, h, m or s "
                       "(for example 1d or 6h)"},
              BadInput{{"--step", "-1d", "--count", "2"},
-                      "--step '-1d': expected a whole number of at least 1 followed by d, h, m or s "
+                      "--step '-1d': expected a whole number of at least 1 followed by y, mo, w, d, h, m or s "
                       "(for example 1d or 6h)"},
              BadInput{{"--step=d", "--count=2"},
-                      "--step 'd': expected a whole number of at least 1 followed by d, h, m or s "
+                      "--step 'd': expected a whole number of at least 1 followed by y, mo, w, d, h, m or s "
                       "(for example 1d or 6h)"},
              BadInput{{"--step", "0h", "--count", "2"}, "--step '0h': the step must be at least 1"},
+             BadInput{{"--step", "0w", "--count", "2"}, "--step '0w': the step must be at least 1"},
+             BadInput{{"--step", "1M", "--count", "2"},
+                      "--step '1M': expected a whole number of at least 1 followed by y, mo, w, d, h, m or s "
+                      "(for example 1d or 6h)"},
+             BadInput{{"--step", "1000y", "--count", "10"},
+                      "--step '1000y' with --count 10 reaches beyond the years -9999 to 9999"},
+             BadInput{{"--step", "32258065mo", "--count", "1"}, "--step '32258065mo' is longer than 1000000000 days"},
              BadInput{{"--step", "1000000001d", "--count", "1"}, "--step '1000000001d' is longer than 1000000000 days"},
              BadInput{{"--step", "99999999999999999999999s", "--count", "2"},
                       "--step '99999999999999999999999s' is longer than 1000000000 days"},
@@ -1320,6 +1327,140 @@ TEST(SeriesLocalTime, LocalAndZoneColumnsAsZdumpGivesThem)
             ASSERT_EQ(ut.status, 0) << ut.err;
             EXPECT_EQ(WithoutLocalColumns(format, local.out), format == "json" ? WithoutLocalColumns(format, ut.out)
                                                                                  : ut.out);
+        }
+    }
+}
+
+// A calendar step's moments: the start's date plus i steps by std::chrono's
+// calendar (a month without the start's day takes its last), at the start's
+// clock time.
+std::chrono::year_month_day NthCalendarDate(const std::chrono::year_month_day& start, const std::string& step, int i)
+{
+    using namespace std::chrono;
+    const int amount = std::stoi(step);
+    const int months = step.ends_with("mo") ? amount : step.ends_with("y") ? 12 * amount : 0;
+    if (months == 0) return year_month_day{sys_days{start} + days{(step.ends_with("w") ? 7 : 1) * amount * i}};
+    const year_month_day date = start + std::chrono::months{months * i};
+    return date.ok() ? date : year_month_day{year_month_day_last{date.year(), month_day_last{date.month()}}};
+}
+
+// The UT instant a clock time reads as, from zdump's transitions: each offset
+// zdump lists is tried, and a reading holds where zdump gives that offset. Two
+// readings (a repeated time) or none (a skipped one, read with the offsets
+// either side of the gap) take the one the fold names.
+struct ZdumpReading {
+    std::int64_t ut = 0;
+    std::string kind;  // "", "skipped" or "repeated"
+};
+ZdumpReading ZdumpReadingOf(const std::vector<qsez::ZdumpLine>& lines, std::int64_t clockSeconds, bool later)
+{
+    std::set<std::int32_t> offsets;
+    for (const qsez::ZdumpLine& line : lines) offsets.insert(line.offset);
+    std::vector<std::int64_t> readings;
+    for (const std::int32_t offset : offsets)
+        if (qsez::ZdumpAt(lines, clockSeconds - offset).offset == offset) readings.push_back(clockSeconds - offset);
+    std::sort(readings.begin(), readings.end());
+    if (readings.size() == 1) return {readings[0], ""};
+    if (readings.size() == 2) return {later ? readings[1] : readings[0], "repeated"};
+    EXPECT_TRUE(readings.empty()) << clockSeconds;
+    // Skipped: the offsets before and after the gap, half a day either side
+    // (transitions lie days apart).
+    const std::int64_t near = clockSeconds - *offsets.begin();
+    const std::int32_t before = qsez::ZdumpAt(lines, near - 12 * 3600).offset;
+    const std::int32_t after = qsez::ZdumpAt(lines, near + 12 * 3600).offset;
+    return {clockSeconds - (later ? before : after), "skipped"};
+}
+
+struct ClockStepCase {
+    const char* zone;  // nullptr: no --tz, the clock of UT
+    Args options;      // --step, --count and perhaps --fold
+    std::chrono::sys_seconds start;  // the start's clock time, typed without an offset
+    int zdumpFrom = 0, zdumpTo = 0;  // the years zdump lists
+};
+
+// Day, week, month and year steps under --tz keep the start's clock time:
+// each moment's UT and local time are the reading zdump gives that clock
+// time on the date std::chrono's calendar reaches. Across a skipped and a
+// repeated hour (each fold), a month step from the 31st, a year step from 29
+// February, and without --tz the clock of UT, also across year 0. The moments with two
+// readings, and only they, are named by one notice.
+TEST(SeriesLocalTime, CalendarStepsKeepTheClockTimeAsZdumpReadsIt)
+{
+    using namespace std::chrono;
+    const auto at = [](year_month_day date, hours h, minutes m = minutes{0}) { return sys_days{date} + h + m; };
+    for (const ClockStepCase& c : {
+             ClockStepCase{"Europe/Berlin", {"--step", "1d", "--count", "3"}, at(2027y / 3 / 27, 12h), 2026, 2028},
+             ClockStepCase{"Europe/Berlin", {"--step", "1d", "--count", "3"}, at(2027y / 3 / 27, 2h, 30min), 2026, 2028},
+             ClockStepCase{"Europe/Berlin", {"--step", "1d", "--count", "3", "--fold", "later"}, at(2027y / 3 / 27, 2h, 30min), 2026, 2028},
+             ClockStepCase{"Europe/Berlin", {"--step", "1d", "--count", "3"}, at(2027y / 10 / 30, 2h, 30min), 2026, 2028},
+             ClockStepCase{"Europe/Berlin", {"--step", "1d", "--count", "3", "--fold", "later"}, at(2027y / 10 / 30, 2h, 30min), 2026, 2028},
+             ClockStepCase{"America/New_York", {"--step", "1w", "--count", "3"}, at(2027y / 3 / 7, 2h, 15min), 2026, 2028},
+             ClockStepCase{"America/New_York", {"--step", "2w", "--count", "28"}, at(2027y / 1 / 3, 1h, 30min), 2026, 2029},
+             ClockStepCase{"Europe/Berlin", {"--step", "1mo", "--count", "16"}, at(2027y / 1 / 31, 12h), 2026, 2029},
+             ClockStepCase{"Australia/Lord_Howe", {"--step", "5mo", "--count", "9"}, at(2027y / 8 / 31, 2h, 15min), 2026, 2031},
+             ClockStepCase{"America/New_York", {"--step", "1y", "--count", "9"}, at(2028y / 2 / 29, 23h, 30min), 2027, 2038},
+             ClockStepCase{nullptr, {"--step", "1mo", "--count", "14"}, at(2027y / 1 / 31, 23h, 59min)},
+             ClockStepCase{nullptr, {"--step", "4y", "--count", "3"}, at(2096y / 2 / 29, 6h)},
+             ClockStepCase{nullptr, {"--step", "1mo", "--count", "5"}, at(year{-1} / 11 / 30, 6h)},
+             ClockStepCase{nullptr, {"--step", "1w", "--count", "3"}, at(2027y / 3 / 27, 12h)},
+         }) {
+        const std::string zone = c.zone ? c.zone : "UTC";
+        // UT's clock has no transitions for zdump to list: a clock time is its instant.
+        const std::vector<qsez::ZdumpLine> transitions =
+            c.zone ? qsez::Zdump(zone, c.zdumpFrom, c.zdumpTo) : std::vector<qsez::ZdumpLine>{};
+        const bool later = std::find(c.options.begin(), c.options.end(), "later") != c.options.end();
+        // ISO 8601 writes a year before 0 with a sign and four digits.
+        const std::string iso = CivilMoment{c.start}.Iso();
+        std::string start = iso;
+        if (start.starts_with("-")) start.insert(1, std::string(5 - start.find('-', 1), '0'));
+        Args args = With({"--format", "csv", "--bodies", "Sun", "--stars", "none"}, c.options);
+        if (c.zone) args = With(args, {"--tz", c.zone});
+        args.push_back(start.substr(0, start.size() - 1));  // without the Z: a clock time in the zone
+        SCOPED_TRACE(zone + " " + c.options[1] + " from " + args.back() + (later ? " --fold later" : ""));
+        const ProcessRun run = RunReport(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        // Without --tz the records open with the UT moment alone.
+        std::vector<qsez::test::LocalColumns> moments;
+        if (c.zone) {
+            moments = qsez::test::ReadLocalColumns("csv", run.out);
+        } else {
+            const std::vector<std::string> records = Lines(run.out);
+            for (std::size_t r = 1; r < records.size(); ++r) {
+                const std::string moment = records[r].substr(0, records[r].find(','));
+                if (moments.empty() || moments.back().moment != moment) moments.push_back({moment, "", ""});
+            }
+        }
+        const int count = std::stoi(c.options[3]);
+        ASSERT_EQ(moments.size(), static_cast<std::size_t>(count)) << run.out;
+        const year_month_day startDate{floor<days>(c.start)};
+        const auto clock = c.start - floor<days>(c.start);
+        std::vector<std::string> twoReadings;
+        for (int i = 0; i < count; ++i) {
+            const sys_seconds wanted{sys_days{NthCalendarDate(startDate, c.options[1], i)} + clock};
+            const std::string clockText = CivilMoment{wanted}.Iso();
+            const ZdumpReading reading =
+                c.zone ? ZdumpReadingOf(transitions, wanted.time_since_epoch().count(), later)
+                       : ZdumpReading{wanted.time_since_epoch().count(), ""};
+            if (!reading.kind.empty())
+                twoReadings.push_back(clockText.substr(0, clockText.size() - 1) + " (" + reading.kind + ")");
+            EXPECT_EQ(qsez::test::UtSecondsOf(moments[i].moment), reading.ut) << clockText << " " << moments[i].moment;
+            if (c.zone) {
+                const qsez::ZdumpLocal local = qsez::ZdumpLocalAt(transitions, reading.ut);
+                EXPECT_EQ(moments[i].local, local.iso) << clockText;
+                EXPECT_EQ(moments[i].zone, local.abbreviation) << clockText;
+            }
+        }
+        const std::string err = WithoutDataNotices(run.err);
+        if (twoReadings.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(Lines(err).size(), 1u) << err;
+            EXPECT_TRUE(err.starts_with("Notice: --step " + c.options[1] + " lands on clock times " + zone +
+                                        " skips or repeats; --fold " + (later ? "later" : "earlier") + " took "))
+                << err;
+            for (const std::string& named : twoReadings)
+                EXPECT_NE(err.find(named), std::string::npos) << named << " not in " << err;
+            EXPECT_EQ(Occurrences(err, " as "), twoReadings.size()) << err;
         }
     }
 }
