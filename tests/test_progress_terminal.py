@@ -6,7 +6,7 @@ standard output as it is, and be absent with --quiet or when standard error
 is a pipe. The size notice is checked without a terminal, against the size
 of a short run of the same series scaled up.
 
-Usage: test_progress_line.py SEZ_REPORT
+Usage: test_progress_terminal.py SEZ_REPORT
 """
 
 import os
