@@ -135,6 +135,12 @@ class ProgressOnTerminal(unittest.TestCase):
         # A few redraws a second, not one a slice.
         self.assertLessEqual(len(drawn), 5 * seconds + 5, (len(drawn), seconds))
 
+        # Each notice starts on a line of its own or on a cleared line,
+        # never after the line's text.
+        for notice in re.finditer(rb"(Notice|Error): ", terminal):
+            before = terminal[:notice.start()]
+            self.assertTrue(before == b"" or before.endswith(b"\n") or re.search(rb"\r *\r$", before),
+                            before[-200:])
         # Cleared: the terminal ends showing what a pipe gets, notices whole
         # and nothing of the line.
         screen = [line for line in screen_of(terminal.replace(b"\r\n", b"\n")) if line]
