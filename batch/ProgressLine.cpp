@@ -39,10 +39,10 @@ void ProgressLine::SliceWritten(std::int64_t items)
 
 void ProgressLine::Draw(double now)
 {
-    const double share = static_cast<double>(done_) / static_cast<double>(slices_);
     const double left = (now - started_) * static_cast<double>(slices_ - done_) / static_cast<double>(done_);
+    // In whole numbers: 0.29 * 100 in doubles is 28.999...
     char percent[16];
-    std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(share * 100.0));
+    std::snprintf(percent, sizeof percent, "%3lld%%", static_cast<long long>(done_ * 100 / slices_));
     std::string line = std::string(percent) + " done, " + std::to_string(items_) + " " + unit_ + ", about " +
                        DurationText(left) + " left";
     const std::size_t width = line.size();

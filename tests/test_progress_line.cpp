@@ -106,6 +106,8 @@ TEST(ProgressLine, SaysShareItemsAndTimeLeft)
         {100, 0.5, 76, "\r 76% done, 1216 moments, about 12 s left"},
         {1000, 6.0, 100, "\r 10% done, 1600 moments, about 1 h 30 min left"},
         {1000, 6.0, 999, "\r 99% done, 15984 moments, about 6 s left"},
+        // 29 of 100 slices: 29%, though 0.29 * 100 is below 29 in doubles.
+        {100, 0.5, 29, "\r 29% done, 464 moments, about 36 s left"},
     };
     for (const Case& c : cases) {
         SteadyRun run;
