@@ -166,6 +166,49 @@ class ProgressOnTerminal(unittest.TestCase):
         self.assertNotIn(b"\r", terminal.replace(b"\r\n", b"\n"))
 
 
+class ProgressWhenTheReaderLeaves(unittest.TestCase):
+    def test_line_cleared_when_the_reader_leaves(self):
+        """`sez-report ... | head` leaving while the line is shown: the run ends
+        killed by SIGPIPE and the terminal is left without the line."""
+        leader, follower = pty.openpty()
+        process = subprocess.Popen([SEZ_REPORT] + LONG_SERIES, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=follower)
+        os.close(follower)
+        received = bytearray()
+        shown = threading.Event()
+
+        def read_terminal():
+            while True:
+                try:
+                    chunk = os.read(leader, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                received.extend(chunk)
+                if b"% done" in received:
+                    shown.set()
+
+        reader = threading.Thread(target=read_terminal)
+        reader.start()
+        timer = threading.Timer(DEADLINE, process.kill)
+        timer.start()
+        try:
+            # Read the output until the line is up, then leave as head does.
+            while not shown.is_set() and process.stdout.read(65536):
+                pass
+            process.stdout.close()
+            process.wait()
+        finally:
+            timer.cancel()
+            reader.join()
+            os.close(leader)
+        self.assertTrue(shown.is_set(), bytes(received[-400:]))
+        self.assertEqual(process.returncode, -13)  # SIGPIPE
+        screen = screen_of(bytes(received).replace(b"\r\n", b"\n"))
+        self.assertFalse([line for line in screen if "done" in line], screen)
+
+
 SIZE_NOTICE = re.compile(r"^Notice: this series will write about ([0-9.]+) (GB|TB)$", re.MULTILINE)
 
 
