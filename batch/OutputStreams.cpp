@@ -46,6 +46,11 @@ void StandardStreams::Err(std::string_view bytes)
     WriteAll(STDERR_FILENO, bytes);
 }
 
+bool StandardErrorIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
 void EndForGoneReader()
 {
     // sez-report ignores SIGPIPE while it runs, so that a write to a pipe

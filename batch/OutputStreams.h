@@ -36,6 +36,10 @@ private:
     WholeRecords records_;
 };
 
+// Whether standard error is a terminal, someone watching it: where a long
+// run shows its progress.
+bool StandardErrorIsTerminal();
+
 // Ends the process without a word, killed by SIGPIPE as a filter is whose
 // reader has gone (a shell shows status 141), whether SIGPIPE was ignored or
 // blocked until then. Call it when no other thread runs.

@@ -56,7 +56,7 @@ const std::string kEventsUsage =
     "                         [--bodies LIST] [--kinds LIST] [--zodiac tropical|sidereal]\n"
     "                         [--aspects LIST] [--orb D] [--void-bodies]\n"
     "                         [--format text|csv|json|ics] [--threads T]\n"
-    "                         [--tz ZONE] [--fold earlier|later]\n"
+    "                         [--tz ZONE] [--fold earlier|later] [--quiet]\n"
     "\n" +
     WordWrapped("Prints, in time order, each event from --from to --to (at most 1000 years apart), exact to the "
             "second, with the body's longitude and speed where the kind has them: " + KindsWithWhat(true) +
@@ -88,7 +88,8 @@ const std::string kEventsUsage =
     "                  event each, at its moment in UT; the span lies within\n"
     "                  the years 0000 to 9999\n"
     "  --threads T     threads searching the span (1 to 256; the default is the\n"
-    "                  number of processors); the output is the same\n" +
+    "                  number of processors); the output is the same\n"
+    "  --quiet         no progress line on a terminal (on standard error)\n" +
     std::string(kZoneOptionsHelp) +
     "\n"
     "Moments are written in UT, in ISO 8601 (proleptic Gregorian calendar), and\n"
@@ -116,6 +117,7 @@ struct EventsOptions {
     OutputFormat format = OutputFormat::Text;
     int threads = DefaultThreads();
     ZoneOptions zone;
+    bool quiet = false;
 };
 
 // argv[0] is "events"; throws UsageError.
@@ -160,6 +162,8 @@ EventsOptions ParseEventsArguments(int argc, char** argv)
             options.almanac.orbDegrees = ParseOrb(arguments.ValueOf(argument));
         } else if (ArgumentReader::IsFlag(argument, "--void-bodies")) {
             options.almanac.voidOuterBodies = true;
+        } else if (ArgumentReader::IsFlag(argument, "--quiet")) {
+            options.quiet = true;
         } else if (ArgumentReader::IsFlag(argument, "--sidereal")) {
             options.zodiac = ZodiacMode::Sidereal;
         } else if (name == "--zodiac") {
@@ -236,8 +240,13 @@ int RunEventsCommand(int argc, char** argv, char decimalSeparator)
         job.decimalSeparator = decimalSeparator;
         job.threads = options.threads;
         if (options.zone.zone) job.zone = &runZone;
+        // The progress line wraps the streams, so that it is cleared before
+        // any notice of the run.
+        ProgressLine progress(streams);
+        if (!options.quiet && StandardErrorIsTerminal()) job.progress = &progress;
         WatchedLibrary library;
-        const RunOutcome outcome = RunEvents(job, library.Factory(), streams);
+        const RunOutcome outcome = RunEvents(job, library.Factory(), progress);
+        progress.Clear();
         if (runZone.LocalMeanTimeUsed()) notices.Notice(LocalMeanTimeNotice(*zone));
         return RunEndStatus(streams, outcome, library);
     } catch (const UsageError& error) {

@@ -12,6 +12,7 @@
 #include "LocalTimes.h"
 #include "MomentArguments.h"
 #include "MomentInput.h"
+#include "ProgressLine.h"
 #include "SeriesRun.h"
 #include "SezReport.h"
 #include "StderrNotices.h"
@@ -24,7 +25,7 @@ namespace {
 const std::string kUsage =
     "Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(y|mo|w|d|h|m|s) --count K]\n"
     "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
-    "                  [--bodies LIST] [--stars LIST] [--heading]\n"
+    "                  [--bodies LIST] [--stars LIST] [--heading] [--quiet]\n"
     "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n"
     "\n" +
     WordWrapped("Prints the geocentric positions of " + CountWord(kBodyCount) + " bodies and " +
@@ -70,7 +71,9 @@ const std::string kUsage =
     "  --count K       K moments from the given one (1 to 10000000); above 1\n"
     "                  needs --step\n"
     "  --threads T     threads computing the moments (1 to 256; the default is\n"
-    "                  the number of processors); the output is the same\n" +
+    "                  the number of processors); the output is the same\n"
+    "  --quiet         no progress line on a terminal and no notice of the size\n"
+    "                  of a series above 1 GiB (both on standard error)\n" +
     WordWrapped("bodies by number or name, apart by commas (the default: all, in the window's report): " +
                 BodyNumbersText() + ", or " + BodyNamesText() + "; the report lists just those",
             "  --bodies LIST   ", "                  ", 77) +
@@ -101,6 +104,7 @@ struct Options {
     ZoneOptions zone;
     RowSelection rows = RowSelection::All();
     bool heading = false;
+    bool quiet = false;
 };
 
 // The options and fields of the command line; throws UsageError.
@@ -121,6 +125,8 @@ Options ParseArguments(int argc, char** argv)
             options.zodiac = ZodiacMode::Sidereal;
         } else if (ArgumentReader::IsFlag(argument, "--heading")) {
             options.heading = true;
+        } else if (ArgumentReader::IsFlag(argument, "--quiet")) {
+            options.quiet = true;
         } else if (options.zone.Take(argument, arguments)) {
         } else if (name == "--zodiac") {
             options.zodiac = ParseZodiac(arguments.ValueOf(argument));
@@ -210,13 +216,17 @@ int RunReportCommand(int argc, char** argv, char decimalSeparator)
         // current one, a local time, a reading --fold took.
         const bool untyped = options.fields.empty() || (options.fields.size() == 1 && IsNow(options.fields[0]));
         const bool heading = options.heading || options.zone.zone || options.zone.fold || untyped;
-        const SeriesJob job{moments,          options.zodiac,
-                            options.format,   decimalSeparator,
-                            options.threads,  options.zone.zone ? &runZone : nullptr,
-                            options.rows,     heading,
-                            moment.foldTaken};
+        SeriesJob job{moments,         options.zodiac, options.format, decimalSeparator,
+                      options.threads, options.zone.zone ? &runZone : nullptr,
+                      options.rows,    heading,        moment.foldTaken};
+        job.sizeNotice = !options.quiet;
+        // The progress line wraps the streams, so that it is cleared before
+        // any notice of the run.
+        ProgressLine progress(streams);
+        if (!options.quiet && StandardErrorIsTerminal()) job.progress = &progress;
         WatchedLibrary library;
-        const RunOutcome outcome = RunSeries(job, library.Factory(), streams);
+        const RunOutcome outcome = RunSeries(job, library.Factory(), progress);
+        progress.Clear();
         if (!twoReadingsNotice.empty()) notices.Notice(twoReadingsNotice);
         if (runZone.LocalMeanTimeUsed()) notices.Notice(LocalMeanTimeNotice(*zone));
         return RunEndStatus(streams, outcome, library);

@@ -19,6 +19,7 @@ namespace {
 struct SliceText {
     std::string out;
     std::vector<SearchGap> gaps;
+    std::int64_t events = 0;
 };
 
 // Searches slices with a binding of its own, used by one thread alone; its
@@ -48,6 +49,7 @@ public:
         SearchSlice(*ephemeris_, job_.query, slice, found_);
         text.out.clear();
         for (const Event& event : found_.events) format_.Write(event, local_, text.out);
+        text.events = static_cast<std::int64_t>(found_.events.size());
         text.gaps.swap(found_.gaps);
     }
 
@@ -111,8 +113,9 @@ private:
 // The slices' events on standard output, then the gaps' notices.
 class SliceWriter final : public OrderedWriter<SliceText> {
 public:
-    SliceWriter(const EventFormat& format, const RunContext& context, OutputStreams& streams)
-        : format_(format), context_(context), streams_(streams)
+    SliceWriter(const EventFormat& format, const RunContext& context, OutputStreams& streams,
+                ProgressLine* progress)
+        : format_(format), context_(context), streams_(streams), progress_(progress)
     {
     }
 
@@ -125,7 +128,9 @@ public:
     std::string Write(SliceText& text) override
     {
         gaps_.Add(text.gaps);
-        return streams_.Out(text.out) ? std::string() : streams_.Failure();
+        if (!streams_.Out(text.out)) return streams_.Failure();
+        if (progress_ != nullptr) progress_->SliceWritten(text.events);
+        return {};
     }
     std::string Closing() override
     {
@@ -140,6 +145,7 @@ private:
     const EventFormat& format_;
     const RunContext& context_;
     OutputStreams& streams_;
+    ProgressLine* progress_;
     Gaps gaps_;
 };
 
@@ -192,7 +198,8 @@ RunOutcome RunEvents(const EventsJob& asked, const EphemerisFactory& makeEphemer
     const std::unique_ptr<EventFormat> format = MakeEventFormat(job.format, context, EventColumns::Of(job.query));
     auto here = std::make_unique<SliceMaker>(job, *format, std::move(ephemeris));
 
-    SliceWriter writer(*format, context, streams);
+    SliceWriter writer(*format, context, streams, job.progress);
+    if (job.progress != nullptr) job.progress->Start(SliceCount(job.query), "events");
     return RunInOrder<SliceText, SliceMaker>(
         SliceCount(job.query), job.threads, std::move(here),
         [&] { return std::make_unique<SliceMaker>(job, *format, makeEphemeris()); }, writer,

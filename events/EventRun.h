@@ -4,6 +4,7 @@
 
 #include "EventSearch.h"
 #include "OutputStreams.h"
+#include "ProgressLine.h"
 #include "RunContext.h"
 #include "RunInOrder.h"
 
@@ -16,6 +17,8 @@ struct EventsJob {
     int threads = 1;
     // Under --tz: the zone of the local times beside the UT ones.
     RunZone* zone = nullptr;
+    // The line a long run shows on a terminal, or none.
+    ProgressLine* progress = nullptr;
 };
 
 // Looks the names of the bodies asked up once, writes every event in time

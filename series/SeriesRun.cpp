@@ -40,6 +40,14 @@ public:
         }
     }
 
+    // The bytes of moment i on standard output.
+    std::size_t MomentBytes(std::int64_t i)
+    {
+        ChunkText text;
+        format_.Moment(*ephemeris_, local_, i, job_.moments.TjdUt(i), text);
+        return text.Out().size();
+    }
+
 private:
     const SeriesJob& job_;
     const SeriesFormat& format_;
@@ -60,7 +68,7 @@ bool ManyMoments(const SeriesJob& job)
 class ChunkWriter final : public OrderedWriter<ChunkText> {
 public:
     ChunkWriter(const SeriesJob& job, const SeriesFormat& format, OutputStreams& streams)
-        : format_(format), streams_(streams)
+        : job_(job), format_(format), streams_(streams)
     {
         if (job.format == OutputFormat::Text && ManyMoments(job)) repeated_.emplace();
     }
@@ -76,6 +84,10 @@ public:
         coverage_.Merge(text.Coverage());
         const bool written = text.WriteTo(streams_, noticed_, repeated_ ? &*repeated_ : nullptr);
         text.Clear();
+        if (job_.progress != nullptr) {
+            const std::int64_t first = chunksWritten_++ * kMomentsPerChunk;
+            job_.progress->SliceWritten(std::min(kMomentsPerChunk, job_.moments.Count() - first));
+        }
         return written ? std::string() : streams_.Failure();
     }
     std::string Closing() override
@@ -86,8 +98,10 @@ public:
     }
 
 private:
+    const SeriesJob& job_;
     const SeriesFormat& format_;
     OutputStreams& streams_;
+    std::int64_t chunksWritten_ = 0;
     std::optional<RepeatedMessages> repeated_;
     NoticedFiles noticed_;
     DataCoverage coverage_;
@@ -100,6 +114,18 @@ std::array<std::string, kBodyCount> LookUpNames(Ephemeris& ephemeris, const RowS
     std::array<std::string, kBodyCount> names;
     for (const std::size_t row : rows.bodyRows) names[row] = ephemeris.PlanetName(kBodies[row]);
     return names;
+}
+
+// What a series of many moments will write: its opening and its count
+// times a moment's text (the second, which like every later one is apart from
+// the one before it).
+double ExpectedBytes(const SeriesJob& job, const SeriesFormat& format, ChunkMaker& maker)
+{
+    ChunkText begin;
+    format.Begin(begin);
+    const std::int64_t sample = std::min<std::int64_t>(1, job.moments.Count() - 1);
+    return static_cast<double>(begin.Out().size()) +
+           static_cast<double>(job.moments.Count()) * static_cast<double>(maker.MomentBytes(sample));
 }
 
 }  // namespace
@@ -115,8 +141,13 @@ RunOutcome RunSeries(const SeriesJob& job, const EphemerisFactory& makeEphemeris
     const std::unique_ptr<SeriesFormat> format =
         MakeSeriesFormat(job.format, context, ManyMoments(job) || job.heading, job.headingNote);
     auto here = std::make_unique<ChunkMaker>(job, *format, std::move(ephemeris));
+    if (job.sizeNotice && ManyMoments(job)) {
+        const double bytes = ExpectedBytes(job, *format, *here);
+        if (bytes > kLargeSeriesBytes) streams.Err("Notice: this series will write " + AboutSize(bytes) + "\n");
+    }
 
     const std::int64_t chunkCount = (job.moments.Count() + kMomentsPerChunk - 1) / kMomentsPerChunk;
+    if (job.progress != nullptr) job.progress->Start(chunkCount, "moments");
     ChunkWriter writer(job, *format, streams);
     return RunInOrder<ChunkText, ChunkMaker>(
         chunkCount, job.threads, std::move(here),

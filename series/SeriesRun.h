@@ -4,6 +4,7 @@
 #pragma once
 
 #include "OutputStreams.h"
+#include "ProgressLine.h"
 #include "RunContext.h"
 #include "RunInOrder.h"
 #include "SeriesMoments.h"
@@ -24,7 +25,14 @@ struct SeriesJob {
     // (a series' always do); `headingNote` follows the first one's.
     bool heading = false;
     std::string headingNote;
+    // The line a long run shows on a terminal, or none.
+    ProgressLine* progress = nullptr;
+    // Whether a series that would write more than kLargeSeriesBytes says so
+    // before it starts.
+    bool sizeNotice = false;
 };
+
+inline constexpr double kLargeSeriesBytes = 1024.0 * 1024.0 * 1024.0;
 
 // Looks the body names up once, then writes every moment. Stops at the first
 // failure to write standard output.

@@ -121,7 +121,7 @@ TEST(SezReport, UsageErrorsAndHelp)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sez-report [--sidereal] [--format text|csv|json] [--step N(y|mo|w|d|h|m|s) --count K]\n"
                              "                  [--threads T] [--tz ZONE] [--fold earlier|later]\n"
-                             "                  [--bodies LIST] [--stars LIST] [--heading]\n"
+                             "                  [--bodies LIST] [--stars LIST] [--heading] [--quiet]\n"
                              "                  [--] [now | ISO-8601 | MONTH DAY YEAR HOUR MINUTE SECOND]\n",
                              0),
               0u);
