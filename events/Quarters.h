@@ -18,15 +18,7 @@ struct Quarter {
     double sunLongitude = 0.0;
 };
 
-struct QuarterSearch {
-    std::vector<Quarter> quarters;  // in time order
-    std::vector<DataGap> gaps;
-};
-
 // A quarter found by the phases' search.
 Quarter QuarterOf(const Phase& phase);
-
-// The quarters in [fromTjdUt, toTjdUt).
-QuarterSearch FindQuarters(Ephemeris& ephemeris, double fromTjdUt, double toTjdUt, ZodiacMode zodiac);
 
 }  // namespace qsez

@@ -272,15 +272,16 @@ TEST_F(RealLibrary, QuartersAgreeWithPublishedMoments)
         {Ut(2024, 2, 2, 23 + 18.0 / 60), true},  {Ut(2024, 2, 16, 15 + 1.0 / 60), false},
         {Ut(2024, 3, 3, 15 + 23.0 / 60), true},  {Ut(2024, 3, 17, 4 + 11.0 / 60), false},
     };
-    const qsez::QuarterSearch found =
-        qsez::FindQuarters(ephemeris, Ut(2024, 1, 1), Ut(2024, 3, 25), qsez::ZodiacMode::Tropical);
+    const qsez::PhaseSearch found =
+        qsez::FindPhases(ephemeris, Ut(2024, 1, 1), Ut(2024, 3, 25), qsez::ZodiacMode::Tropical, {.quarters = true});
     EXPECT_TRUE(found.gaps.empty());
-    ASSERT_EQ(found.quarters.size(), std::size(kPublished));
-    for (std::size_t i = 0; i < found.quarters.size(); ++i) {
-        EXPECT_NEAR(found.quarters[i].tjdUt, kPublished[i].ut, 1.0 / 1440) << i;
-        EXPECT_EQ(found.quarters[i].last, kPublished[i].last) << i;
+    ASSERT_EQ(found.phases.size(), std::size(kPublished));
+    for (std::size_t i = 0; i < found.phases.size(); ++i) {
+        const qsez::Quarter quarter = qsez::QuarterOf(found.phases[i]);
+        EXPECT_NEAR(quarter.tjdUt, kPublished[i].ut, 1.0 / 1440) << i;
+        EXPECT_EQ(quarter.last, kPublished[i].last) << i;
         // The Moon 90 degrees ahead of the Sun at first quarter, behind at last.
-        EXPECT_NEAR(std::remainder(found.quarters[i].moonLongitude - found.quarters[i].sunLongitude, 360.0),
+        EXPECT_NEAR(std::remainder(quarter.moonLongitude - quarter.sunLongitude, 360.0),
                     kPublished[i].last ? -90.0 : 90.0, 1e-4)
             << i;
     }
